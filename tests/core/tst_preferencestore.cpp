@@ -1,0 +1,117 @@
+#include "core/logging.h"
+#include "core/preferencestore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestPreferenceStore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void typedValuesSurviveReopen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"nested/prefs.ini"_s);
+        const QStringList tricky{u"a, b"_s, u""_s, u"\"quoted\""_s, u"@at"_s, u"line\nbreak"_s, u"ключ"_s};
+        {
+            PreferenceStore s(path);
+            s.setBool(u"flag"_s, true);
+            s.setDouble(u"volume"_s, 0.15);
+            s.setString(u"text"_s, u"hello, world = [x]"_s);
+            s.setStringList(u"list"_s, tricky);
+            s.setStringList(u"one"_s, {u"only"_s});
+            s.setStringList(u"empty"_s, {});
+            s.setString(u"saved_daily_segments_9f1c"_s, u"{\"id\":\"x\"}"_s);
+        }
+        PreferenceStore s(path); // write-through: a new instance sees everything
+        QCOMPARE(s.getBool(u"flag"_s), std::optional<bool>(true));
+        QCOMPARE(s.getDouble(u"volume"_s), std::optional<double>(0.15));
+        QCOMPARE(s.getString(u"text"_s), std::optional<QString>(u"hello, world = [x]"_s));
+        QCOMPARE(s.getStringList(u"list"_s), std::optional<QStringList>(tricky));
+        QCOMPARE(s.getStringList(u"one"_s), std::optional<QStringList>(QStringList{u"only"_s}));
+        QCOMPARE(s.getStringList(u"empty"_s), std::optional<QStringList>(QStringList{}));
+        QCOMPARE(s.getString(u"saved_daily_segments_9f1c"_s), std::optional<QString>(u"{\"id\":\"x\"}"_s));
+    }
+
+    void wrongTypeOrMissingIsAbsent_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("missing") << u"nothing"_s;
+        QTest::newRow("text as bool") << u"text"_s;
+        QTest::newRow("list as bool") << u"list"_s;
+    }
+    void wrongTypeOrMissingIsAbsent()
+    {
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        PreferenceStore s(dir.filePath(u"p.ini"_s));
+        s.setString(u"text"_s, u"yes"_s);
+        s.setStringList(u"list"_s, {u"a"_s});
+        QVERIFY(!s.getBool(key).has_value());
+        QVERIFY(!s.getDouble(key).has_value());
+        if (key != u"text")
+            QVERIFY(!s.getString(key).has_value());
+        if (key != u"list")
+            QVERIFY(!s.getStringList(key).has_value());
+    }
+
+    void removeDeletesKey()
+    {
+        QTemporaryDir dir;
+        PreferenceStore s(dir.filePath(u"p.ini"_s));
+        s.setBool(u"k"_s, false);
+        QVERIFY(s.contains(u"k"_s));
+        s.remove(u"k"_s);
+        QVERIFY(!s.contains(u"k"_s));
+        QVERIFY(!s.getBool(u"k"_s).has_value());
+    }
+
+    void damagedFileIsMovedAsideNotDeleted_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("binary") << QByteArray("\x00\x01\x02garbage", 10);
+        QTest::newRow("not utf8") << QByteArray("[General]\nkey=\xff\xfe\xfa\n");
+    }
+    void damagedFileIsMovedAsideNotDeleted()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"p.ini"_s);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        LogCapture log;
+        PreferenceStore s(path);
+        QVERIFY(!s.movedAsidePath().isEmpty());
+        QFile aside(s.movedAsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), content);
+        QCOMPARE(log.matching(u"[Preferences] "_s).size(), 1);
+        QVERIFY(s.keys().isEmpty());
+        s.setBool(u"onboarding_seen"_s, true); // starts over with defaults and still writes
+        QCOMPARE(PreferenceStore(path).getBool(u"onboarding_seen"_s), std::optional<bool>(true));
+    }
+
+    void unwritableStoreThrows()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes through read-only permissions");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"p.ini"_s);
+        PreferenceStore s(path);
+        s.setBool(u"a"_s, true);
+        QFile::setPermissions(path, QFile::ReadOwner);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY_THROWS_EXCEPTION(PreferenceStoreError, s.setBool(u"b"_s, true));
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferenceStore)
+#include "tst_preferencestore.moc"

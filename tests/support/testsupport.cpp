@@ -1,0 +1,47 @@
+#include "testsupport.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+TempPreferences::TempPreferences()
+{
+    reopen();
+}
+
+TempPreferences::~TempPreferences()
+{
+    PreferenceStore::setInstance(nullptr);
+}
+
+void TempPreferences::reopen()
+{
+    PreferenceStore::setInstance(nullptr);
+    m_store.reset();
+    m_store = std::make_unique<PreferenceStore>(m_dir.filePath(u"tidelark.ini"_s));
+    PreferenceStore::setInstance(m_store.get());
+}
+
+VirtualTime::VirtualTime()
+{
+    Scheduler::setInstance(&m_scheduler);
+}
+
+VirtualTime::VirtualTime(const QDateTime &start)
+    : m_scheduler(start)
+{
+    Scheduler::setInstance(&m_scheduler);
+}
+
+VirtualTime::~VirtualTime()
+{
+    Scheduler::setInstance(nullptr);
+}
+
+QByteArray readFixture(const QString &relativePath)
+{
+    QFile file(QStringLiteral(TIDELARK_FIXTURES_DIR) + u'/' + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(relativePath));
+    return file.readAll();
+}

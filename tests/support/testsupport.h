@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/preferencestore.h"
+#include "core/scheduler.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+/// A fresh preference store in a temporary directory, installed as the run's store while it lives.
+class TempPreferences
+{
+public:
+    TempPreferences();
+    ~TempPreferences();
+    [[nodiscard]] PreferenceStore &store() { return *m_store; }
+    [[nodiscard]] QString dir() const { return m_dir.path(); }
+    /// Re-opens the same file, as a restart of the program would.
+    void reopen();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<PreferenceStore> m_store;
+};
+
+/// Installs a ManualScheduler as the run's scheduler while it lives.
+class VirtualTime
+{
+public:
+    VirtualTime();
+    explicit VirtualTime(const QDateTime &start);
+    ~VirtualTime();
+    [[nodiscard]] ManualScheduler &scheduler() { return m_scheduler; }
+    void advance(std::chrono::milliseconds d) { m_scheduler.advance(d); }
+
+private:
+    ManualScheduler m_scheduler;
+};
+
+/// Reads a file under tests/fixtures.
+QByteArray readFixture(const QString &relativePath);
