@@ -1,0 +1,219 @@
+#include "qtaudioplayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kAssetPrefix = u":/qt/qml/Tidelark/assets/"_s;
+}
+
+QtAudioPlayer::QtAudioPlayer(QString playerId, QObject *parent)
+    : AudioPlayer(std::move(playerId), parent)
+{
+    m_player.setAudioOutput(&m_output);
+    connect(&m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        if (m_state != PlayerState::Disposed)
+            Q_EMIT positionChanged(std::chrono::milliseconds(position));
+    });
+    connect(&m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+        if (duration > 0 && m_state != PlayerState::Disposed)
+            Q_EMIT durationChanged(std::chrono::milliseconds(duration));
+    });
+    connect(&m_player, &QMediaPlayer::playbackStateChanged, this, [this] { notifyChange(); });
+    connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia && m_state == PlayerState::Playing) {
+            if (m_releaseMode == ReleaseMode::Loop) {
+                // The backend may not loop by itself; start again from the top.
+                m_player.setPosition(0);
+                m_player.play();
+            } else {
+                setState(PlayerState::Completed);
+                Q_EMIT completed();
+            }
+        }
+        notifyChange();
+    });
+    connect(&m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &message) {
+        m_loadError = message.isEmpty() ? u"media error"_s : message;
+        Q_EMIT log(u"error: "_s + m_loadError);
+        notifyChange();
+    });
+}
+
+QtAudioPlayer::~QtAudioPlayer()
+{
+    m_loadSerial++;
+    notifyChange();
+}
+
+void QtAudioPlayer::setState(PlayerState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT playerStateChanged(state);
+}
+
+void QtAudioPlayer::notifyChange()
+{
+    std::exchange(m_changed, Completion()).complete();
+}
+
+void QtAudioPlayer::ensureUsable() const
+{
+    if (m_state == PlayerState::Disposed)
+        throw AudioPlayerError("player disposed");
+}
+
+QUrl QtAudioPlayer::assetFileUrl(const QString &path)
+{
+    QFile resource(kAssetPrefix + path);
+    if (!resource.exists())
+        throw AudioPlayerError(QString(u"no packaged asset "_s + path).toStdString());
+    const QString cacheRoot = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString target = QDir(cacheRoot.isEmpty() ? QDir::tempPath() : cacheRoot).filePath(u"assets/"_s + path);
+    const QFileInfo info(target);
+    if (!info.exists() || info.size() != resource.size()) {
+        QDir().mkpath(info.absolutePath());
+        // Written under a temporary name first so a half-copied file is never played.
+        const QString partial = target + u".part"_s;
+        QFile::remove(partial);
+        if (!resource.copy(partial))
+            throw AudioPlayerError(QString(u"cannot unpack asset "_s + path).toStdString());
+        QFile::remove(target);
+        if (!QFile::rename(partial, target))
+            throw AudioPlayerError(QString(u"cannot unpack asset "_s + path).toStdString());
+    }
+    return QUrl::fromLocalFile(target);
+}
+
+QCoro::Task<> QtAudioPlayer::play(AudioSource source, std::optional<double> volume)
+{
+    ensureUsable();
+    const QUrl url = source.kind == AudioSource::Kind::Asset ? assetFileUrl(source.location)
+                                                             : QUrl(source.location);
+    if (volume)
+        m_output.setVolume(float(std::clamp(*volume, 0.0, 1.0)));
+    const quint64 serial = ++m_loadSerial;
+    m_loadError.clear();
+    m_player.setLoops(m_releaseMode == ReleaseMode::Loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    m_player.setSource(url);
+    m_player.play();
+    setState(PlayerState::Playing);
+
+    QPointer self(this);
+    while (true) {
+        if (!self || m_loadSerial != serial)
+            co_return; // stopped or replaced while loading: nothing to report
+        if (!m_loadError.isEmpty() || m_player.mediaStatus() == QMediaPlayer::InvalidMedia) {
+            const QString message = m_loadError.isEmpty() ? u"invalid media"_s : m_loadError;
+            setState(PlayerState::Stopped);
+            throw AudioPlayerError(message.toStdString());
+        }
+        const auto status = m_player.mediaStatus();
+        if (status == QMediaPlayer::EndOfMedia)
+            co_return;
+        if (m_player.playbackState() == QMediaPlayer::PlayingState
+            && (status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::BufferingMedia
+                || status == QMediaPlayer::LoadedMedia))
+            co_return;
+        co_await m_changed.wait();
+    }
+}
+
+QCoro::Task<> QtAudioPlayer::pause()
+{
+    ensureUsable();
+    if (m_state == PlayerState::Playing) {
+        m_player.pause();
+        setState(PlayerState::Paused);
+    }
+    co_return;
+}
+
+QCoro::Task<> QtAudioPlayer::resume()
+{
+    ensureUsable();
+    if (m_player.source().isEmpty())
+        co_return;
+    m_player.play();
+    setState(PlayerState::Playing);
+    co_return;
+}
+
+QCoro::Task<> QtAudioPlayer::stop()
+{
+    ensureUsable();
+    ++m_loadSerial;
+    m_player.stop();
+    setState(PlayerState::Stopped);
+    notifyChange();
+    co_return;
+}
+
+QCoro::Task<> QtAudioPlayer::seek(std::chrono::milliseconds position)
+{
+    ensureUsable();
+    m_player.setPosition(std::max<qint64>(0, position.count()));
+    co_return;
+}
+
+QCoro::Task<> QtAudioPlayer::setVolume(double volume)
+{
+    ensureUsable();
+    m_output.setVolume(float(std::clamp(volume, 0.0, 1.0)));
+    co_return;
+}
+
+QCoro::Task<> QtAudioPlayer::setPlaybackRate(double rate)
+{
+    ensureUsable();
+    m_player.setPlaybackRate(rate);
+    co_return;
+}
+
+QCoro::Task<> QtAudioPlayer::setReleaseMode(ReleaseMode mode)
+{
+    ensureUsable();
+    m_releaseMode = mode;
+    m_player.setLoops(mode == ReleaseMode::Loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    co_return;
+}
+
+QCoro::Task<> QtAudioPlayer::setAudioContext(AudioContext context)
+{
+    ensureUsable();
+    m_context = context;
+    co_return;
+}
+
+QCoro::Task<std::optional<std::chrono::milliseconds>> QtAudioPlayer::getCurrentPosition()
+{
+    ensureUsable();
+    co_return std::chrono::milliseconds(m_player.position());
+}
+
+QCoro::Task<std::optional<std::chrono::milliseconds>> QtAudioPlayer::getDuration()
+{
+    ensureUsable();
+    const qint64 d = m_player.duration();
+    if (d <= 0)
+        co_return std::nullopt;
+    co_return std::chrono::milliseconds(d);
+}
+
+void QtAudioPlayer::dispose()
+{
+    if (m_state == PlayerState::Disposed)
+        return;
+    ++m_loadSerial;
+    m_player.stop();
+    m_player.setSource(QUrl());
+    setState(PlayerState::Disposed);
+    notifyChange();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/audioplayer.h"
+#include "platform/audioplayerasync.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+
+/// AudioPlayer on Qt Multimedia: streams http(s) URLs and plays packaged assets, which are
+/// embedded in the application and copied once into the cache directory (the media backend
+/// reads files and network streams, not Qt resources).
+class QtAudioPlayer final : public AudioPlayer
+{
+    Q_OBJECT
+public:
+    explicit QtAudioPlayer(QString playerId, QObject *parent = nullptr);
+    ~QtAudioPlayer() override;
+
+    QCoro::Task<> play(AudioSource source, std::optional<double> volume = std::nullopt) override;
+    QCoro::Task<> pause() override;
+    QCoro::Task<> resume() override;
+    QCoro::Task<> stop() override;
+    QCoro::Task<> seek(std::chrono::milliseconds position) override;
+    QCoro::Task<> setVolume(double volume) override;
+    QCoro::Task<> setPlaybackRate(double rate) override;
+    QCoro::Task<> setReleaseMode(ReleaseMode mode) override;
+    QCoro::Task<> setAudioContext(AudioContext context) override;
+    QCoro::Task<std::optional<std::chrono::milliseconds>> getCurrentPosition() override;
+    QCoro::Task<std::optional<std::chrono::milliseconds>> getDuration() override;
+    [[nodiscard]] PlayerState state() const override { return m_state; }
+    void dispose() override;
+
+    /// A local file URL holding the packaged asset at path ("audio/music/bgm_1.m4a").
+    /// Throws AudioPlayerError when the application carries no such asset.
+    static QUrl assetFileUrl(const QString &path);
+
+private:
+    void setState(PlayerState state);
+    void notifyChange();
+    void ensureUsable() const;
+
+    QMediaPlayer m_player;
+    QAudioOutput m_output;
+    PlayerState m_state = PlayerState::Stopped;
+    ReleaseMode m_releaseMode = ReleaseMode::Stop;
+    AudioContext m_context;
+    quint64 m_loadSerial = 0;
+    QString m_loadError;
+    Completion m_changed;
+};

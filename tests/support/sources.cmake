@@ -1,0 +1,2 @@
+target_sources(tidelark_testsupport PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/fakeaudioplayer.h ${CMAKE_CURRENT_LIST_DIR}/fakeaudioplayer.cpp)
