@@ -35,8 +35,7 @@ const QTranslator &catalogue(const QString &languageCode)
 AppLocalizations::AppLocalizations(QString languageCode, QLocale locale)
     : m_languageCode(std::move(languageCode))
     , m_locale(std::move(locale))
-{
-}
+{}
 
 QString AppLocalizations::text(const char *id) const
 {

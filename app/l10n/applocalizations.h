@@ -16,7 +16,7 @@ public:
 
 /// The texts of one language ("en", "es" or "uk"). Holds no state besides its language and
 /// never changes; the three instances live for the run. Every method answers in this text
-/// set's language, whatever language the interface currently shows.
+/// set's language, whatever language the interface currently shows. UI thread only.
 class AppLocalizations : public QObject
 {
     Q_OBJECT

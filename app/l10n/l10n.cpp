@@ -79,28 +79,27 @@ void L10n::registerEngine(QQmlEngine *engine)
 
 void L10n::install()
 {
-    // The new catalogue goes in before the old one comes out, so no lookup in between ever
-    // falls through to the bare id.
+    // Qt's own texts (dialog buttons and the like) follow when Qt's translations are installed
+    // on the machine. Installed before ours, so ours are searched first.
+    auto qtTranslator = std::make_unique<QTranslator>();
+    if (!qtTranslator->load(locale(), u"qt"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        qtTranslator.reset();
     auto translator = std::make_unique<QTranslator>();
     const QString path = u":/i18n/tidelark_"_s + language() + u".qm"_s;
     if (!translator->load(path))
         logTagged(logTag, u"cannot load "_s + path);
+
+    // The new catalogues go in before the old ones come out, so no lookup in between falls
+    // through to a bare id.
+    if (qtTranslator)
+        QCoreApplication::installTranslator(qtTranslator.get());
     m_installed = QCoreApplication::installTranslator(translator.get());
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
-    m_translator = std::move(translator);
-
-    // Qt's own texts (dialog buttons and the like) follow when Qt's translations are
-    // installed on the machine; English needs none.
-    if (m_qtTranslator) {
+    if (m_qtTranslator)
         QCoreApplication::removeTranslator(m_qtTranslator.get());
-        m_qtTranslator.reset();
-    }
-    auto qtTranslator = std::make_unique<QTranslator>();
-    if (qtTranslator->load(locale(), u"qt"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(qtTranslator.get());
-        m_qtTranslator = std::move(qtTranslator);
-    }
+    m_translator = std::move(translator);
+    m_qtTranslator = std::move(qtTranslator);
 
     QLocale::setDefault(locale());
 }

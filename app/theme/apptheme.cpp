@@ -98,8 +98,7 @@ const ThemePalette &lightPalette()
 
 AppTheme::AppTheme(const ThemePalette &palette)
     : m_palette(palette)
-{
-}
+{}
 
 AppTheme *AppTheme::darkTheme()
 {

@@ -4,8 +4,7 @@
 
 ThemeBloc::ThemeBloc(QObject *parent)
     : Bloc<ThemeState>(ThemeState{ThemeMode::Dark}, parent)
-{
-}
+{}
 
 ThemeBloc &ThemeBloc::instance()
 {

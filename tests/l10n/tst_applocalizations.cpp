@@ -89,13 +89,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("region");
         QTest::addColumn<QString>("name");
-        for (const auto *name : {"World News", "Society & Human Rights", "Lifestyle & Travel", "Crypto & Web3",
-                                 "Art & Culture", "Environment & Climate", "Health & Wellness",
-                                 "Entertainment & Cinema", "Sports", "Science & Space", "Business & Economy",
-                                 "Technology & AI", "Good News", "Inspiring People", "Trending Now",
-                                 "Future & Innovation", "HOT"})
+        for (const auto *name :
+             {"World News", "Society & Human Rights", "Lifestyle & Travel", "Crypto & Web3", "Art & Culture",
+              "Environment & Climate", "Health & Wellness", "Entertainment & Cinema", "Sports", "Science & Space",
+              "Business & Economy", "Technology & AI", "Good News", "Inspiring People", "Trending Now",
+              "Future & Innovation", "HOT"})
             QTest::newRow(name) << false << QString::fromUtf8(name);
-        for (const auto *name : {"North America", "Latin America", "Europe", "Asia", "Africa", "Middle East", "Oceania"})
+        for (const auto *name :
+             {"North America", "Latin America", "Europe", "Asia", "Africa", "Middle East", "Oceania"})
             QTest::newRow(name) << true << QString::fromUtf8(name);
     }
     void englishLabelIsTheStoredName()
@@ -114,8 +115,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("category es") << u"category"_s << u"es"_s << u"World News"_s << u"Noticias mundiales"_s;
-        QTest::newRow("category other case unchanged") << u"category"_s << u"uk"_s << u"world news"_s << u"world news"_s;
-        QTest::newRow("category leading space unchanged") << u"category"_s << u"es"_s << u" World News"_s << u" World News"_s;
+        QTest::newRow("category other case unchanged")
+            << u"category"_s << u"uk"_s << u"world news"_s << u"world news"_s;
+        QTest::newRow("category leading space unchanged")
+            << u"category"_s << u"es"_s << u" World News"_s << u" World News"_s;
         QTest::newRow("category unknown unchanged") << u"category"_s << u"uk"_s << u"Local_Stuff"_s << u"Local_Stuff"_s;
         QTest::newRow("HOT en") << u"category"_s << u"en"_s << u"HOT"_s << u"HOT"_s;
         QTest::newRow("HOT es") << u"category"_s << u"es"_s << u"HOT"_s << u"HOT"_s;
@@ -126,9 +129,12 @@ private Q_SLOTS:
         QTest::newRow("region other case unchanged") << u"region"_s << u"es"_s << u"middle east"_s << u"middle east"_s;
         QTest::newRow("region global unchanged") << u"region"_s << u"uk"_s << u"global"_s << u"global"_s;
 
-        QTest::newRow("segment category padded, other case") << u"segmentCategory"_s << u"es"_s << u"  Horoscope "_s << u"Horóscopo del día"_s;
-        QTest::newRow("segment category en") << u"segmentCategory"_s << u"en"_s << u"BIRTHS"_s << u"Notable Figures of the Day"_s;
-        QTest::newRow("segment category fallback") << u"segmentCategory"_s << u"uk"_s << u"pop_culture"_s << u"Pop Culture"_s;
+        QTest::newRow("segment category padded, other case")
+            << u"segmentCategory"_s << u"es"_s << u"  Horoscope "_s << u"Horóscopo del día"_s;
+        QTest::newRow("segment category en")
+            << u"segmentCategory"_s << u"en"_s << u"BIRTHS"_s << u"Notable Figures of the Day"_s;
+        QTest::newRow("segment category fallback")
+            << u"segmentCategory"_s << u"uk"_s << u"pop_culture"_s << u"Pop Culture"_s;
         QTest::newRow("segment category empty") << u"segmentCategory"_s << u"en"_s << u""_s << u""_s;
         QTest::newRow("segment category blank") << u"segmentCategory"_s << u"es"_s << u"  _ "_s << u""_s;
 
@@ -139,20 +145,28 @@ private Q_SLOTS:
         QTest::newRow("subcategory fallback") << u"segmentSubcategory"_s << u"es"_s << u"world_cup"_s << u"World Cup"_s;
 
         QTest::newRow("zodiac other case") << u"zodiac"_s << u"es"_s << u"SAGITTARIUS"_s << u"Sagitario"_s;
-        QTest::newRow("title case runs of spaces") << u"zodiac"_s << u"en"_s << u"world_cup  final"_s << u"World Cup Final"_s;
+        QTest::newRow("title case runs of spaces")
+            << u"zodiac"_s << u"en"_s << u"world_cup  final"_s << u"World Cup Final"_s;
         QTest::newRow("title case upper") << u"zodiac"_s << u"uk"_s << u"NEW YEAR"_s << u"New Year"_s;
         QTest::newRow("title case mixed whitespace") << u"zodiac"_s << u"en"_s << u" a\tb\n\nc "_s << u"A B C"_s;
         QTest::newRow("title case rest lower") << u"zodiac"_s << u"en"_s << u"o'BRIEN day"_s << u"O'brien Day"_s;
-        QTest::newRow("title case cyrillic") << u"zodiac"_s << u"uk"_s << u"ДЕНЬ незалежності"_s << u"День Незалежності"_s;
+        QTest::newRow("title case cyrillic")
+            << u"zodiac"_s << u"uk"_s << u"ДЕНЬ незалежності"_s << u"День Незалежності"_s;
 
-        QTest::newRow("auth code es") << u"auth"_s << u"es"_s << u"authErrorWeakPassword"_s << u"La contraseña debe tener al menos 6 caracteres."_s;
-        QTest::newRow("auth code uk") << u"auth"_s << u"uk"_s << u"authErrorRateLimit"_s << u"Забагато спроб. Спробуйте пізніше."_s;
-        QTest::newRow("auth code other case is raw") << u"auth"_s << u"en"_s << u"AUTHERRORWEAKPASSWORD"_s << u"AUTHERRORWEAKPASSWORD"_s;
-        QTest::newRow("auth padded code is raw") << u"auth"_s << u"es"_s << u" authErrorNetwork "_s << u" authErrorNetwork "_s;
-        QTest::newRow("auth raw message") << u"auth"_s << u"uk"_s << u"Invalid login credentials"_s << u"Invalid login credentials"_s;
+        QTest::newRow("auth code es") << u"auth"_s << u"es"_s << u"authErrorWeakPassword"_s
+                                      << u"La contraseña debe tener al menos 6 caracteres."_s;
+        QTest::newRow("auth code uk") << u"auth"_s << u"uk"_s << u"authErrorRateLimit"_s
+                                      << u"Забагато спроб. Спробуйте пізніше."_s;
+        QTest::newRow("auth code other case is raw")
+            << u"auth"_s << u"en"_s << u"AUTHERRORWEAKPASSWORD"_s << u"AUTHERRORWEAKPASSWORD"_s;
+        QTest::newRow("auth padded code is raw")
+            << u"auth"_s << u"es"_s << u" authErrorNetwork "_s << u" authErrorNetwork "_s;
+        QTest::newRow("auth raw message")
+            << u"auth"_s << u"uk"_s << u"Invalid login credentials"_s << u"Invalid login credentials"_s;
         QTest::newRow("auth empty") << u"auth"_s << u"es"_s << u""_s << u"Algo salió mal. Inténtalo de nuevo."_s;
         QTest::newRow("auth blank") << u"auth"_s << u"uk"_s << u" \n "_s << u"Щось пішло не так. Спробуйте ще раз."_s;
-        QTest::newRow("auth null en") << u"auth"_s << u"en"_s << QString() << u"Something went wrong. Please try again."_s;
+        QTest::newRow("auth null en") << u"auth"_s << u"en"_s << QString()
+                                      << u"Something went wrong. Please try again."_s;
     }
     void labels()
     {

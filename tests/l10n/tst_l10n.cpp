@@ -49,10 +49,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("displayCode");
         QTest::addColumn<QString>("generic");
         QTest::addColumn<int>("changes");
-        QTest::newRow("es with country") << QLocale(QLocale::Spanish, QLocale::Mexico) << u"es"_s << u"ES"_s << genericEs << 1;
+        QTest::newRow("es with country") << QLocale(QLocale::Spanish, QLocale::Mexico) << u"es"_s << u"ES"_s
+                                         << genericEs << 1;
         QTest::newRow("uk") << QLocale(QLocale::Ukrainian) << u"uk"_s << u"UK"_s << genericUk << 1;
-        QTest::newRow("same language again") << QLocale(QLocale::English, QLocale::UnitedKingdom) << u"en"_s << u"EN"_s << genericEn << 0;
-        QTest::newRow("unsupported falls back to English") << QLocale(QLocale::German) << u"en"_s << u"EN"_s << genericEn << 0;
+        QTest::newRow("same language again")
+            << QLocale(QLocale::English, QLocale::UnitedKingdom) << u"en"_s << u"EN"_s << genericEn << 0;
+        QTest::newRow("unsupported falls back to English")
+            << QLocale(QLocale::German) << u"en"_s << u"EN"_s << genericEn << 0;
     }
     void switchingInstallsTheLanguage()
     {
@@ -70,6 +73,18 @@ private Q_SLOTS:
         QCOMPARE(qtTrId("authErrorGeneric"), generic);
         QCOMPARE(AppLocalizations::of().authMessage(QString()), generic);
         QCOMPARE(QLocale().language(), l10n.locale().language());
+    }
+
+    // Dialog buttons and other texts of Qt itself come from Qt's catalogues for the language.
+    void qtOwnTextsFollowTheLanguage()
+    {
+        L10n::instance().setLocale(QLocale(QLocale::Ukrainian));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Скасувати"_s);
+        QCOMPARE(qtTrId("authErrorGeneric"), genericUk);
+        L10n::instance().setLocale(QLocale(QLocale::Spanish));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancelar"_s);
+        L10n::instance().setLocale(QLocale(QLocale::English));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
     }
 
     // Notification texts are made in the saved language while the interface shows another.

@@ -150,8 +150,8 @@ private Q_SLOTS:
             u"\\b(?:qtTrId|qsTrId|QT_TRID_NOOP|QT_TRID_N_NOOP)\\s*\\(\\s*([\"'])([^\"']+)\\1\\s*[,)]"_s);
         QSet<QString> used;
         QStringList missing;
-        QDirIterator it(sourceDir() + u"/app"_s, {u"*.cpp"_s, u"*.h"_s, u"*.qml"_s, u"*.js"_s, u"*.mjs"_s},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(sourceDir() + u"/app"_s, {u"*.cpp"_s, u"*.h"_s, u"*.qml"_s, u"*.js"_s, u"*.mjs"_s}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));

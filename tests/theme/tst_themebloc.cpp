@@ -77,7 +77,8 @@ private Q_SLOTS:
                 property bool dark: ThemeBloc.dark
                 property var lightSurface: ThemeBloc.lightTheme.surface
             }
-        )", QUrl(u"qrc:/test/ThemeProbe.qml"_s));
+        )",
+                          QUrl(u"qrc:/test/ThemeProbe.qml"_s));
         std::unique_ptr<QObject> probe(component.create());
         QVERIFY2(probe, qPrintable(component.errorString()));
         QVERIFY(ThemeBloc::instance().isDark());

@@ -16,7 +16,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("one word") << u"Breaking"_s << u"Breaking"_s;
         QTest::newRow("one word padded") << u"  Breaking \n"_s << u"Breaking"_s;
-        QTest::newRow("three words, trailing space") << u"Markets rally today "_s << u"Markets rally"_s + nbsp + u"today"_s;
+        QTest::newRow("three words, trailing space")
+            << u"Markets rally today "_s << u"Markets rally"_s + nbsp + u"today"_s;
         QTest::newRow("two words") << u"Hello world"_s << u"Hello"_s + nbsp + u"world"_s;
         QTest::newRow("empty") << u""_s << u""_s;
         QTest::newRow("blank") << u"   "_s << u""_s;
