@@ -16,7 +16,7 @@ const std::shared_ptr<const Article::Fields> &emptyArticle()
     return empty;
 }
 
-std::optional<int> readTime(const QJsonValue &v)
+std::optional<int> readTime(const FieldValue &v)
 {
     if (!v.isDouble())
         return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<int> readTime(const QJsonValue &v)
     return int(truncated);
 }
 
-std::optional<double> importance(const QJsonValue &v)
+std::optional<double> importance(const FieldValue &v)
 {
     if (v.isDouble())
         return v.toDouble();
@@ -63,38 +63,38 @@ Article::Article(Fields fields)
 Article Article::fromMap(const QJsonObject &row)
 {
     Fields f;
-    f.id = textOr(row.value(u"id"));
-    f.title = strictText(row.value(u"title"), u"title").value_or(QString());
-    f.summary = strictText(row.value(u"summary"), u"summary").value_or(QString());
-    f.categories = listRule(row.value(u"categories"));
-    f.readTimeMinutes = readTime(row.value(u"read_time_minutes"));
-    f.isHot = isTrue(row.value(u"is_hot"));
-    f.publishedAt = dateRuleA(row.value(u"published_at"));
-    f.createdAt = dateRuleA(row.value(u"created_at"));
-    f.imageUrl = strictText(row.value(u"image_url"), u"image_url");
-    f.fullArticle = strictText(row.value(u"full_article"), u"full_article");
-    f.titleUk = strictText(row.value(u"title_uk"), u"title_uk");
-    f.summaryUk = strictText(row.value(u"summary_uk"), u"summary_uk");
-    f.fullArticleUk = strictText(row.value(u"full_article_uk"), u"full_article_uk");
-    f.titleEs = strictText(row.value(u"title_es"), u"title_es");
-    f.summaryEs = strictText(row.value(u"summary_es"), u"summary_es");
-    f.fullArticleEs = strictText(row.value(u"full_article_es"), u"full_article_es");
-    f.importanceScore = importance(row.value(u"importance_score"));
-    f.sourceName = trimmedText(row.value(u"source_name"));
-    f.sourceUrl = trimmedText(row.value(u"source_url"));
-    f.sourceName2 = trimmedText(row.value(u"source_name_2"));
-    f.sourceUrl2 = trimmedText(row.value(u"source_url_2"));
-    f.sourceName3 = trimmedText(row.value(u"source_name_3"));
-    f.sourceUrl3 = trimmedText(row.value(u"source_url_3"));
-    f.audioUrlEn = trimmedText(row.value(u"audio_url_en"));
+    f.id = textOr(FieldValue(row, u"id"));
+    f.title = strictText(FieldValue(row, u"title"), u"title").value_or(QString());
+    f.summary = strictText(FieldValue(row, u"summary"), u"summary").value_or(QString());
+    f.categories = listRule(FieldValue(row, u"categories"));
+    f.readTimeMinutes = readTime(FieldValue(row, u"read_time_minutes"));
+    f.isHot = isTrue(FieldValue(row, u"is_hot"));
+    f.publishedAt = dateRuleA(FieldValue(row, u"published_at"));
+    f.createdAt = dateRuleA(FieldValue(row, u"created_at"));
+    f.imageUrl = strictText(FieldValue(row, u"image_url"), u"image_url");
+    f.fullArticle = strictText(FieldValue(row, u"full_article"), u"full_article");
+    f.titleUk = strictText(FieldValue(row, u"title_uk"), u"title_uk");
+    f.summaryUk = strictText(FieldValue(row, u"summary_uk"), u"summary_uk");
+    f.fullArticleUk = strictText(FieldValue(row, u"full_article_uk"), u"full_article_uk");
+    f.titleEs = strictText(FieldValue(row, u"title_es"), u"title_es");
+    f.summaryEs = strictText(FieldValue(row, u"summary_es"), u"summary_es");
+    f.fullArticleEs = strictText(FieldValue(row, u"full_article_es"), u"full_article_es");
+    f.importanceScore = importance(FieldValue(row, u"importance_score"));
+    f.sourceName = trimmedText(FieldValue(row, u"source_name"));
+    f.sourceUrl = trimmedText(FieldValue(row, u"source_url"));
+    f.sourceName2 = trimmedText(FieldValue(row, u"source_name_2"));
+    f.sourceUrl2 = trimmedText(FieldValue(row, u"source_url_2"));
+    f.sourceName3 = trimmedText(FieldValue(row, u"source_name_3"));
+    f.sourceUrl3 = trimmedText(FieldValue(row, u"source_url_3"));
+    f.audioUrlEn = trimmedText(FieldValue(row, u"audio_url_en"));
     if (!f.audioUrlEn)
-        f.audioUrlEn = trimmedText(row.value(u"audio_url"));
-    f.audioUrlUk = trimmedText(row.value(u"audio_url_uk"));
-    f.audioUrlEs = trimmedText(row.value(u"audio_url_es"));
-    f.regions = listRule(row.value(u"regions"));
-    f.tags = listRule(row.value(u"tags"));
-    f.isGeneratingAudio = isTrue(row.value(u"is_generating_audio"));
-    f.savedAt = dateRuleA(row.value(u"saved_at"));
+        f.audioUrlEn = trimmedText(FieldValue(row, u"audio_url"));
+    f.audioUrlUk = trimmedText(FieldValue(row, u"audio_url_uk"));
+    f.audioUrlEs = trimmedText(FieldValue(row, u"audio_url_es"));
+    f.regions = listRule(FieldValue(row, u"regions"));
+    f.tags = listRule(FieldValue(row, u"tags"));
+    f.isGeneratingAudio = isTrue(FieldValue(row, u"is_generating_audio"));
+    f.savedAt = dateRuleA(FieldValue(row, u"saved_at"));
     return Article(std::move(f));
 }
 

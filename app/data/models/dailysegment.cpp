@@ -22,10 +22,10 @@ QJsonValue isoOrNull(const std::optional<QDateTime> &dt)
 }
 
 // "else" keys: the second key is read only when the first is missing or null.
-QJsonValue firstPresent(const QJsonObject &map, QStringView key, QStringView fallbackKey)
+FieldValue firstPresent(const QJsonObject &map, QStringView key, QStringView fallbackKey)
 {
-    const QJsonValue v = map.value(key);
-    return isAbsent(v) ? map.value(fallbackKey) : v;
+    FieldValue v(map, key);
+    return isAbsent(v) ? FieldValue(map, fallbackKey) : v;
 }
 
 } // namespace
@@ -42,24 +42,33 @@ DailySegment::DailySegment(Fields fields)
 
 DailySegment DailySegment::fromMap(const QJsonObject &map)
 {
-    return fromMap(map, Scheduler::instance().now());
+    return parse(map, nullptr);
 }
 
 DailySegment DailySegment::fromMap(const QJsonObject &map, const QDateTime &now)
 {
+    return parse(map, &now);
+}
+
+DailySegment DailySegment::parse(const QJsonObject &map, const QDateTime *now)
+{
     Fields f;
-    f.id = textOr(map.value(u"id"));
-    f.publishDate = dateRuleB(map.value(u"publish_date")).value_or(now);
-    f.language = textOr(map.value(u"language"), u"en"_s).toLower();
-    f.category = textOr(map.value(u"category"));
-    f.subcategory = textOr(map.value(u"subcategory"));
-    f.title = textOr(map.value(u"title"));
+    f.id = textOr(FieldValue(map, u"id"));
+    // The clock is read only when needed: local time is costly to read in Qt 6.4.
+    if (auto published = dateRuleB(FieldValue(map, u"publish_date")))
+        f.publishDate = std::move(*published);
+    else
+        f.publishDate = now ? *now : Scheduler::instance().now();
+    f.language = textOr(FieldValue(map, u"language"), u"en"_s).toLower();
+    f.category = textOr(FieldValue(map, u"category"));
+    f.subcategory = textOr(FieldValue(map, u"subcategory"));
+    f.title = textOr(FieldValue(map, u"title"));
     f.summaryShort = textOr(firstPresent(map, u"summary_short", u"summary"));
     f.contentBody = textOr(firstPresent(map, u"content_body", u"content"));
-    f.isBundle = isTrue(map.value(u"is_bundle"));
-    f.createdAt = dateRuleB(map.value(u"created_at"));
-    f.audioUrl = optionalText(map.value(u"audio_url"));
-    f.savedAt = dateRuleB(map.value(u"saved_at"));
+    f.isBundle = isTrue(FieldValue(map, u"is_bundle"));
+    f.createdAt = dateRuleB(FieldValue(map, u"created_at"));
+    f.audioUrl = optionalText(FieldValue(map, u"audio_url"));
+    f.savedAt = dateRuleB(FieldValue(map, u"saved_at"));
     return DailySegment(std::move(f));
 }
 

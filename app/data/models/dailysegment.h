@@ -66,5 +66,7 @@ public:
     bool operator==(const DailySegment &other) const { return d == other.d; }
 
 private:
+    [[nodiscard]] static DailySegment parse(const QJsonObject &map, const QDateTime *now);
+
     std::shared_ptr<const Fields> d;
 };

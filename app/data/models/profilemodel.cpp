@@ -12,7 +12,7 @@ using namespace RecordParsing;
 
 namespace {
 
-QString trimmedOrEmpty(const QJsonValue &v)
+QString trimmedOrEmpty(const FieldValue &v)
 {
     return isAbsent(v) ? QString() : textForm(v).trimmed();
 }
@@ -20,21 +20,20 @@ QString trimmedOrEmpty(const QJsonValue &v)
 // A non-empty trimmed first key wins; else the second trimmed; else the fallback.
 QString preferred(const QJsonObject &map, QStringView first, QStringView second, const QString &fallback)
 {
-    const QString a = trimmedOrEmpty(map.value(first));
+    const QString a = trimmedOrEmpty(FieldValue(map, first));
     if (!a.isEmpty())
         return a;
-    const QString b = trimmedOrEmpty(map.value(second));
+    const QString b = trimmedOrEmpty(FieldValue(map, second));
     return b.isEmpty() ? fallback : b;
 }
 
 QStringList categoriesOf(const QJsonObject &map)
 {
-    QJsonValue v = map.value(u"categories");
-    if (isAbsent(v))
-        v = map.value(u"selected_categories");
+    FieldValue categories(map, u"categories");
+    const FieldValue v = isAbsent(categories) ? FieldValue(map, u"selected_categories") : categories;
     QStringList out;
     if (v.isArray()) {
-        const QJsonArray array = v.toArray();
+        const QJsonArray array = v.toJsonValue().toArray();
         for (const QJsonValue &element : array)
             out.append(textForm(element));
     } else if (v.isString()) {
@@ -65,11 +64,11 @@ ProfileModel::ProfileModel(QString id, QString fullName, QString email, QString 
 ProfileModel ProfileModel::fromJson(const QJsonObject &map)
 {
     try {
-        const QJsonValue setup = map.value(u"has_completed_setup");
-        return ProfileModel(trimmedOrEmpty(map.value(u"id")),
+        const FieldValue setup(map, u"has_completed_setup");
+        return ProfileModel(trimmedOrEmpty(FieldValue(map, u"id")),
                             preferred(map, u"full_name", u"name", QString()),
-                            trimmedOrEmpty(map.value(u"email")),
-                            trimmedOrEmpty(map.value(u"avatar_url")),
+                            trimmedOrEmpty(FieldValue(map, u"email")),
+                            trimmedOrEmpty(FieldValue(map, u"avatar_url")),
                             preferred(map, u"preferred_region", u"region", u"North America"_s),
                             // Here the plain key wins, unlike the region.
                             preferred(map, u"language", u"preferred_language", u"en"_s),

@@ -14,19 +14,19 @@ QString languageKey(QStringView code)
 
 namespace RecordParsing {
 
-QString textForm(const QJsonValue &v)
+QString textForm(const FieldValue &v)
 {
     switch (v.type()) {
     case QJsonValue::String:
         return v.toString();
     case QJsonValue::Double:
-        return v.toVariant().toString();
+        return v.toJsonValue().toVariant().toString();
     case QJsonValue::Bool:
         return v.toBool() ? u"true"_s : u"false"_s;
     case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+        return QString::fromUtf8(QJsonDocument(v.toJsonValue().toArray()).toJson(QJsonDocument::Compact));
     case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+        return QString::fromUtf8(QJsonDocument(v.toJsonValue().toObject()).toJson(QJsonDocument::Compact));
     case QJsonValue::Null:
         return u"null"_s;
     case QJsonValue::Undefined:
@@ -35,19 +35,19 @@ QString textForm(const QJsonValue &v)
     return {};
 }
 
-QString textOr(const QJsonValue &v, const QString &fallback)
+QString textOr(const FieldValue &v, const QString &fallback)
 {
     return isAbsent(v) ? fallback : textForm(v);
 }
 
-std::optional<QString> optionalText(const QJsonValue &v)
+std::optional<QString> optionalText(const FieldValue &v)
 {
     if (isAbsent(v))
         return std::nullopt;
     return textForm(v);
 }
 
-std::optional<QString> trimmedText(const QJsonValue &v)
+std::optional<QString> trimmedText(const FieldValue &v)
 {
     if (isAbsent(v))
         return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<QString> trimmedText(const QJsonValue &v)
     return s;
 }
 
-std::optional<QString> strictText(const QJsonValue &v, QStringView key)
+std::optional<QString> strictText(const FieldValue &v, QStringView key)
 {
     if (isAbsent(v))
         return std::nullopt;
@@ -66,12 +66,12 @@ std::optional<QString> strictText(const QJsonValue &v, QStringView key)
     return v.toString();
 }
 
-QStringList listRule(const QJsonValue &v)
+QStringList listRule(const FieldValue &v)
 {
     if (isAbsent(v))
         return {};
     if (v.isArray()) {
-        const QJsonArray array = v.toArray();
+        const QJsonArray array = v.toJsonValue().toArray();
         QStringList out;
         out.reserve(array.size());
         for (const QJsonValue &element : array)
@@ -246,14 +246,14 @@ std::optional<QDateTime> parseIso8601(QStringView s)
     return result;
 }
 
-std::optional<QDateTime> dateRuleA(const QJsonValue &v)
+std::optional<QDateTime> dateRuleA(const FieldValue &v)
 {
     if (!v.isString())
         return std::nullopt;
     return parseIso8601(v.toString());
 }
 
-std::optional<QDateTime> dateRuleB(const QJsonValue &v)
+std::optional<QDateTime> dateRuleB(const FieldValue &v)
 {
     if (!v.isString())
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -21,46 +22,82 @@ public:
 /// The shared, forgiving field rules the records are read with.
 namespace RecordParsing {
 
-/// A missing key and JSON null both count as absent.
-[[nodiscard]] inline bool isAbsent(const QJsonValue &v)
+/// One value to read: a key of a row, looked at in place (no copy of the value; rows are read
+/// field by field and copies showed up in profiles), or a free-standing QJsonValue.
+class FieldValue
 {
-    return v.isUndefined() || v.isNull();
+public:
+    FieldValue(const QJsonObject &row, QStringView key)
+    {
+        const auto it = row.constFind(key);
+        if (it != row.constEnd())
+            m_ref.emplace(*it);
+        else
+            m_value = QJsonValue(QJsonValue::Undefined);
+    }
+    FieldValue(const QJsonValue &value) // NOLINT(google-explicit-constructor): list elements, tests
+        : m_value(value)
+    {
+    }
+
+    [[nodiscard]] QJsonValue::Type type() const { return m_ref ? m_ref->type() : m_value.type(); }
+    [[nodiscard]] bool isUndefined() const { return type() == QJsonValue::Undefined; }
+    [[nodiscard]] bool isNull() const { return type() == QJsonValue::Null; }
+    [[nodiscard]] bool isString() const { return type() == QJsonValue::String; }
+    [[nodiscard]] bool isDouble() const { return type() == QJsonValue::Double; }
+    [[nodiscard]] bool isBool() const { return type() == QJsonValue::Bool; }
+    [[nodiscard]] bool isArray() const { return type() == QJsonValue::Array; }
+    [[nodiscard]] QString toString() const { return m_ref ? m_ref->toString() : m_value.toString(); }
+    [[nodiscard]] double toDouble() const { return m_ref ? m_ref->toDouble() : m_value.toDouble(); }
+    [[nodiscard]] bool toBool() const { return m_ref ? m_ref->toBool() : m_value.toBool(); }
+    [[nodiscard]] QJsonValue toJsonValue() const { return m_ref ? QJsonValue(*m_ref) : m_value; }
+
+private:
+    std::optional<QJsonValueConstRef> m_ref;
+    QJsonValue m_value;
+};
+
+/// A missing key and JSON null both count as absent.
+[[nodiscard]] inline bool isAbsent(const FieldValue &v)
+{
+    const QJsonValue::Type t = v.type();
+    return t == QJsonValue::Undefined || t == QJsonValue::Null;
 }
 
 /// The value's text form: texts as they are, numbers in their shortest form, booleans as
 /// "true"/"false", lists and objects as compact JSON, null as "null".
-[[nodiscard]] QString textForm(const QJsonValue &v);
+[[nodiscard]] QString textForm(const FieldValue &v);
 
 /// Text form, or fallback when absent.
-[[nodiscard]] QString textOr(const QJsonValue &v, const QString &fallback = {});
+[[nodiscard]] QString textOr(const FieldValue &v, const QString &fallback = {});
 
 /// Text form, or nullopt when absent.
-[[nodiscard]] std::optional<QString> optionalText(const QJsonValue &v);
+[[nodiscard]] std::optional<QString> optionalText(const FieldValue &v);
 
 /// Text form trimmed; nullopt when absent or empty after trimming.
-[[nodiscard]] std::optional<QString> trimmedText(const QJsonValue &v);
+[[nodiscard]] std::optional<QString> trimmedText(const FieldValue &v);
 
 /// The value when it is a text, nullopt when absent; throws RecordParseError for any other kind.
-[[nodiscard]] std::optional<QString> strictText(const QJsonValue &v, QStringView key);
+[[nodiscard]] std::optional<QString> strictText(const FieldValue &v, QStringView key);
 
 /// True only for the boolean true.
-[[nodiscard]] inline bool isTrue(const QJsonValue &v)
+[[nodiscard]] inline bool isTrue(const FieldValue &v)
 {
     return v.isBool() && v.toBool();
 }
 
 /// "categories", "regions", "tags": a list, a bracketed text, a comma-separated text or a scalar.
-[[nodiscard]] QStringList listRule(const QJsonValue &v);
+[[nodiscard]] QStringList listRule(const FieldValue &v);
 
 /// An ISO-8601 date-time: "2025-03-07", "2025-03-07T10:15:00", "2025-03-07 10:15:00.123456+00",
 /// "...Z". Without a zone the time is local; with one it is kept as that instant.
 [[nodiscard]] std::optional<QDateTime> parseIso8601(QStringView text);
 
 /// Date rule A: a text parsed as ISO-8601; anything else absent.
-[[nodiscard]] std::optional<QDateTime> dateRuleA(const QJsonValue &v);
+[[nodiscard]] std::optional<QDateTime> dateRuleA(const FieldValue &v);
 
 /// Date rule B: rule A, and also "y-m-d" with three whole numbers (a local date), e.g. 2025-3-7.
-[[nodiscard]] std::optional<QDateTime> dateRuleB(const QJsonValue &v);
+[[nodiscard]] std::optional<QDateTime> dateRuleB(const FieldValue &v);
 
 /// ISO-8601 with milliseconds and the zone offset, so the instant survives a round trip.
 [[nodiscard]] QString toIso8601(const QDateTime &dt);

@@ -34,15 +34,12 @@ QString phrase(const QString &key, qint64 n, Unit unit)
     return {};
 }
 
-} // namespace
-
-QString relativeTime(const std::optional<QDateTime> &time, const QString &language, const QDateTime &now)
+QString relativeTimeAt(const QDateTime &time, const QString &language, qint64 nowMs)
 {
-    if (!time || !time->isValid())
-        return {};
     const QString key = languageKey(language);
-    // Elapsed real time, so a daylight-saving change in between does not shift the count.
-    const qint64 elapsedMs = time->toLocalTime().msecsTo(now.toLocalTime());
+    // The difference of the two instants equals local minus local, needs no time-zone lookup,
+    // and a daylight-saving change in between does not shift the count.
+    const qint64 elapsedMs = nowMs - time.toMSecsSinceEpoch();
     constexpr qint64 minute = 60'000;
     constexpr qint64 hour = 60 * minute;
     constexpr qint64 day = 24 * hour;
@@ -60,7 +57,29 @@ QString relativeTime(const std::optional<QDateTime> &time, const QString &langua
     return phrase(key, elapsedMs / day, Unit::Days);
 }
 
+// Local-time arithmetic in Qt 6.4 asks the C library for the zone on every call (a stat of
+// /etc/localtime each time), which dominated building a feed. On the real clock only the
+// instant is needed, and that is cheap to read.
+qint64 currentEpochMs()
+{
+    Scheduler &clock = Scheduler::instance();
+    if (dynamic_cast<QtScheduler *>(&clock))
+        return QDateTime::currentMSecsSinceEpoch();
+    return clock.now().toMSecsSinceEpoch();
+}
+
+} // namespace
+
+QString relativeTime(const std::optional<QDateTime> &time, const QString &language, const QDateTime &now)
+{
+    if (!time || !time->isValid())
+        return {};
+    return relativeTimeAt(*time, language, now.toMSecsSinceEpoch());
+}
+
 QString relativeTime(const std::optional<QDateTime> &time, const QString &language)
 {
-    return relativeTime(time, language, Scheduler::instance().now());
+    if (!time || !time->isValid())
+        return {};
+    return relativeTimeAt(*time, language, currentEpochMs());
 }
