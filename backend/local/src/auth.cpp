@@ -216,17 +216,18 @@ public:
 
     // Per-address mail window, counted for every address asked about so that known and
     // unknown addresses answer the same way.
-    std::optional<Reply> mailWindow(const QString &email)
+    std::optional<Reply> mailWindow(const QString &email, const QString &kind)
     {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const qint64 windowMs = server.m_config.mailIntervalSecs * 1000;
-        const qint64 last = server.m_lastMailTo.value(email, -1);
+        const QString key = kind + u'\n' + email;
+        const qint64 last = server.m_lastMailTo.value(key, -1);
         if (last >= 0 && windowMs > 0 && now - last < windowMs) {
             const qint64 wait = (windowMs - (now - last) + 999) / 1000;
             return error(429, u"over_email_send_rate_limit"_s,
                          u"For security purposes, you can only request this after %1 seconds."_s.arg(wait));
         }
-        server.m_lastMailTo.insert(email, now);
+        server.m_lastMailTo.insert(key, now);
         return std::nullopt;
     }
 
@@ -544,7 +545,7 @@ Reply Server::authSignup(const Request &request)
                                       {u"user_metadata"_s, data}, {u"identities"_s, QJsonArray{}},
                                       {u"created_at"_s, ts}, {u"updated_at"_s, ts}, {u"is_anonymous"_s, false}});
         }
-        if (auto e = ops.mailWindow(email))
+        if (auto e = ops.mailWindow(email, u"confirmation"_s))
             return *e;
         if (!ops.sendConfirmation(id, email, challenge, method, redirect))
             return ops.error(500, u"unexpected_failure"_s, u"Error sending confirmation email"_s);
@@ -576,7 +577,7 @@ Reply Server::authSignup(const Request &request)
             return ops.error(500, u"unexpected_failure"_s, u"Could not create a session"_s);
         return ops.ok(*session);
     }
-    if (auto e = ops.mailWindow(email))
+    if (auto e = ops.mailWindow(email, u"confirmation"_s))
         return *e;
     if (!ops.sendConfirmation(id, email, challenge, method, redirect))
         return ops.error(500, u"unexpected_failure"_s, u"Error sending confirmation email"_s);
@@ -747,7 +748,7 @@ Reply Server::authRecover(const Request &request)
     QString challenge, method;
     if (auto e = ops.pkceFields(b, &challenge, &method))
         return *e;
-    if (auto e = ops.mailWindow(email))
+    if (auto e = ops.mailWindow(email, u"recovery"_s))
         return *e;
     const QString redirect = ops.redirectTarget();
     const DbResult user = ops.q(u"select id from auth.users where lower(email) = ?"_s, {email});
@@ -780,7 +781,7 @@ Reply Server::authResend(const Request &request)
     QString challenge, method;
     if (auto e = ops.pkceFields(b, &challenge, &method))
         return *e;
-    if (auto e = ops.mailWindow(email))
+    if (auto e = ops.mailWindow(email, type == u"signup"_s ? u"confirmation"_s : u"email_change"_s))
         return *e;
     const QString redirect = ops.redirectTarget();
     if (type == u"signup"_s) {
@@ -975,7 +976,7 @@ Reply Server::authUpdateUser(const Request &request)
             QString challenge, method;
             if (auto e = ops.pkceFields(b, &challenge, &method))
                 return *e;
-            if (auto e = ops.mailWindow(email))
+            if (auto e = ops.mailWindow(email, u"email_change"_s))
                 return *e;
             const bool pkce = !challenge.isEmpty();
             const QString tokenNew = AuthOps::linkToken(email, pkce);

@@ -399,6 +399,17 @@ Reply Server::restInsert(const Request &request, const Caller &caller, const QSt
     const QString target = u"public."_s + quoteIdent(tableName);
     QString sql = u"with _w as (insert into "_s + target + u" as _t ("_s + quoted.join(u", "_s) + u") select "_s
         + quoted.join(u", "_s) + u" from json_populate_recordset(null::"_s + target + u", ?::json) _src"_s;
+    if (prefer.missingDefault) {
+        // Keys a row leaves out take the column default (from the catalogue) instead of null.
+        QStringList values;
+        for (const QString &c : columns) {
+            const QString fallback = table->defaults.value(c, u"null"_s);
+            values << u"case when jsonb_exists(_e, '"_s + c + u"') then (jsonb_populate_record(null::"_s + target
+                    + u", _e))."_s + quoteIdent(c) + u" else "_s + fallback + u" end"_s;
+        }
+        sql = u"with _w as (insert into "_s + target + u" as _t ("_s + quoted.join(u", "_s) + u") select "_s
+            + values.join(u", "_s) + u" from jsonb_array_elements(?::jsonb) _e"_s;
+    }
     if (columns.isEmpty()) {
         sql = u"with _w as (insert into "_s + target + u" as _t default values"_s;
         if (rows.size() != 1)
