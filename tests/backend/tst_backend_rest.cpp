@@ -30,9 +30,20 @@ QByteArray rawGet(const QByteArray &path)
     if (!socket.waitForConnected(5000))
         return {};
     socket.write("GET " + path + " HTTP/1.1\r\nHost: " + base.host().toUtf8() + "\r\nConnection: close\r\n\r\n");
+    // Read until the whole answer (headers plus Content-Length bytes) is in.
     QByteArray out;
-    while (socket.waitForReadyRead(5000))
+    while (socket.waitForReadyRead(5000)) {
         out += socket.readAll();
+        const qsizetype end = out.indexOf("\r\n\r\n");
+        if (end < 0)
+            continue;
+        qsizetype length = 0;
+        for (const QByteArray &line : out.left(end).split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (out.size() >= end + 4 + length)
+            break;
+    }
     return out;
 }
 
