@@ -1059,7 +1059,7 @@ Reply Server::authConsentPage(const Request &request)
     const QString label = provider == u"apple"_s ? u"Apple"_s : u"Google"_s;
     const QString html =
         u"<!doctype html><html><head><meta charset=\"utf-8\"><title>Sign in with %1 (local)</title>"
-        "<style>body{font-family:sans-serif;max-width:30em;margin:4em auto}input{width:100%%;padding:.4em;margin:.3em 0 1em}"
+        "<style>body{font-family:sans-serif;max-width:30em;margin:4em auto}input{width:100%;padding:.4em;margin:.3em 0 1em}"
         "button{padding:.6em 1.4em;margin-right:1em}</style></head><body>"
         "<h1>Sign in with %1</h1><p>This local stand-in for %1 lets you choose the account to sign in with.</p>"
         "<form method=\"post\" action=\"/auth/v1/_consent\">"
