@@ -85,7 +85,7 @@ EOF
     echo "-- plan: candidates of get_user_feed (es, two categories)"
     as_anon psql -X -q -c "explain (analyze, costs off, timing off, summary on)
         select a.* from public.articles a where a.audio_url_es is not null and a.categories && array['Sports','Technology & AI']
-        order by a.created_at desc nulls last, a.published_at desc nulls last limit 1000"
+        order by a.created_at desc nulls last, a.published_at desc nulls last limit 500"
     echo "-- plan: newest-articles query"
     as_anon psql -X -q -c "explain (analyze, costs off, timing off, summary on) $(sed 's/^select coalesce.*from (//; s/) _r;$//' "$work/newest.sql")"
 done

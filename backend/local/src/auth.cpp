@@ -651,10 +651,9 @@ Reply Server::authToken(const Request &request)
                 e.setHeader("x-sb-keep", "1");
                 return e;
             }
-            // Only the digest of the active token is stored, so a fresh child is minted in its place.
+            // Only the digest of the active token is stored, so a second child is minted beside it;
+            // the active one stays valid for whichever client holds it.
             const QString fresh = randomToken();
-            ops.q(u"update auth.refresh_tokens set revoked = true, updated_at = now() where token = ?"_s,
-                  {active.text(0, 0)});
             ops.q(u"insert into auth.refresh_tokens (token, user_id, session_id, parent) values (?, ?::uuid, ?::uuid, ?)"_s,
                   {sha256Hex(fresh), userId, sessionId, hash});
             return ops.ok(ops.sessionObject(userId, sessionId, fresh, u"token_refresh"_s));
