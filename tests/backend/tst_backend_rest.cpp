@@ -243,6 +243,7 @@ private slots:
         const Response duplicate = m_http.post(u"/rest/v1/saved_articles"_s, saveRow(a->userId), asA);
         QCOMPARE(duplicate.status, 409);
         QCOMPARE(duplicate.object().value(u"code"_s).toString(), u"23505"_s);
+        QVERIFY(duplicate.object().value(u"message"_s).toString().startsWith(u"duplicate key value violates unique constraint"_s));
 
         // B sees none of A's rows, cannot save in A's name and cannot delete A's row.
         QCOMPARE(m_http.get(u"/rest/v1/saved_articles?select=id"_s, asB).array().size(), 0);

@@ -285,7 +285,18 @@ Reply Server::sqlError(const DbResult &result, const Caller &caller)
         message = message.left(message.size() - suffix.size()).trimmed();
     if (message.startsWith(u"ERROR:"_s))
         message = message.mid(6).trimmed();
-    return restError(status, result.sqlState.isEmpty() ? u"PGRST000"_s : result.sqlState, message);
+    // The driver hands over "message\nDETAIL: ...\nHINT: ..."; PostgREST answers them apart.
+    QString details, hint;
+    const QStringList lines = message.split(u'\n');
+    message = lines.value(0).trimmed();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith(u"DETAIL:"_s))
+            details = line.mid(7).trimmed();
+        else if (line.startsWith(u"HINT:"_s))
+            hint = line.mid(5).trimmed();
+    }
+    return restError(status, result.sqlState.isEmpty() ? u"PGRST000"_s : result.sqlState, message, details, hint);
 }
 
 Reply Server::handleRest(const Request &request, const QString &subPath)
