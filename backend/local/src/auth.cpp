@@ -216,17 +216,18 @@ public:
 
     // Per-address mail window, counted for every address asked about so that known and
     // unknown addresses answer the same way.
-    std::optional<Reply> mailWindow(const QString &email)
+    std::optional<Reply> mailWindow(const QString &email, const QString &kind)
     {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const qint64 windowMs = server.m_config.mailIntervalSecs * 1000;
-        const qint64 last = server.m_lastMailTo.value(email, -1);
+        const QString key = kind + u'\n' + email;
+        const qint64 last = server.m_lastMailTo.value(key, -1);
         if (last >= 0 && windowMs > 0 && now - last < windowMs) {
             const qint64 wait = (windowMs - (now - last) + 999) / 1000;
             return error(429, u"over_email_send_rate_limit"_s,
                          u"For security purposes, you can only request this after %1 seconds."_s.arg(wait));
         }
-        server.m_lastMailTo.insert(email, now);
+        server.m_lastMailTo.insert(key, now);
         return std::nullopt;
     }
 
@@ -544,7 +545,7 @@ Reply Server::authSignup(const Request &request)
                                       {u"user_metadata"_s, data}, {u"identities"_s, QJsonArray{}},
                                       {u"created_at"_s, ts}, {u"updated_at"_s, ts}, {u"is_anonymous"_s, false}});
         }
-        if (auto e = ops.mailWindow(email))
+        if (auto e = ops.mailWindow(email, u"confirmation"_s))
             return *e;
         if (!ops.sendConfirmation(id, email, challenge, method, redirect))
             return ops.error(500, u"unexpected_failure"_s, u"Error sending confirmation email"_s);
@@ -576,7 +577,7 @@ Reply Server::authSignup(const Request &request)
             return ops.error(500, u"unexpected_failure"_s, u"Could not create a session"_s);
         return ops.ok(*session);
     }
-    if (auto e = ops.mailWindow(email))
+    if (auto e = ops.mailWindow(email, u"confirmation"_s))
         return *e;
     if (!ops.sendConfirmation(id, email, challenge, method, redirect))
         return ops.error(500, u"unexpected_failure"_s, u"Error sending confirmation email"_s);
@@ -650,10 +651,9 @@ Reply Server::authToken(const Request &request)
                 e.setHeader("x-sb-keep", "1");
                 return e;
             }
-            // Only the digest of the active token is stored, so a fresh child is minted in its place.
+            // Only the digest of the active token is stored, so a second child is minted beside it;
+            // the active one stays valid for whichever client holds it.
             const QString fresh = randomToken();
-            ops.q(u"update auth.refresh_tokens set revoked = true, updated_at = now() where token = ?"_s,
-                  {active.text(0, 0)});
             ops.q(u"insert into auth.refresh_tokens (token, user_id, session_id, parent) values (?, ?::uuid, ?::uuid, ?)"_s,
                   {sha256Hex(fresh), userId, sessionId, hash});
             return ops.ok(ops.sessionObject(userId, sessionId, fresh, u"token_refresh"_s));
@@ -747,7 +747,7 @@ Reply Server::authRecover(const Request &request)
     QString challenge, method;
     if (auto e = ops.pkceFields(b, &challenge, &method))
         return *e;
-    if (auto e = ops.mailWindow(email))
+    if (auto e = ops.mailWindow(email, u"recovery"_s))
         return *e;
     const QString redirect = ops.redirectTarget();
     const DbResult user = ops.q(u"select id from auth.users where lower(email) = ?"_s, {email});
@@ -780,7 +780,7 @@ Reply Server::authResend(const Request &request)
     QString challenge, method;
     if (auto e = ops.pkceFields(b, &challenge, &method))
         return *e;
-    if (auto e = ops.mailWindow(email))
+    if (auto e = ops.mailWindow(email, type == u"signup"_s ? u"confirmation"_s : u"email_change"_s))
         return *e;
     const QString redirect = ops.redirectTarget();
     if (type == u"signup"_s) {
@@ -975,7 +975,7 @@ Reply Server::authUpdateUser(const Request &request)
             QString challenge, method;
             if (auto e = ops.pkceFields(b, &challenge, &method))
                 return *e;
-            if (auto e = ops.mailWindow(email))
+            if (auto e = ops.mailWindow(email, u"email_change"_s))
                 return *e;
             const bool pkce = !challenge.isEmpty();
             const QString tokenNew = AuthOps::linkToken(email, pkce);
@@ -1058,7 +1058,7 @@ Reply Server::authConsentPage(const Request &request)
     const QString label = provider == u"apple"_s ? u"Apple"_s : u"Google"_s;
     const QString html =
         u"<!doctype html><html><head><meta charset=\"utf-8\"><title>Sign in with %1 (local)</title>"
-        "<style>body{font-family:sans-serif;max-width:30em;margin:4em auto}input{width:100%%;padding:.4em;margin:.3em 0 1em}"
+        "<style>body{font-family:sans-serif;max-width:30em;margin:4em auto}input{width:100%;padding:.4em;margin:.3em 0 1em}"
         "button{padding:.6em 1.4em;margin-right:1em}</style></head><body>"
         "<h1>Sign in with %1</h1><p>This local stand-in for %1 lets you choose the account to sign in with.</p>"
         "<form method=\"post\" action=\"/auth/v1/_consent\">"

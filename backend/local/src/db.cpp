@@ -106,7 +106,9 @@ bool Catalog::load(Db &db, QString *error)
     const DbResult columns = db.exec(uR"(
         select c.relname, a.attname, format_type(a.atttypid, a.atttypmod),
                exists (select 1 from pg_index i
-                       where i.indrelid = c.oid and i.indisprimary and a.attnum = any (i.indkey))
+                       where i.indrelid = c.oid and i.indisprimary and a.attnum = any (i.indkey)),
+               (select pg_get_expr(d.adbin, d.adrelid) from pg_attrdef d
+                where d.adrelid = c.oid and d.adnum = a.attnum)
         from pg_class c
         join pg_namespace n on n.oid = c.relnamespace
         join pg_attribute a on a.attrelid = c.oid
@@ -125,6 +127,8 @@ bool Catalog::load(Db &db, QString *error)
         t.types.insert(column, row[2].toString());
         if (row[3].toBool())
             t.primaryKey << column;
+        if (!row[4].isNull())
+            t.defaults.insert(column, row[4].toString());
     }
 
     const DbResult functions = db.exec(uR"(

@@ -54,6 +54,7 @@ struct TableInfo {
     QStringList columns;                 // in table order
     QHash<QString, QString> types;       // column -> formatted type
     QStringList primaryKey;
+    QHash<QString, QString> defaults;   // column -> default expression, from the catalogue
     bool contains(const QString &column) const { return types.contains(column); }
 };
 

@@ -285,7 +285,18 @@ Reply Server::sqlError(const DbResult &result, const Caller &caller)
         message = message.left(message.size() - suffix.size()).trimmed();
     if (message.startsWith(u"ERROR:"_s))
         message = message.mid(6).trimmed();
-    return restError(status, result.sqlState.isEmpty() ? u"PGRST000"_s : result.sqlState, message);
+    // The driver hands over "message\nDETAIL: ...\nHINT: ..."; PostgREST answers them apart.
+    QString details, hint;
+    const QStringList lines = message.split(u'\n');
+    message = lines.value(0).trimmed();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith(u"DETAIL:"_s))
+            details = line.mid(7).trimmed();
+        else if (line.startsWith(u"HINT:"_s))
+            hint = line.mid(5).trimmed();
+    }
+    return restError(status, result.sqlState.isEmpty() ? u"PGRST000"_s : result.sqlState, message, details, hint);
 }
 
 Reply Server::handleRest(const Request &request, const QString &subPath)
@@ -399,6 +410,17 @@ Reply Server::restInsert(const Request &request, const Caller &caller, const QSt
     const QString target = u"public."_s + quoteIdent(tableName);
     QString sql = u"with _w as (insert into "_s + target + u" as _t ("_s + quoted.join(u", "_s) + u") select "_s
         + quoted.join(u", "_s) + u" from json_populate_recordset(null::"_s + target + u", ?::json) _src"_s;
+    if (prefer.missingDefault) {
+        // Keys a row leaves out take the column default (from the catalogue) instead of null.
+        QStringList values;
+        for (const QString &c : columns) {
+            const QString fallback = table->defaults.value(c, u"null"_s);
+            values << u"case when jsonb_exists(_e, '"_s + c + u"') then (jsonb_populate_record(null::"_s + target
+                    + u", _e))."_s + quoteIdent(c) + u" else "_s + fallback + u" end"_s;
+        }
+        sql = u"with _w as (insert into "_s + target + u" as _t ("_s + quoted.join(u", "_s) + u") select "_s
+            + values.join(u", "_s) + u" from jsonb_array_elements(?::jsonb) _e"_s;
+    }
     if (columns.isEmpty()) {
         sql = u"with _w as (insert into "_s + target + u" as _t default values"_s;
         if (rows.size() != 1)

@@ -1,6 +1,6 @@
 -- The personalised feed.
 --
--- Candidates: the newest 1000 stories narrated in the listener's language (and overlapping the
+-- Candidates: the newest stories (five times the requested count, at most 1000) narrated in the listener's language (and overlapping the
 -- categories when any are given), read through the per-language newest-first index so the cost
 -- does not grow with the table. They are then ranked: the listener's region or "global" first,
 -- then hot stories, then importance, then newest.
@@ -43,7 +43,7 @@ begin
       where a.%1$I is not null
         %2$s
       order by a.created_at desc nulls last, a.published_at desc nulls last
-      limit 1000
+      limit %3$s
     )
     select c.* from candidates c
     where btrim(c.%1$I) <> ''
@@ -57,7 +57,8 @@ begin
       c.created_at desc nulls last
     limit $3
   $q$, audio_column,
-    case when cardinality(cats) > 0 then 'and a.categories && $1' else '' end)
+    case when cardinality(cats) > 0 then 'and a.categories && $1' else '' end,
+    least(greatest(wanted * 5, 100), 1000))
   using cats, region_key, wanted;
 end;
 $$;
