@@ -50,7 +50,9 @@ private:
             const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
             m_pending.remove(socket);
             ++m_requests;
-            const QString path = requestLine.size() > 1 ? QString::fromUtf8(requestLine.at(1)) : QString();
+            // The query only makes each request distinct; files are found by path.
+            const QString path =
+                requestLine.size() > 1 ? QString::fromUtf8(requestLine.at(1)).section(u'?', 0, 0) : QString();
             const auto it = m_files.constFind(path);
             QByteArray response;
             if (requestLine.value(0) != "GET" || it == m_files.constEnd()) {
