@@ -526,6 +526,39 @@ private Q_SLOTS:
         QVERIFY(rig.voice->isAudible());
     }
 
+    void pauseOvertakenByAStartDoesNotHideTheNarration()
+    {
+        PlaybackRig rig;
+        rig.add(PlaySavedQueue{{story(u"a"_s), story(u"b"_s)}, u"en"_s});
+        rig.advance(4s);
+        rig.add(PlayNext{});
+        rig.advance(3s);
+        QCOMPARE(rig.state().feedItem->id(), u"b"_s);
+        // Pause and go back in the same instant: item a starts without a lead-in while the
+        // pause is still waiting on the players.
+        rig.add(PausePlayback{});
+        rig.add(PlayPrevious{});
+        rig.advance(1s);
+        QCOMPARE(rig.state().feedItem->id(), u"a"_s);
+        QVERIFY(!rig.voice->isAudible() || rig.state().status == PlaybackStatus::Playing);
+        QVERIFY(rig.voice->isAudible() || rig.state().status == PlaybackStatus::Paused);
+    }
+
+    void stopOvertakenByNextLeavesNoBedBehind()
+    {
+        PlaybackRig rig;
+        rig.add(PlaySavedQueue{{story(u"a"_s), story(u"b"_s)}, u"en"_s});
+        rig.advance(5s);
+        QVERIFY(rig.bedPlayer->isAudible());
+        rig.add(StopPlayback{}); // fades the bed for 1.75 s...
+        rig.add(PlayNext{});     // ...while the next item cuts in
+        rig.advance(10s);
+        if (rig.state().status == PlaybackStatus::Stopped)
+            QVERIFY(!anyAudible(rig));
+        else
+            QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(rig.state().feedItem->id())));
+    }
+
     void hardStopForgetsTheIntro()
     {
         PlaybackRig rig;
