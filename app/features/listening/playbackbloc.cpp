@@ -265,11 +265,8 @@ QCoro::Task<> PlaybackBloc::startTts(FeedItem item, QString imageUrl, QString la
         co_return;
     }
 
-    const quint64 stopping = m_generation + 1;
     co_await stopAllEngines(keepBed);
-    // A newer start or stop took over while the old sound was being stopped: it owns the
-    // players now, and this request is stale.
-    if (!self || isClosed() || m_generation != stopping)
+    if (!self || isClosed())
         co_return;
 
     m_activeLanguage = normalizeLanguage(language);
@@ -732,10 +729,9 @@ QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString lan
         co_return;
     }
 
-    const quint64 stopping = m_generation + 1;
     co_await stopAllEngines(false);
-    if (!self || isClosed() || m_generation != stopping)
-        co_return; // overtaken while the old sound faded out
+    if (!self || isClosed())
+        co_return;
 
     m_queue = playable;
     m_queueIndex = 0;

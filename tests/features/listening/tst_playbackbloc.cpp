@@ -559,6 +559,52 @@ private Q_SLOTS:
             QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(rig.state().feedItem->id())));
     }
 
+    void laterOfTwoQuickRequestsWins()
+    {
+        PlaybackRig rig;
+        rig.add(playStory(story(u"x"_s)));
+        rig.advance(3s); // the bed plays, so the next start fades it first
+        rig.add(playStory(story(u"a"_s)));
+        rig.advance(5ms);
+        rig.add(playStory(story(u"b"_s)));
+        rig.advance(6s);
+        QCOMPARE(rig.state().feedItem->id(), u"b"_s);
+        QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"b"_s)));
+        QVERIFY(rig.voice->isAudible());
+    }
+
+    void storyDuringOpenerOwnsTheBed()
+    {
+        PlaybackRig rig;
+        rig.add(PlaySavedQueue{{story(u"a"_s), story(u"b"_s)}, u"en"_s});
+        rig.advance(500ms);
+        rig.add(playStory(story(u"x"_s)));
+        rig.advance(6s);
+        QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"x"_s)));
+        QVERIFY(rig.voice->isAudible());
+        QVERIFY(rig.bedPlayer->isAudible());
+        QCOMPARE(rig.bed->sessionToken(), rig.bloc->generation());
+        QCOMPARE(rig.intro->state(), PlayerState::Stopped); // the jingle's tail ran to its end
+    }
+
+    void resumeDuringJingleDoesNotReplayThePreviousStory()
+    {
+        PlaybackRig rig;
+        rig.add(playStory(story(u"a"_s)));
+        rig.advance(3s);
+        rig.add(playStory(story(u"b"_s)));
+        rig.advance(2200ms); // the old bed has faded; b's jingle plays
+        QVERIFY(rig.intro->isAudible());
+        rig.add(PausePlayback{});
+        rig.advance(10ms);
+        rig.add(ResumePlayback{});
+        rig.advance(10ms);
+        QCOMPARE(rig.state().status, PlaybackStatus::Playing);
+        QVERIFY(!rig.voice->isAudible()); // the narration player still holds a's audio
+        rig.advance(40s);
+        QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"b"_s)));
+    }
+
     void hardStopForgetsTheIntro()
     {
         PlaybackRig rig;
