@@ -1,0 +1,104 @@
+// Real Qt Multimedia players: packaged jingles and beds from the application's assets, and
+// narrations streamed over HTTP from a server inside this test. Runs in real time.
+#include "localaudioserver.h"
+#include "testsupport.h"
+
+#include "data/models/article.h"
+#include "data/storage/articlelistenprogress.h"
+#include "features/listening/audioplayerhandler.h"
+#include "features/listening/playbackbloc.h"
+#include "features/listening/radiobedservice.h"
+#include "platform/qtaudioplayer.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray packaged(const QString &path)
+{
+    QFile file(u":/qt/qml/Tidelark/assets/"_s + path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing packaged asset %s", qPrintable(path));
+    return file.readAll();
+}
+
+FeedItem streamedStory(const QString &id, const QString &url)
+{
+    QJsonObject row;
+    row.insert(u"id"_s, id);
+    row.insert(u"title"_s, QString(u"Story "_s + id));
+    row.insert(u"audio_url_en"_s, url);
+    return FeedItem::fromArticle(Article::fromMap(row), u"en"_s);
+}
+
+} // namespace
+
+class TestListeningIntegration : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void packagedJinglePlaysThrough()
+    {
+        QtAudioPlayer player(u"tidelark-intro"_s);
+        qint64 furthest = 0;
+        bool completed = false;
+        connect(&player, &AudioPlayer::positionChanged, this,
+                [&](std::chrono::milliseconds p) { furthest = std::max<qint64>(furthest, p.count()); });
+        connect(&player, &AudioPlayer::completed, this, [&] { completed = true; });
+        QCoro::waitFor(player.play(AudioSource::asset(u"audio/intros/intro_1.wav"_s), 0.9));
+        QCOMPARE(player.state(), PlayerState::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(furthest > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(completed, 8000);
+        QCOMPARE(player.state(), PlayerState::Completed);
+    }
+
+    void streamedQueuePlaysBothItemsAndStopSilences()
+    {
+        LocalAudioServer server;
+        server.add(u"/q1.mp3"_s, packaged(u"audio/intros/intro_6.mp3"_s), "audio/mpeg");
+        server.add(u"/q2.mp3"_s, packaged(u"audio/intros/intro_7.mp3"_s), "audio/mpeg");
+        TempPreferences prefs;
+        RadioBedService bed(std::make_unique<QtAudioPlayer>(u"tidelark-intro"_s),
+                            std::make_unique<QtAudioPlayer>(u"tidelark-bgm"_s),
+                            std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), Scheduler::instance(),
+                            prefs.store(), 3);
+        AudioPlayerHandler media;
+        ArticleListenProgress progress(prefs.store());
+        LanguageStream languages;
+        PlaybackBloc bloc(u"en"_s, &languages, std::make_unique<QtAudioPlayer>(u"tidelark-voice"_s), bed, media,
+                          progress, prefs.store(), Scheduler::instance());
+
+        bloc.add(PlaySavedQueue{{streamedStory(u"q1"_s, server.url(u"/q1.mp3"_s)),
+                                 streamedStory(u"q2"_s, server.url(u"/q2.mp3"_s))},
+                                u"en"_s});
+        const auto playingItem = [&](const QString &id) {
+            const PlaybackState &s = bloc.state();
+            return s.status == PlaybackStatus::Playing && s.feedItem && s.feedItem->id() == id
+                   && s.position > 0ms;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(playingItem(u"q1"_s), 20000);
+        QCOMPARE(bloc.narrationPlayer().state(), PlayerState::Playing);
+        // Item 1 completes on its own and the queue moves to item 2.
+        QTRY_VERIFY_WITH_TIMEOUT(playingItem(u"q2"_s), 20000);
+        QCOMPARE(bloc.state().queuePosition, std::optional<int>(1));
+        QVERIFY(progress.isListened(u"q1"_s));
+        QVERIFY(server.requestCount() >= 2);
+
+        bloc.add(StopPlayback{});
+        QTRY_COMPARE_WITH_TIMEOUT(bloc.state().status, PlaybackStatus::Stopped, 10000);
+        for (AudioPlayer *player : {&bloc.narrationPlayer(), &bed.introPlayer(), &bed.bedPlayer(), &bed.openerPlayer()})
+            QVERIFY2(player->state() != PlayerState::Playing, qPrintable(player->playerId()));
+    }
+};
+
+QTEST_MAIN(TestListeningIntegration)
+#include "tst_listeningintegration.moc"
