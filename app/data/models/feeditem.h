@@ -1,0 +1,94 @@
+#pragma once
+
+#include "article.h"
+#include "dailysegment.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+/// What screens and the player show and play: built from an article (localized for one
+/// language) or from a daily segment. Immutable and cheap to copy; equality is identity,
+/// lists compare items by id().
+class FeedItem
+{
+public:
+    struct Fields
+    {
+        QString id;
+        QString title;
+        QString summary;
+        QString imageUrl;
+        QString sourceName;
+        QString timeAgo;
+        QString category;
+        QStringList categories;
+        QStringList regions;
+        QStringList tags;
+        bool isHot = false;
+        int importance = 0;
+        std::optional<QString> fullArticle;
+        std::optional<QString> sourceUrl;
+        std::optional<QString> audioUrl;
+        std::optional<QDateTime> publishedAt;
+        std::optional<QDateTime> savedAt;
+        std::optional<int> readTimeMinutes;
+        std::optional<Article> article;
+        std::optional<DailySegment> segment;
+    };
+
+    FeedItem();
+    explicit FeedItem(Fields fields);
+
+    /// timeAgo is computed against the run's clock at build time.
+    [[nodiscard]] static FeedItem fromArticle(const Article &article, const QString &language);
+    [[nodiscard]] static FeedItem fromSegment(const DailySegment &segment);
+
+    /// The same item with savedAt replaced when a value is given.
+    [[nodiscard]] FeedItem copyWith(std::optional<QDateTime> savedAt) const;
+    /// Rebuilt from its article for language, keeping an earlier savedAt the rebuild lacks;
+    /// segment items and items without an article come back unchanged.
+    [[nodiscard]] FeedItem forLanguage(const QString &language) const;
+
+    [[nodiscard]] const Fields &fields() const { return *d; }
+    [[nodiscard]] const QString &id() const { return d->id; }
+    [[nodiscard]] const QString &title() const { return d->title; }
+    [[nodiscard]] const QString &summary() const { return d->summary; }
+    [[nodiscard]] const QString &imageUrl() const { return d->imageUrl; }
+    [[nodiscard]] const QString &sourceName() const { return d->sourceName; }
+    [[nodiscard]] const QString &timeAgo() const { return d->timeAgo; }
+    [[nodiscard]] const QString &category() const { return d->category; }
+    [[nodiscard]] const QStringList &categories() const { return d->categories; }
+    [[nodiscard]] const QStringList &regions() const { return d->regions; }
+    [[nodiscard]] const QStringList &tags() const { return d->tags; }
+    [[nodiscard]] bool isHot() const { return d->isHot; }
+    [[nodiscard]] int importance() const { return d->importance; }
+    [[nodiscard]] const std::optional<QString> &fullArticle() const { return d->fullArticle; }
+    [[nodiscard]] const std::optional<QString> &sourceUrl() const { return d->sourceUrl; }
+    [[nodiscard]] const std::optional<QString> &audioUrl() const { return d->audioUrl; }
+    [[nodiscard]] const std::optional<QDateTime> &publishedAt() const { return d->publishedAt; }
+    [[nodiscard]] const std::optional<QDateTime> &savedAt() const { return d->savedAt; }
+    [[nodiscard]] std::optional<int> readTimeMinutes() const { return d->readTimeMinutes; }
+    [[nodiscard]] const std::optional<Article> &article() const { return d->article; }
+    [[nodiscard]] const std::optional<DailySegment> &segment() const { return d->segment; }
+
+    [[nodiscard]] QString titleFor(const QString &language) const;
+    [[nodiscard]] QString descriptionFor(const QString &language) const;
+    [[nodiscard]] std::optional<QString> fullArticleFor(const QString &language) const;
+    [[nodiscard]] std::optional<QString> audioUrlFor(const QString &language) const;
+    [[nodiscard]] bool hasAudio(const QString &language) const;
+    /// Against the run's clock.
+    [[nodiscard]] QString displayTimeAgoFor(const QString &language) const;
+    [[nodiscard]] bool isSegment() const;
+    [[nodiscard]] bool isOriginal() const;
+    [[nodiscard]] QList<SourceLink> allSources() const;
+
+    bool operator==(const FeedItem &other) const { return d == other.d; }
+
+private:
+    std::shared_ptr<const Fields> d;
+};
