@@ -7,6 +7,7 @@
 #include "secretstore.h"
 
 #include "core/bloc.h"
+#include "data/repositories/useridprovider.h"
 #include "core/scheduler.h"
 
 #include <QByteArray>
@@ -69,7 +70,7 @@ struct UserAttributes
 /// A native client of the hosted backend (Supabase): authentication with PKCE, automatic
 /// token refresh, a session kept in the OS keychain, authentication events replayed to new
 /// subscribers, and the data API. Runs on the UI thread; every call is a coroutine.
-class SupabaseClient : public QObject
+class SupabaseClient : public QObject, public UserIdProvider
 {
     Q_OBJECT
 public:
@@ -89,7 +90,8 @@ public:
     // Session, read locally.
     [[nodiscard]] const std::optional<Session> &currentSession() const { return m_session; }
     [[nodiscard]] std::optional<User> currentUser() const;
-    [[nodiscard]] QString currentUserId() const;
+    /// Empty when signed out.
+    [[nodiscard]] QString currentUserId() const override;
 
     /// Calls onEvent with the latest event first (on the next turn of the event loop), then
     /// with every later one, until the subscription is cancelled or context is destroyed.
