@@ -2,4 +2,5 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/audioplayer.h ${CMAKE_CURRENT_LIST_DIR}/audioplayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/audioplayerasync.h
     ${CMAKE_CURRENT_LIST_DIR}/qtaudioplayer.h ${CMAKE_CURRENT_LIST_DIR}/qtaudioplayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/linkopener.h ${CMAKE_CURRENT_LIST_DIR}/linkopener.cpp
 )
