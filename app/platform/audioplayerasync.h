@@ -118,3 +118,13 @@ inline void fireAndForget(QCoro::Task<> task)
     };
     (void)runner(std::move(task));
 }
+
+/// Awaits a player call, swallowing its failure (for stop, pause and silence paths, which
+/// must always settle).
+inline QCoro::Task<> quietly(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}

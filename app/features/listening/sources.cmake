@@ -1,4 +1,12 @@
 target_sources(tidelark_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/seededrandom.h
+    ${CMAKE_CURRENT_LIST_DIR}/playbackstate.h ${CMAKE_CURRENT_LIST_DIR}/playbackstate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/radiobedservice.h ${CMAKE_CURRENT_LIST_DIR}/radiobedservice.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/audioplayerhandler.h ${CMAKE_CURRENT_LIST_DIR}/audioplayerhandler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/playbackbloc.h ${CMAKE_CURRENT_LIST_DIR}/playbackbloc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/articlenarration.h ${CMAKE_CURRENT_LIST_DIR}/articlenarration.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/queuemixer.h ${CMAKE_CURRENT_LIST_DIR}/queuemixer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feedradio.h ${CMAKE_CURRENT_LIST_DIR}/feedradio.cpp
 )
 
 # The packaged radio audio (tools/generate-radio-audio.sh), embedded under assets/audio.

@@ -1,0 +1,866 @@
+#include "playbackbloc.h"
+
+#include "core/logging.h"
+#include "data/models/voices.h"
+#include "data/storage/articlelistenprogress.h"
+#include "data/storage/audiosettingsprefs.h"
+#include "features/listening/audioplayerhandler.h"
+#include "features/listening/radiobedservice.h"
+#include "platform/qtaudioplayer.h"
+
+using namespace Qt::StringLiterals;
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr QStringView kTag = u"[Playback] ";
+constexpr QStringView kVoiceTag = u"[VoicePlayer] ";
+const QString kStorySubtitle = u"Tidelark • Story"_s;
+const QString kItemSubtitleSuffix = u" • Tidelark"_s;
+
+QString describe(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// Handlers are started and never awaited, so a failure must end inside them.
+QCoro::Task<> catching(QCoro::Task<> handler)
+{
+    try {
+        co_await std::move(handler);
+    } catch (const std::exception &e) {
+        logTagged(kTag, u"handler failed: "_s + describe(e));
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> alreadyOver()
+{
+    co_return;
+}
+
+bool isLoadedStatus(PlaybackStatus status)
+{
+    return status == PlaybackStatus::Preparing || status == PlaybackStatus::Playing
+           || status == PlaybackStatus::Paused;
+}
+
+} // namespace
+
+PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languages,
+                           std::unique_ptr<AudioPlayer> narration, RadioBedService &bed,
+                           AudioPlayerHandler &mediaSession, ArticleListenProgress &progress, PreferenceStore &store,
+                           Scheduler &scheduler, QObject *parent)
+    : Bloc<PlaybackState>(PlaybackState{}, parent)
+    , m_voice(std::move(narration))
+    , m_bed(bed)
+    , m_media(mediaSession)
+    , m_progress(progress)
+    , m_store(store)
+    , m_scheduler(scheduler)
+    , m_appLanguage(normalizeLanguage(startLanguage))
+{
+    m_progress.ensureLoaded();
+
+    auto configure = [](QPointer<PlaybackBloc> self, AudioPlayer *voice, double volume) -> QCoro::Task<> {
+        try {
+            co_await voice->setReleaseMode(ReleaseMode::Stop);
+            if (!self)
+                co_return;
+            co_await voice->setVolume(volume);
+            if (!self)
+                co_return;
+            co_await voice->setAudioContext(RadioBedService::playbackContext());
+            AudioPlayer::setGlobalAudioContext(RadioBedService::playbackContext());
+        } catch (const std::exception &e) {
+            if (self)
+                logTagged(kTag, u"audio context: "_s + describe(e));
+        }
+    };
+    (void)configure(QPointer<PlaybackBloc>(this), m_voice.get(), m_masterVolume);
+
+    addSubscription(connect(m_voice.get(), &AudioPlayer::log, this,
+                            [](const QString &message) { logTagged(kVoiceTag, message); }));
+    addSubscription(connect(m_voice.get(), &AudioPlayer::playerStateChanged, this, [](PlayerState s) {
+        logTagged(kVoiceTag, u"state="_s + playerStateName(s));
+    }));
+    addSubscription(connect(m_voice.get(), &AudioPlayer::positionChanged, this,
+                            [this](milliseconds p) { add(UpdatePlaybackPosition{p}); }));
+    addSubscription(connect(m_voice.get(), &AudioPlayer::durationChanged, this,
+                            [this](milliseconds d) { add(UpdatePlaybackDuration{d}); }));
+    addSubscription(connect(m_voice.get(), &AudioPlayer::completed, this, [this] { onVoiceCompleted(); }));
+    if (languages) {
+        addSubscription(connect(languages, &LanguageStream::languageChanged, this,
+                                [this](const QString &code) { onAppLanguageChanged(code); }));
+    }
+}
+
+PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languages, QObject *parent)
+    : PlaybackBloc(startLanguage, languages, std::make_unique<QtAudioPlayer>(u"tidelark-voice"_s),
+                   RadioBedService::instance(), AudioPlayerHandler::instance(), ArticleListenProgress::instance(),
+                   PreferenceStore::instance(), Scheduler::instance(), parent)
+{
+}
+
+PlaybackBloc::~PlaybackBloc()
+{
+    close();
+}
+
+QString PlaybackBloc::normalizeLanguage(const QString &code)
+{
+    return code.toLower().split(u'-').first();
+}
+
+void PlaybackBloc::add(PlaybackEvent event)
+{
+    if (isClosed())
+        return;
+    std::visit(
+        [this](auto &&e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, PlayArticleTts>)
+                start(catching(onPlayArticleTts(std::move(e))));
+            else if constexpr (std::is_same_v<E, PlaySavedQueue>)
+                start(catching(onPlaySavedQueue(std::move(e))));
+            else if constexpr (std::is_same_v<E, PlayFeedRadioQueue>)
+                start(catching(onPlayFeedRadioQueue(std::move(e))));
+            else if constexpr (std::is_same_v<E, ContinueSavedQueue>)
+                start(catching(onContinueSavedQueue()));
+            else if constexpr (std::is_same_v<E, PlayNext>)
+                start(catching(onPlayNext()));
+            else if constexpr (std::is_same_v<E, PlayPrevious>)
+                start(catching(onPlayPrevious()));
+            else if constexpr (std::is_same_v<E, UpdateSavedQueueOrder>)
+                start(catching(onUpdateSavedQueueOrder(std::move(e))));
+            else if constexpr (std::is_same_v<E, PausePlayback>)
+                start(catching(onPausePlayback()));
+            else if constexpr (std::is_same_v<E, ResumePlayback>)
+                start(catching(onResumePlayback()));
+            else if constexpr (std::is_same_v<E, SeekPlayback>)
+                start(catching(onSeekPlayback(e)));
+            else if constexpr (std::is_same_v<E, StopPlayback>)
+                start(catching(onStopPlayback()));
+            else if constexpr (std::is_same_v<E, HardStopPlayback>)
+                start(catching(onHardStopPlayback()));
+            else if constexpr (std::is_same_v<E, ImmediateHardStopPlayback>)
+                onImmediateHardStopPlayback();
+            else if constexpr (std::is_same_v<E, UpdatePlaybackPosition>)
+                onUpdatePlaybackPosition(e);
+            else if constexpr (std::is_same_v<E, UpdatePlaybackDuration>)
+                onUpdatePlaybackDuration(e);
+        },
+        event);
+}
+
+void PlaybackBloc::onClose()
+{
+    m_voice->dispose();
+    fireAndForget(m_bed.stop());
+}
+
+// ---- helpers ----
+
+bool PlaybackBloc::isLoaded() const
+{
+    return isLoadedStatus(state().status);
+}
+
+std::optional<QString> PlaybackBloc::remoteAudioUrl(const FeedItem &item, const QString &language) const
+{
+    const QString url = item.audioUrlFor(language).value_or(QString()).trimmed();
+    if (url.isEmpty())
+        return std::nullopt;
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    if (parsed.isValid() && (scheme == u"http"_s || scheme == u"https"_s))
+        return url;
+    logTagged(kTag, u"ignoring non-http voice url: "_s + url);
+    return std::nullopt;
+}
+
+QString PlaybackBloc::resolveVoice(const QString &language) const
+{
+    return AudioSettingsPrefs(m_store).getVoiceForLanguage(language);
+}
+
+bool PlaybackBloc::isSameArticle(const PlayArticleTts &event, const QString &voice) const
+{
+    if (!isLoaded())
+        return false;
+    const auto &loaded = state().feedItem;
+    const bool same = (!loaded || loaded->id().isEmpty() || event.feedItem.id().isEmpty())
+                          ? state().title == event.title
+                          : loaded->id() == event.feedItem.id();
+    if (!same)
+        return false;
+    if (m_activeLanguage != normalizeLanguage(event.languageCode))
+        return false;
+    if (state().voiceStyle.compare(voice, Qt::CaseInsensitive) == 0)
+        return true;
+    return remoteAudioUrl(event.feedItem, event.languageCode).has_value();
+}
+
+void PlaybackBloc::publishMediaSession()
+{
+    if (!isClosed())
+        publishPlaybackState(m_media, state());
+}
+
+void PlaybackBloc::publishMediaSessionIdle()
+{
+    if (!isClosed())
+        m_media.publishIdle();
+}
+
+// ---- single stories ----
+
+QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
+{
+    QPointer self(this);
+    const QString voice = resolveVoice(event.languageCode);
+    const QString language = normalizeLanguage(event.languageCode);
+
+    const bool otherLanguageLoaded = isLoaded() && !m_activeLanguage.isEmpty() && m_activeLanguage != language;
+    if (!otherLanguageLoaded && isSameArticle(event, voice)) {
+        switch (state().status) {
+        case PlaybackStatus::Playing:
+            co_await onPausePlayback();
+            break;
+        case PlaybackStatus::Paused:
+            if (m_openerActive) {
+                co_await m_bed.abortStationOpener();
+                if (!self)
+                    co_return;
+                m_openerActive = false;
+                m_openerLeadIn.reset();
+            }
+            co_await onResumePlayback();
+            break;
+        default:
+            break;
+        }
+        co_return;
+    }
+
+    co_await m_bed.abortStationOpener();
+    if (!self)
+        co_return;
+    m_openerActive = false;
+    m_openerLeadIn.reset();
+    m_queue.clear();
+    m_queueIndex = 0;
+    co_await startTts(event.feedItem, event.imageUrl, event.languageCode,
+                      event.subtitle.isEmpty() ? kStorySubtitle : event.subtitle, event.title, true, false);
+}
+
+QCoro::Task<> PlaybackBloc::startTts(FeedItem item, QString imageUrl, QString language, QString subtitle,
+                                     QString title, bool playIntro, bool keepBed)
+{
+    QPointer self(this);
+    const std::optional<QString> url = remoteAudioUrl(item, language);
+    logTagged(kTag, u"start lang="_s + language + u" remote="_s + url.value_or(u"none"_s));
+    if (!url) {
+        logTagged(kTag, u"no R2 audio for lang="_s + language + u" id="_s + item.id());
+        co_return;
+    }
+
+    const quint64 stopping = m_generation + 1;
+    co_await stopAllEngines(keepBed);
+    // A newer start or stop took over while the old sound was being stopped: it owns the
+    // players now, and this request is stale.
+    if (!self || isClosed() || m_generation != stopping)
+        co_return;
+
+    m_activeLanguage = normalizeLanguage(language);
+    const quint64 g = ++m_generation;
+    m_introPlayed = !playIntro;
+    m_voiceStarted = false;
+    m_suppressCompletion = false;
+    m_pendingRemoteUrl.reset();
+    if (keepBed && !m_openerLeadIn)
+        m_bed.setSessionToken(g);
+
+    PlaybackState::Changes changes;
+    changes.status = PlaybackStatus::Playing;
+    changes.source = PlaybackSource::Audio;
+    changes.title = title;
+    changes.subtitle = subtitle;
+    changes.imageUrl = imageUrl;
+    changes.position = milliseconds(0);
+    changes.duration = milliseconds(0);
+    changes.languageCode = language;
+    changes.voiceStyle = resolveVoice(language);
+    changes.feedItem = item;
+    changes.prepareProgress = 100;
+    if (!m_queue.isEmpty()) {
+        changes.queuePosition = m_queueIndex;
+        changes.queueLength = int(m_queue.size());
+    } else {
+        changes.clearQueue = true;
+        changes.clearDigestSession = true;
+    }
+    publish(state().copyWith(changes));
+    publishMediaSession();
+
+    co_await playRemoteUrl(storyLeadIn(keepBed, playIntro, g), g, *url);
+}
+
+QCoro::Task<> PlaybackBloc::stopAllEngines(bool keepBed)
+{
+    QPointer self(this);
+    ++m_generation;
+    m_suppressCompletion = true;
+    m_voiceStarted = false;
+    m_pendingRemoteUrl.reset();
+    const bool keepOpener = keepBed && m_openerActive;
+    if (!keepOpener) {
+        m_openerActive = false;
+        m_openerLeadIn.reset();
+    }
+    co_await quietly(m_voice->stop());
+    if (!self)
+        co_return;
+    if (keepBed) {
+        co_await m_bed.abortIntro();
+        if (!self)
+            co_return;
+        co_await m_bed.stopBedImmediate();
+        if (!self)
+            co_return;
+        if (!keepOpener)
+            m_bed.setSessionToken(m_generation + 1);
+    } else {
+        co_await m_bed.fadeOutNow();
+        if (!self)
+            co_return;
+        co_await m_bed.stop();
+    }
+}
+
+QCoro::Task<> PlaybackBloc::storyLeadIn(bool keepBed, bool playIntro, quint64 g)
+{
+    if (m_openerLeadIn) {
+        const Completion openerPunchIn = *std::exchange(m_openerLeadIn, std::nullopt);
+        QPointer self(this);
+        co_await openerPunchIn.wait();
+        // Only the session that is still current may take the bed over.
+        if (!self || !isCurrent(g))
+            co_return;
+        m_openerActive = false;
+        if (keepBed && !m_bed.isHalted()) {
+            m_bed.setSessionToken(g);
+            fireAndForget(m_bed.startBed(g));
+        }
+        co_return;
+    }
+    if (playIntro && !m_introPlayed) {
+        m_introPlayed = true;
+        co_await m_bed.playIntro(g);
+        co_return;
+    }
+    if (keepBed) {
+        m_bed.setSessionToken(g);
+        fireAndForget(m_bed.startBed(g));
+    }
+}
+
+QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QString url)
+{
+    QPointer self(this);
+    try {
+        co_await std::move(leadIn);
+        if (!self || !isCurrent(g))
+            co_return;
+        if (state().status != PlaybackStatus::Playing) {
+            m_pendingRemoteUrl = url; // paused during the lead-in: resume starts it
+            co_return;
+        }
+        co_await startVoiceUrl(url);
+        if (!self || !isCurrent(g))
+            co_return;
+        m_voiceStarted = true;
+        m_pendingRemoteUrl.reset();
+        armDigestBedFade();
+        logTagged(kTag, u"streaming remote "_s + url + u" state="_s + playerStateName(m_voice->state()));
+        fireAndForget(ensureVoiceActuallyPlaying(g, url));
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        logTagged(kTag, u"remote stream failed: "_s + describe(e));
+        if (isCurrent(g))
+            skipFailedRemote();
+    }
+}
+
+QCoro::Task<> PlaybackBloc::startVoiceUrl(QString url)
+{
+    QPointer self(this);
+    const quint64 g = m_generation;
+    co_await m_voice->stop();
+    if (!self || m_generation != g)
+        co_return;
+    co_await m_voice->setReleaseMode(ReleaseMode::Stop);
+    if (!self || m_generation != g)
+        co_return;
+    co_await m_voice->setVolume(m_masterVolume);
+    if (!self || m_generation != g)
+        co_return;
+    co_await m_voice->setPlaybackRate(1.0);
+    if (!self || m_generation != g)
+        co_return;
+    const bool started =
+        co_await finishesWithin(m_voice->play(AudioSource::url(url), m_masterVolume), kStartTimeout, m_scheduler);
+    if (!self)
+        co_return;
+    if (!started)
+        throw AudioPlayerError("narration did not start within 12 s");
+    if (m_generation != g) {
+        fireAndForget(m_voice->setVolume(0.0));
+        fireAndForget(m_voice->stop());
+    }
+}
+
+QCoro::Task<> PlaybackBloc::ensureVoiceActuallyPlaying(quint64 g, QString url)
+{
+    QPointer self(this);
+    co_await delayWhileAlive(m_scheduler, this, kVoiceWatchdog);
+    if (!self || !isCurrent(g) || state().status != PlaybackStatus::Playing
+        || state().source != PlaybackSource::Audio)
+        co_return;
+    qint64 position = 0;
+    try {
+        const auto p = co_await m_voice->getCurrentPosition();
+        position = p ? p->count() : 0;
+    } catch (...) {
+    }
+    if (!self || !isCurrent(g))
+        co_return;
+    if (position != 0)
+        co_return;
+    logTagged(kTag, u"voice position still 0 (state="_s + playerStateName(m_voice->state()) + u"), retrying "_s + url);
+    try {
+        co_await startVoiceUrl(url);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        logTagged(kTag, u"voice retry failed: "_s + describe(e));
+        if (isCurrent(g))
+            skipFailedRemote();
+    }
+}
+
+void PlaybackBloc::skipFailedRemote()
+{
+    if (!m_queue.isEmpty() && m_queueIndex < m_queue.size() - 1)
+        add(PlayNext{});
+    else
+        add(StopPlayback{});
+}
+
+// ---- transport ----
+
+QCoro::Task<> PlaybackBloc::onPausePlayback()
+{
+    QPointer self(this);
+    if (state().status == PlaybackStatus::Preparing) {
+        co_await onStopPlayback();
+        co_return;
+    }
+    if (state().status != PlaybackStatus::Playing)
+        co_return;
+    const quint64 g = m_generation;
+    m_suppressCompletion = true;
+    co_await quietly(m_voice->pause());
+    if (!self)
+        co_return;
+    co_await m_bed.pause();
+    // A start or stop that arrived meanwhile owns the state now.
+    if (!self || !isCurrent(g))
+        co_return;
+    publish(state().copyWith({.status = PlaybackStatus::Paused}));
+    publishMediaSession();
+}
+
+QCoro::Task<> PlaybackBloc::onResumePlayback()
+{
+    QPointer self(this);
+    if (state().status != PlaybackStatus::Paused)
+        co_return;
+    m_suppressCompletion = false;
+    publish(state().copyWith({.status = PlaybackStatus::Playing}));
+
+    if (m_openerActive) {
+        co_await m_bed.resumeOpenerIfPaused();
+    } else {
+        const quint64 g = m_generation;
+        co_await m_bed.abortStationOpener();
+        if (!self || !isCurrent(g))
+            co_return;
+        if (m_voiceStarted || !m_pendingRemoteUrl) {
+            if (m_voiceStarted && m_voice->state() == PlayerState::Completed) {
+                co_await finishArticle();
+            } else {
+                // Before its narration started the player still holds the previous story;
+                // the lead-in starts the new one.
+                if (m_voiceStarted)
+                    co_await quietly(m_voice->resume());
+                if (!self || !isCurrent(g))
+                    co_return;
+                co_await m_bed.resume();
+            }
+        } else {
+            const QString url = *m_pendingRemoteUrl;
+            co_await playRemoteUrl(alreadyOver(), g, url);
+        }
+    }
+    if (self)
+        publishMediaSession();
+}
+
+QCoro::Task<> PlaybackBloc::onSeekPlayback(SeekPlayback event)
+{
+    QPointer self(this);
+    milliseconds target = std::max(milliseconds(0), event.position);
+    if (state().duration.count() > 0)
+        target = std::min(target, state().duration);
+    if (state().source != PlaybackSource::Audio)
+        co_return;
+    co_await quietly(m_voice->seek(target));
+    if (!self)
+        co_return;
+    publish(state().copyWith({.position = target}));
+    publishMediaSession();
+}
+
+QCoro::Task<> PlaybackBloc::onStopPlayback()
+{
+    QPointer self(this);
+    m_suppressCompletion = true;
+    m_voiceStarted = false;
+    m_pendingRemoteUrl.reset();
+    m_openerActive = false;
+    m_openerLeadIn.reset();
+    const quint64 g = ++m_generation;
+
+    // After each wait: a start that arrived meanwhile owns the players and the state.
+    co_await m_bed.fadeOutNow();
+    if (!self || !isCurrent(g))
+        co_return;
+    co_await m_bed.stop();
+    if (!self || !isCurrent(g))
+        co_return;
+    co_await quietly(m_voice->stop());
+    if (!self || !isCurrent(g))
+        co_return;
+    co_await quietly(m_voice->seek(milliseconds(0)));
+    if (!self || !isCurrent(g))
+        co_return;
+
+    m_queue.clear();
+    m_queueIndex = 0;
+    m_activeLanguage.clear();
+    publishMediaSessionIdle();
+    PlaybackState::Changes changes;
+    changes.status = PlaybackStatus::Stopped;
+    changes.source = PlaybackSource::None;
+    changes.position = milliseconds(0);
+    changes.duration = milliseconds(0);
+    changes.clearFeedItem = true;
+    changes.clearQueue = true;
+    changes.clearDigestSession = true;
+    publish(state().copyWith(changes));
+}
+
+QCoro::Task<> PlaybackBloc::onHardStopPlayback()
+{
+    m_introPlayed = false;
+    m_queueIndex = 0;
+    co_await onStopPlayback();
+}
+
+void PlaybackBloc::silenceEnginesImmediate()
+{
+    m_suppressCompletion = true;
+    m_voiceStarted = false;
+    m_pendingRemoteUrl.reset();
+    m_openerActive = false;
+    m_openerLeadIn.reset();
+    ++m_generation;
+    m_queue.clear();
+    m_queueIndex = 0;
+    m_activeLanguage.clear();
+    m_bed.silenceImmediate();
+    fireAndForget(m_voice->setVolume(0.0));
+    fireAndForget(m_voice->stop());
+}
+
+void PlaybackBloc::onImmediateHardStopPlayback()
+{
+    silenceEnginesImmediate();
+    m_introPlayed = false;
+    publishMediaSessionIdle();
+    publish(PlaybackState{});
+    fireAndForget(m_voice->seek(milliseconds(0)));
+    fireAndForget(m_bed.stop());
+}
+
+void PlaybackBloc::cutPlaybackImmediate()
+{
+    silenceEnginesImmediate();
+    if (!isClosed())
+        add(ImmediateHardStopPlayback{});
+}
+
+void PlaybackBloc::applyMasterVolume(double volume)
+{
+    m_masterVolume = std::clamp(volume, 0.0, 1.0);
+    fireAndForget(m_voice->setVolume(m_masterVolume));
+}
+
+void PlaybackBloc::onAppLanguageChanged(const QString &code)
+{
+    const QString language = normalizeLanguage(code);
+    if (language == m_appLanguage)
+        return;
+    m_appLanguage = language;
+    if (!isClosed())
+        cutPlaybackImmediate();
+}
+
+// ---- player signals ----
+
+void PlaybackBloc::onUpdatePlaybackPosition(UpdatePlaybackPosition event)
+{
+    publish(state().copyWith({.position = event.position}));
+    publishMediaSession();
+    trackListenProgress();
+}
+
+void PlaybackBloc::onUpdatePlaybackDuration(UpdatePlaybackDuration event)
+{
+    publish(state().copyWith({.duration = event.duration}));
+    publishMediaSession();
+    trackListenProgress();
+    armDigestBedFade();
+}
+
+void PlaybackBloc::onVoiceCompleted()
+{
+    if (isClosed() || m_suppressCompletion || state().status != PlaybackStatus::Playing)
+        return;
+    markCurrentArticleListened();
+    if (!m_queue.isEmpty() && m_queueIndex < m_queue.size() - 1)
+        add(PlayNext{});
+    else
+        add(StopPlayback{});
+}
+
+QCoro::Task<> PlaybackBloc::finishArticle()
+{
+    if (m_suppressCompletion || state().status != PlaybackStatus::Playing)
+        co_return;
+    markCurrentArticleListened();
+    if (!m_queue.isEmpty() && m_queueIndex < m_queue.size() - 1)
+        add(PlayNext{});
+    else
+        add(StopPlayback{});
+}
+
+void PlaybackBloc::markCurrentArticleListened()
+{
+    const auto &item = state().feedItem;
+    if (item && !item->id().isEmpty())
+        m_progress.mark(item->id());
+}
+
+void PlaybackBloc::trackListenProgress()
+{
+    const auto &item = state().feedItem;
+    if (!item || item->id().isEmpty() || state().duration.count() <= 0 || m_progress.isListened(item->id()))
+        return;
+    const double ratio = double(state().position.count()) / double(state().duration.count());
+    if (ratio >= kListenedRatio)
+        m_progress.mark(item->id());
+}
+
+void PlaybackBloc::armDigestBedFade()
+{
+    if (!state().isDigestQueueActive)
+        return;
+    const milliseconds remaining = state().duration - state().position;
+    if (remaining.count() > 0)
+        m_bed.armFadeForRemaining(remaining, m_generation);
+}
+
+// ---- queue sessions ----
+
+QCoro::Task<> PlaybackBloc::onPlaySavedQueue(PlaySavedQueue event)
+{
+    if (state().isDigestQueueActive && !state().isFeedRadioActive) {
+        switch (state().status) {
+        case PlaybackStatus::Preparing:
+            co_return;
+        case PlaybackStatus::Playing:
+            co_await onPausePlayback();
+            co_return;
+        case PlaybackStatus::Paused:
+            co_await onResumePlayback();
+            co_return;
+        default:
+            break;
+        }
+    }
+    co_await startQueueSession(std::move(event.items), std::move(event.languageCode), false);
+}
+
+QCoro::Task<> PlaybackBloc::onPlayFeedRadioQueue(PlayFeedRadioQueue event)
+{
+    co_await startQueueSession(std::move(event.items), std::move(event.languageCode), true);
+}
+
+QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString language, bool feedRadio)
+{
+    QPointer self(this);
+    QList<FeedItem> playable;
+    for (const FeedItem &item : items) {
+        if (!item.id().isEmpty() && remoteAudioUrl(item, language))
+            playable.append(item);
+    }
+    if (playable.isEmpty()) {
+        logTagged(kTag, (feedRadio ? u"feed radio has no R2 audio for "_s : u"queue has no R2 audio for "_s) + language);
+        co_return;
+    }
+
+    const quint64 stopping = m_generation + 1;
+    co_await stopAllEngines(false);
+    if (!self || isClosed() || m_generation != stopping)
+        co_return; // overtaken while the old sound faded out
+
+    m_queue = playable;
+    m_queueIndex = 0;
+    m_queueLanguage = language;
+    m_activeLanguage = normalizeLanguage(language);
+    ++m_generation;
+    const QString voice = resolveVoice(language);
+    m_openerActive = true;
+
+    PlaybackState::Changes changes;
+    changes.status = PlaybackStatus::Playing;
+    changes.source = PlaybackSource::Audio;
+    changes.title = feedRadio ? u"Feed Radio"_s : u"My Digest Radio"_s;
+    changes.subtitle = u"Tidelark"_s;
+    changes.imageUrl = QString();
+    changes.position = milliseconds(0);
+    changes.duration = milliseconds(0);
+    changes.languageCode = language;
+    changes.voiceStyle = voice;
+    changes.clearFeedItem = true;
+    changes.queuePosition = 0;
+    changes.queueLength = int(m_queue.size());
+    changes.isDigestQueueActive = true;
+    changes.isFeedRadioActive = feedRadio;
+    changes.prepareProgress = 100;
+    changes.hasDigestOpeningPlayed = true;
+    publish(state().copyWith(changes));
+    publishMediaSession();
+
+    armStationOpenerAndStartQueue();
+}
+
+void PlaybackBloc::armStationOpenerAndStartQueue()
+{
+    fireAndForget(m_voice->stop());
+    m_bed.setSessionToken(m_generation);
+    const Completion punchIn;
+    m_openerLeadIn = punchIn;
+    auto follow = [](QCoro::Task<> opener, Completion done) -> QCoro::Task<> {
+        try {
+            co_await std::move(opener);
+        } catch (...) {
+        }
+        done.complete();
+    };
+    (void)follow(m_bed.playStationOpenerUntilPunchIn(m_generation), punchIn);
+    if (!isClosed() && m_openerActive)
+        add(ContinueSavedQueue{});
+}
+
+QCoro::Task<> PlaybackBloc::onContinueSavedQueue()
+{
+    QPointer self(this);
+    if (m_queue.isEmpty() || state().status == PlaybackStatus::Stopped)
+        co_return;
+    const bool wasPaused = state().status == PlaybackStatus::Paused;
+    co_await playQueueItem();
+    if (wasPaused && self && !isClosed() && state().status == PlaybackStatus::Playing)
+        co_await onPausePlayback();
+}
+
+QCoro::Task<> PlaybackBloc::playQueueItem()
+{
+    while (true) {
+        if (m_queueIndex >= m_queue.size()) {
+            co_await onStopPlayback();
+            co_return;
+        }
+        if (remoteAudioUrl(m_queue.at(m_queueIndex), m_queueLanguage))
+            break;
+        logTagged(kTag, u"skip "_s + m_queue.at(m_queueIndex).id() + u": no R2 audio for "_s + m_queueLanguage);
+        ++m_queueIndex;
+    }
+    const FeedItem item = m_queue.at(m_queueIndex);
+    co_await startTts(item, item.imageUrl(), m_queueLanguage, item.sourceName() + kItemSubtitleSuffix,
+                      item.titleFor(m_queueLanguage), m_queueIndex > 0, true);
+}
+
+QCoro::Task<> PlaybackBloc::onPlayNext()
+{
+    if (m_openerActive) {
+        co_await m_bed.abortStationOpener(); // its wait ends and item 0 starts at once
+        co_return;
+    }
+    if (!m_queue.isEmpty() && m_queueIndex < m_queue.size() - 1) {
+        ++m_queueIndex;
+        co_await playQueueItem();
+    }
+}
+
+QCoro::Task<> PlaybackBloc::onPlayPrevious()
+{
+    if (m_openerActive) {
+        co_await m_bed.abortStationOpener();
+        co_return;
+    }
+    if (!m_queue.isEmpty() && m_queueIndex > 0) {
+        --m_queueIndex;
+        co_await playQueueItem();
+    }
+}
+
+QCoro::Task<> PlaybackBloc::onUpdateSavedQueueOrder(UpdateSavedQueueOrder event)
+{
+    if (m_queue.isEmpty() || !state().isDigestQueueActive)
+        co_return;
+    QList<FeedItem> kept;
+    for (const FeedItem &item : event.items) {
+        if (!item.id().isEmpty())
+            kept.append(item.forLanguage(m_queueLanguage));
+    }
+    if (kept.isEmpty())
+        co_return;
+    const QString currentId =
+        m_queueIndex >= 0 && m_queueIndex < m_queue.size() ? m_queue.at(m_queueIndex).id() : QString();
+    const int oldIndex = m_queueIndex;
+    m_queue = kept;
+    int found = -1;
+    for (int i = 0; i < m_queue.size(); ++i) {
+        if (m_queue.at(i).id() == currentId) {
+            found = i;
+            break;
+        }
+    }
+    m_queueIndex = found >= 0 ? found : std::clamp(oldIndex, 0, int(m_queue.size()) - 1);
+    publish(state().copyWith({.queuePosition = m_queueIndex, .queueLength = int(m_queue.size())}));
+    publishMediaSession();
+}
