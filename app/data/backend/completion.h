@@ -10,7 +10,7 @@
 /// A one-shot result that any number of coroutines may await: a shared refresh, a shared
 /// code exchange, a pending sign-in wait. Completing it twice does nothing.
 template<typename T = std::monostate>
-class Completion
+class SharedCompletion
 {
     struct State
     {
@@ -21,7 +21,7 @@ class Completion
     };
 
 public:
-    Completion()
+    SharedCompletion()
         : m_state(std::make_shared<State>())
     {
     }
@@ -46,7 +46,7 @@ public:
         return true;
     }
 
-    [[nodiscard]] bool sameAs(const Completion &other) const { return m_state == other.m_state; }
+    [[nodiscard]] bool sameAs(const SharedCompletion &other) const { return m_state == other.m_state; }
 
     auto operator co_await() const
     {
@@ -69,7 +69,7 @@ private:
     void resumeAll()
     {
         // Keep the state alive and take the list first: a resumed waiter may drop the
-        // last Completion or add new waiters.
+        // last SharedCompletion or add new waiters.
         auto keep = m_state;
         auto waiters = std::exchange(keep->waiters, {});
         for (auto handle : waiters)

@@ -485,10 +485,10 @@ QCoro::Task<SessionFromUrl> SupabaseClient::exchangeShared(QString authCode)
         co_return SessionFromUrl{*m_session, std::nullopt};
     }
     if (m_exchanges.contains(authCode)) {
-        const Completion<SessionFromUrl> running = m_exchanges.value(authCode);
+        const SharedCompletion<SessionFromUrl> running = m_exchanges.value(authCode);
         co_return co_await running;
     }
-    Completion<SessionFromUrl> done;
+    SharedCompletion<SessionFromUrl> done;
     m_exchanges.insert(authCode, done);
     std::exception_ptr failure;
     SessionFromUrl result;
@@ -716,10 +716,10 @@ QCoro::Task<Session> SupabaseClient::refreshSession()
 QCoro::Task<Session> SupabaseClient::doRefresh(QString refreshToken)
 {
     if (m_refreshing) {
-        const Completion<Session> running = *m_refreshing;
+        const SharedCompletion<Session> running = *m_refreshing;
         co_return co_await running;
     }
-    Completion<Session> done;
+    SharedCompletion<Session> done;
     m_refreshing = done;
     std::exception_ptr failure;
     bool rejected = false;

@@ -179,8 +179,8 @@ private:
     std::optional<QString> m_codeVerifier;
     std::optional<AuthState> m_lastEvent;
     std::list<std::shared_ptr<Subscriber>> m_subscribers;
-    std::optional<Completion<Session>> m_refreshing;
-    QHash<QString, Completion<SessionFromUrl>> m_exchanges;
+    std::optional<SharedCompletion<Session>> m_refreshing;
+    QHash<QString, SharedCompletion<SessionFromUrl>> m_exchanges;
     QSet<QString> m_exchangedCodes;
     TimerHandle m_ticker;
 };
