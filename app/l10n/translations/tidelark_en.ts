@@ -1,0 +1,249 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!--
+  Tidelark texts, one file per language (tidelark_en.ts, tidelark_es.ts, tidelark_uk.ts).
+  Every text is keyed by an id: qtTrId("id") in C++, qsTrId("id") in QML; QT_TRID_NOOP("id")
+  marks an id that is looked up later. <source> holds the English text for translators;
+  <translation> is what the program shows, so the English file is finished too.
+  To add a text: add the same <message id> to all three files, each with a finished translation
+  (no type="unfinished"). Ids are dotted: <screen or area>.<name>, e.g. "feed.empty".
+  tst_translations fails when an id is missing from a file, unfinished or empty, or used in
+  app/ without being here. See app/l10n/README.md.
+-->
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="authErrorInvalidCredentials">
+        <source>Invalid email or password.</source>
+        <translation>Invalid email or password.</translation>
+    </message>
+    <message id="authErrorEmailNotConfirmed">
+        <source>Please confirm your email address before signing in.</source>
+        <translation>Please confirm your email address before signing in.</translation>
+    </message>
+    <message id="authErrorEmailInUse">
+        <source>An account with this email already exists.</source>
+        <translation>An account with this email already exists.</translation>
+    </message>
+    <message id="authErrorWeakPassword">
+        <source>Password must be at least 6 characters long.</source>
+        <translation>Password must be at least 6 characters long.</translation>
+    </message>
+    <message id="authErrorRateLimit">
+        <source>Too many attempts. Please try again later.</source>
+        <translation>Too many attempts. Please try again later.</translation>
+    </message>
+    <message id="authErrorSignupsDisabled">
+        <source>New sign-ups are currently disabled.</source>
+        <translation>New sign-ups are currently disabled.</translation>
+    </message>
+    <message id="authErrorNetwork">
+        <source>No internet connection. Please check your network.</source>
+        <translation>No internet connection. Please check your network.</translation>
+    </message>
+    <message id="authErrorFillAll">
+        <source>Please fill in all fields.</source>
+        <translation>Please fill in all fields.</translation>
+    </message>
+    <message id="confirmationEmailSent">
+        <source>We've emailed you a confirmation link. Please open the email and click the link to verify your address, then sign in.</source>
+        <translation>We've emailed you a confirmation link. Please open the email and click the link to verify your address, then sign in.</translation>
+    </message>
+    <message id="passwordResetSent">
+        <source>Password reset link sent. Please check your email.</source>
+        <translation>Password reset link sent. Please check your email.</translation>
+    </message>
+    <message id="authErrorGeneric">
+        <source>Something went wrong. Please try again.</source>
+        <translation>Something went wrong. Please try again.</translation>
+    </message>
+    <message id="label.category.worldNews">
+        <source>World News</source>
+        <translation>World News</translation>
+    </message>
+    <message id="label.category.societyHumanRights">
+        <source>Society &amp; Human Rights</source>
+        <translation>Society &amp; Human Rights</translation>
+    </message>
+    <message id="label.category.lifestyleTravel">
+        <source>Lifestyle &amp; Travel</source>
+        <translation>Lifestyle &amp; Travel</translation>
+    </message>
+    <message id="label.category.cryptoWeb3">
+        <source>Crypto &amp; Web3</source>
+        <translation>Crypto &amp; Web3</translation>
+    </message>
+    <message id="label.category.artCulture">
+        <source>Art &amp; Culture</source>
+        <translation>Art &amp; Culture</translation>
+    </message>
+    <message id="label.category.environmentClimate">
+        <source>Environment &amp; Climate</source>
+        <translation>Environment &amp; Climate</translation>
+    </message>
+    <message id="label.category.healthWellness">
+        <source>Health &amp; Wellness</source>
+        <translation>Health &amp; Wellness</translation>
+    </message>
+    <message id="label.category.entertainmentCinema">
+        <source>Entertainment &amp; Cinema</source>
+        <translation>Entertainment &amp; Cinema</translation>
+    </message>
+    <message id="label.category.sports">
+        <source>Sports</source>
+        <translation>Sports</translation>
+    </message>
+    <message id="label.category.scienceSpace">
+        <source>Science &amp; Space</source>
+        <translation>Science &amp; Space</translation>
+    </message>
+    <message id="label.category.businessEconomy">
+        <source>Business &amp; Economy</source>
+        <translation>Business &amp; Economy</translation>
+    </message>
+    <message id="label.category.technologyAi">
+        <source>Technology &amp; AI</source>
+        <translation>Technology &amp; AI</translation>
+    </message>
+    <message id="label.category.goodNews">
+        <source>Good News</source>
+        <translation>Good News</translation>
+    </message>
+    <message id="label.category.inspiringPeople">
+        <source>Inspiring People</source>
+        <translation>Inspiring People</translation>
+    </message>
+    <message id="label.category.trendingNow">
+        <source>Trending Now</source>
+        <translation>Trending Now</translation>
+    </message>
+    <message id="label.category.futureInnovation">
+        <source>Future &amp; Innovation</source>
+        <translation>Future &amp; Innovation</translation>
+    </message>
+    <message id="label.category.hot">
+        <source>HOT</source>
+        <translation>HOT</translation>
+    </message>
+    <message id="label.region.northAmerica">
+        <source>North America</source>
+        <translation>North America</translation>
+    </message>
+    <message id="label.region.latinAmerica">
+        <source>Latin America</source>
+        <translation>Latin America</translation>
+    </message>
+    <message id="label.region.europe">
+        <source>Europe</source>
+        <translation>Europe</translation>
+    </message>
+    <message id="label.region.asia">
+        <source>Asia</source>
+        <translation>Asia</translation>
+    </message>
+    <message id="label.region.africa">
+        <source>Africa</source>
+        <translation>Africa</translation>
+    </message>
+    <message id="label.region.middleEast">
+        <source>Middle East</source>
+        <translation>Middle East</translation>
+    </message>
+    <message id="label.region.oceania">
+        <source>Oceania</source>
+        <translation>Oceania</translation>
+    </message>
+    <message id="label.segmentCategory.horoscope">
+        <source>Daily Horoscope</source>
+        <translation>Daily Horoscope</translation>
+    </message>
+    <message id="label.segmentCategory.spiritual">
+        <source>Daily Wisdom &amp; Spiritual</source>
+        <translation>Daily Wisdom &amp; Spiritual</translation>
+    </message>
+    <message id="label.segmentCategory.births">
+        <source>Notable Figures of the Day</source>
+        <translation>Notable Figures of the Day</translation>
+    </message>
+    <message id="label.segmentCategory.events">
+        <source>World Breakthroughs &amp; Events</source>
+        <translation>World Breakthroughs &amp; Events</translation>
+    </message>
+    <message id="label.segmentCategory.holidays">
+        <source>Holidays &amp; Traditions</source>
+        <translation>Holidays &amp; Traditions</translation>
+    </message>
+    <message id="label.segmentSubcategory.science">
+        <source>Science</source>
+        <translation>Science</translation>
+    </message>
+    <message id="label.segmentSubcategory.arts">
+        <source>Arts</source>
+        <translation>Arts</translation>
+    </message>
+    <message id="label.segmentSubcategory.history">
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message id="label.zodiac.aries">
+        <source>Aries</source>
+        <translation>Aries</translation>
+    </message>
+    <message id="label.zodiac.taurus">
+        <source>Taurus</source>
+        <translation>Taurus</translation>
+    </message>
+    <message id="label.zodiac.gemini">
+        <source>Gemini</source>
+        <translation>Gemini</translation>
+    </message>
+    <message id="label.zodiac.cancer">
+        <source>Cancer</source>
+        <translation>Cancer</translation>
+    </message>
+    <message id="label.zodiac.leo">
+        <source>Leo</source>
+        <translation>Leo</translation>
+    </message>
+    <message id="label.zodiac.virgo">
+        <source>Virgo</source>
+        <translation>Virgo</translation>
+    </message>
+    <message id="label.zodiac.libra">
+        <source>Libra</source>
+        <translation>Libra</translation>
+    </message>
+    <message id="label.zodiac.scorpio">
+        <source>Scorpio</source>
+        <translation>Scorpio</translation>
+    </message>
+    <message id="label.zodiac.sagittarius">
+        <source>Sagittarius</source>
+        <translation>Sagittarius</translation>
+    </message>
+    <message id="label.zodiac.capricorn">
+        <source>Capricorn</source>
+        <translation>Capricorn</translation>
+    </message>
+    <message id="label.zodiac.aquarius">
+        <source>Aquarius</source>
+        <translation>Aquarius</translation>
+    </message>
+    <message id="label.zodiac.pisces">
+        <source>Pisces</source>
+        <translation>Pisces</translation>
+    </message>
+    <message id="dailySegmentsNotificationTitle">
+        <source>Today's Segments Are Ready</source>
+        <translation>Today's Segments Are Ready</translation>
+    </message>
+    <message id="dailySegmentsNotificationBody">
+        <source>Fresh cultural traditions, horoscopes, and historical milestones are live. Add them to your personal radio!</source>
+        <translation>Fresh cultural traditions, horoscopes, and historical milestones are live. Add them to your personal radio!</translation>
+    </message>
+    <message id="radio.noNarratedStories">
+        <source>No narrated stories are available in your feed right now.</source>
+        <translation>No narrated stories are available in your feed right now.</translation>
+    </message>
+</context>
+</TS>

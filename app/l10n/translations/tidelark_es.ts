@@ -1,0 +1,249 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!--
+  Tidelark texts, one file per language (tidelark_en.ts, tidelark_es.ts, tidelark_uk.ts).
+  Every text is keyed by an id: qtTrId("id") in C++, qsTrId("id") in QML; QT_TRID_NOOP("id")
+  marks an id that is looked up later. <source> holds the English text for translators;
+  <translation> is what the program shows, so the English file is finished too.
+  To add a text: add the same <message id> to all three files, each with a finished translation
+  (no type="unfinished"). Ids are dotted: <screen or area>.<name>, e.g. "feed.empty".
+  tst_translations fails when an id is missing from a file, unfinished or empty, or used in
+  app/ without being here. See app/l10n/README.md.
+-->
+<TS version="2.1" language="es" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="authErrorInvalidCredentials">
+        <source>Invalid email or password.</source>
+        <translation>Correo o contraseña no válidos.</translation>
+    </message>
+    <message id="authErrorEmailNotConfirmed">
+        <source>Please confirm your email address before signing in.</source>
+        <translation>Confirma tu correo electrónico antes de iniciar sesión.</translation>
+    </message>
+    <message id="authErrorEmailInUse">
+        <source>An account with this email already exists.</source>
+        <translation>Ya existe una cuenta con este correo.</translation>
+    </message>
+    <message id="authErrorWeakPassword">
+        <source>Password must be at least 6 characters long.</source>
+        <translation>La contraseña debe tener al menos 6 caracteres.</translation>
+    </message>
+    <message id="authErrorRateLimit">
+        <source>Too many attempts. Please try again later.</source>
+        <translation>Demasiados intentos. Inténtalo más tarde.</translation>
+    </message>
+    <message id="authErrorSignupsDisabled">
+        <source>New sign-ups are currently disabled.</source>
+        <translation>Los nuevos registros están desactivados.</translation>
+    </message>
+    <message id="authErrorNetwork">
+        <source>No internet connection. Please check your network.</source>
+        <translation>Sin conexión a internet. Comprueba tu red.</translation>
+    </message>
+    <message id="authErrorFillAll">
+        <source>Please fill in all fields.</source>
+        <translation>Por favor, completa todos los campos.</translation>
+    </message>
+    <message id="confirmationEmailSent">
+        <source>We've emailed you a confirmation link. Please open the email and click the link to verify your address, then sign in.</source>
+        <translation>Te hemos enviado un enlace de confirmación. Ábrelo y haz clic en el enlace para verificar tu correo, y luego inicia sesión.</translation>
+    </message>
+    <message id="passwordResetSent">
+        <source>Password reset link sent. Please check your email.</source>
+        <translation>Enlace de restablecimiento enviado. Revisa tu correo.</translation>
+    </message>
+    <message id="authErrorGeneric">
+        <source>Something went wrong. Please try again.</source>
+        <translation>Algo salió mal. Inténtalo de nuevo.</translation>
+    </message>
+    <message id="label.category.worldNews">
+        <source>World News</source>
+        <translation>Noticias mundiales</translation>
+    </message>
+    <message id="label.category.societyHumanRights">
+        <source>Society &amp; Human Rights</source>
+        <translation>Sociedad y derechos humanos</translation>
+    </message>
+    <message id="label.category.lifestyleTravel">
+        <source>Lifestyle &amp; Travel</source>
+        <translation>Estilo de vida y viajes</translation>
+    </message>
+    <message id="label.category.cryptoWeb3">
+        <source>Crypto &amp; Web3</source>
+        <translation>Cripto y Web3</translation>
+    </message>
+    <message id="label.category.artCulture">
+        <source>Art &amp; Culture</source>
+        <translation>Arte y cultura</translation>
+    </message>
+    <message id="label.category.environmentClimate">
+        <source>Environment &amp; Climate</source>
+        <translation>Medio ambiente y clima</translation>
+    </message>
+    <message id="label.category.healthWellness">
+        <source>Health &amp; Wellness</source>
+        <translation>Salud y bienestar</translation>
+    </message>
+    <message id="label.category.entertainmentCinema">
+        <source>Entertainment &amp; Cinema</source>
+        <translation>Entretenimiento y cine</translation>
+    </message>
+    <message id="label.category.sports">
+        <source>Sports</source>
+        <translation>Deportes</translation>
+    </message>
+    <message id="label.category.scienceSpace">
+        <source>Science &amp; Space</source>
+        <translation>Ciencia y espacio</translation>
+    </message>
+    <message id="label.category.businessEconomy">
+        <source>Business &amp; Economy</source>
+        <translation>Negocios y economía</translation>
+    </message>
+    <message id="label.category.technologyAi">
+        <source>Technology &amp; AI</source>
+        <translation>Tecnología e IA</translation>
+    </message>
+    <message id="label.category.goodNews">
+        <source>Good News</source>
+        <translation>Buenas noticias</translation>
+    </message>
+    <message id="label.category.inspiringPeople">
+        <source>Inspiring People</source>
+        <translation>Personas inspiradoras</translation>
+    </message>
+    <message id="label.category.trendingNow">
+        <source>Trending Now</source>
+        <translation>Tendencias</translation>
+    </message>
+    <message id="label.category.futureInnovation">
+        <source>Future &amp; Innovation</source>
+        <translation>Futuro e innovación</translation>
+    </message>
+    <message id="label.category.hot">
+        <source>HOT</source>
+        <translation>HOT</translation>
+    </message>
+    <message id="label.region.northAmerica">
+        <source>North America</source>
+        <translation>Norteamérica</translation>
+    </message>
+    <message id="label.region.latinAmerica">
+        <source>Latin America</source>
+        <translation>Latinoamérica</translation>
+    </message>
+    <message id="label.region.europe">
+        <source>Europe</source>
+        <translation>Europa</translation>
+    </message>
+    <message id="label.region.asia">
+        <source>Asia</source>
+        <translation>Asia</translation>
+    </message>
+    <message id="label.region.africa">
+        <source>Africa</source>
+        <translation>África</translation>
+    </message>
+    <message id="label.region.middleEast">
+        <source>Middle East</source>
+        <translation>Oriente Medio</translation>
+    </message>
+    <message id="label.region.oceania">
+        <source>Oceania</source>
+        <translation>Oceanía</translation>
+    </message>
+    <message id="label.segmentCategory.horoscope">
+        <source>Daily Horoscope</source>
+        <translation>Horóscopo del día</translation>
+    </message>
+    <message id="label.segmentCategory.spiritual">
+        <source>Daily Wisdom &amp; Spiritual</source>
+        <translation>Sabiduría y espiritualidad del día</translation>
+    </message>
+    <message id="label.segmentCategory.births">
+        <source>Notable Figures of the Day</source>
+        <translation>Figuras notables del día</translation>
+    </message>
+    <message id="label.segmentCategory.events">
+        <source>World Breakthroughs &amp; Events</source>
+        <translation>Avances y eventos mundiales</translation>
+    </message>
+    <message id="label.segmentCategory.holidays">
+        <source>Holidays &amp; Traditions</source>
+        <translation>Fiestas y tradiciones</translation>
+    </message>
+    <message id="label.segmentSubcategory.science">
+        <source>Science</source>
+        <translation>Ciencia</translation>
+    </message>
+    <message id="label.segmentSubcategory.arts">
+        <source>Arts</source>
+        <translation>Artes</translation>
+    </message>
+    <message id="label.segmentSubcategory.history">
+        <source>History</source>
+        <translation>Historia</translation>
+    </message>
+    <message id="label.zodiac.aries">
+        <source>Aries</source>
+        <translation>Aries</translation>
+    </message>
+    <message id="label.zodiac.taurus">
+        <source>Taurus</source>
+        <translation>Tauro</translation>
+    </message>
+    <message id="label.zodiac.gemini">
+        <source>Gemini</source>
+        <translation>Géminis</translation>
+    </message>
+    <message id="label.zodiac.cancer">
+        <source>Cancer</source>
+        <translation>Cáncer</translation>
+    </message>
+    <message id="label.zodiac.leo">
+        <source>Leo</source>
+        <translation>Leo</translation>
+    </message>
+    <message id="label.zodiac.virgo">
+        <source>Virgo</source>
+        <translation>Virgo</translation>
+    </message>
+    <message id="label.zodiac.libra">
+        <source>Libra</source>
+        <translation>Libra</translation>
+    </message>
+    <message id="label.zodiac.scorpio">
+        <source>Scorpio</source>
+        <translation>Escorpio</translation>
+    </message>
+    <message id="label.zodiac.sagittarius">
+        <source>Sagittarius</source>
+        <translation>Sagitario</translation>
+    </message>
+    <message id="label.zodiac.capricorn">
+        <source>Capricorn</source>
+        <translation>Capricornio</translation>
+    </message>
+    <message id="label.zodiac.aquarius">
+        <source>Aquarius</source>
+        <translation>Acuario</translation>
+    </message>
+    <message id="label.zodiac.pisces">
+        <source>Pisces</source>
+        <translation>Piscis</translation>
+    </message>
+    <message id="dailySegmentsNotificationTitle">
+        <source>Today's Segments Are Ready</source>
+        <translation>Los segmentos de hoy están listos</translation>
+    </message>
+    <message id="dailySegmentsNotificationBody">
+        <source>Fresh cultural traditions, horoscopes, and historical milestones are live. Add them to your personal radio!</source>
+        <translation>Las tradiciones culturales, horóscopos y figuras del día ya están disponibles. ¡Agrégalos a tu radio personal!</translation>
+    </message>
+    <message id="radio.noNarratedStories">
+        <source>No narrated stories are available in your feed right now.</source>
+        <translation>No hay historias narradas disponibles en tu feed ahora mismo.</translation>
+    </message>
+</context>
+</TS>

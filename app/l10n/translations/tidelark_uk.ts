@@ -1,0 +1,249 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!--
+  Tidelark texts, one file per language (tidelark_en.ts, tidelark_es.ts, tidelark_uk.ts).
+  Every text is keyed by an id: qtTrId("id") in C++, qsTrId("id") in QML; QT_TRID_NOOP("id")
+  marks an id that is looked up later. <source> holds the English text for translators;
+  <translation> is what the program shows, so the English file is finished too.
+  To add a text: add the same <message id> to all three files, each with a finished translation
+  (no type="unfinished"). Ids are dotted: <screen or area>.<name>, e.g. "feed.empty".
+  tst_translations fails when an id is missing from a file, unfinished or empty, or used in
+  app/ without being here. See app/l10n/README.md.
+-->
+<TS version="2.1" language="uk" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="authErrorInvalidCredentials">
+        <source>Invalid email or password.</source>
+        <translation>Невірна електронна пошта або пароль.</translation>
+    </message>
+    <message id="authErrorEmailNotConfirmed">
+        <source>Please confirm your email address before signing in.</source>
+        <translation>Будь ласка, підтвердіть свою електронну пошту перед входом.</translation>
+    </message>
+    <message id="authErrorEmailInUse">
+        <source>An account with this email already exists.</source>
+        <translation>Обліковий запис із такою поштою вже існує.</translation>
+    </message>
+    <message id="authErrorWeakPassword">
+        <source>Password must be at least 6 characters long.</source>
+        <translation>Пароль має містити щонайменше 6 символів.</translation>
+    </message>
+    <message id="authErrorRateLimit">
+        <source>Too many attempts. Please try again later.</source>
+        <translation>Забагато спроб. Спробуйте пізніше.</translation>
+    </message>
+    <message id="authErrorSignupsDisabled">
+        <source>New sign-ups are currently disabled.</source>
+        <translation>Нові реєстрації наразі вимкнено.</translation>
+    </message>
+    <message id="authErrorNetwork">
+        <source>No internet connection. Please check your network.</source>
+        <translation>Немає з'єднання з інтернетом. Перевірте мережу.</translation>
+    </message>
+    <message id="authErrorFillAll">
+        <source>Please fill in all fields.</source>
+        <translation>Будь ласка, заповніть усі поля.</translation>
+    </message>
+    <message id="confirmationEmailSent">
+        <source>We've emailed you a confirmation link. Please open the email and click the link to verify your address, then sign in.</source>
+        <translation>Ми надіслали вам лист із посиланням для підтвердження. Відкрийте його та натисніть посилання, щоб підтвердити адресу, а потім увійдіть.</translation>
+    </message>
+    <message id="passwordResetSent">
+        <source>Password reset link sent. Please check your email.</source>
+        <translation>Посилання для скидання пароля надіслано. Перевірте пошту.</translation>
+    </message>
+    <message id="authErrorGeneric">
+        <source>Something went wrong. Please try again.</source>
+        <translation>Щось пішло не так. Спробуйте ще раз.</translation>
+    </message>
+    <message id="label.category.worldNews">
+        <source>World News</source>
+        <translation>Світові новини</translation>
+    </message>
+    <message id="label.category.societyHumanRights">
+        <source>Society &amp; Human Rights</source>
+        <translation>Суспільство та права людини</translation>
+    </message>
+    <message id="label.category.lifestyleTravel">
+        <source>Lifestyle &amp; Travel</source>
+        <translation>Лайфстайл та подорожі</translation>
+    </message>
+    <message id="label.category.cryptoWeb3">
+        <source>Crypto &amp; Web3</source>
+        <translation>Крипто та Web3</translation>
+    </message>
+    <message id="label.category.artCulture">
+        <source>Art &amp; Culture</source>
+        <translation>Мистецтво та культура</translation>
+    </message>
+    <message id="label.category.environmentClimate">
+        <source>Environment &amp; Climate</source>
+        <translation>Довкілля та клімат</translation>
+    </message>
+    <message id="label.category.healthWellness">
+        <source>Health &amp; Wellness</source>
+        <translation>Здоров'я та добробут</translation>
+    </message>
+    <message id="label.category.entertainmentCinema">
+        <source>Entertainment &amp; Cinema</source>
+        <translation>Розваги та кіно</translation>
+    </message>
+    <message id="label.category.sports">
+        <source>Sports</source>
+        <translation>Спорт</translation>
+    </message>
+    <message id="label.category.scienceSpace">
+        <source>Science &amp; Space</source>
+        <translation>Наука та космос</translation>
+    </message>
+    <message id="label.category.businessEconomy">
+        <source>Business &amp; Economy</source>
+        <translation>Бізнес та економіка</translation>
+    </message>
+    <message id="label.category.technologyAi">
+        <source>Technology &amp; AI</source>
+        <translation>Технології та ІТ</translation>
+    </message>
+    <message id="label.category.goodNews">
+        <source>Good News</source>
+        <translation>Добрі новини</translation>
+    </message>
+    <message id="label.category.inspiringPeople">
+        <source>Inspiring People</source>
+        <translation>Люди, що надихають</translation>
+    </message>
+    <message id="label.category.trendingNow">
+        <source>Trending Now</source>
+        <translation>В тренді</translation>
+    </message>
+    <message id="label.category.futureInnovation">
+        <source>Future &amp; Innovation</source>
+        <translation>Майбутнє та інновації</translation>
+    </message>
+    <message id="label.category.hot">
+        <source>HOT</source>
+        <translation>ГАРЯЧЕ</translation>
+    </message>
+    <message id="label.region.northAmerica">
+        <source>North America</source>
+        <translation>Північна Америка</translation>
+    </message>
+    <message id="label.region.latinAmerica">
+        <source>Latin America</source>
+        <translation>Латинська Америка</translation>
+    </message>
+    <message id="label.region.europe">
+        <source>Europe</source>
+        <translation>Європа</translation>
+    </message>
+    <message id="label.region.asia">
+        <source>Asia</source>
+        <translation>Азія</translation>
+    </message>
+    <message id="label.region.africa">
+        <source>Africa</source>
+        <translation>Африка</translation>
+    </message>
+    <message id="label.region.middleEast">
+        <source>Middle East</source>
+        <translation>Близький Схід</translation>
+    </message>
+    <message id="label.region.oceania">
+        <source>Oceania</source>
+        <translation>Океанія</translation>
+    </message>
+    <message id="label.segmentCategory.horoscope">
+        <source>Daily Horoscope</source>
+        <translation>Гороскоп дня</translation>
+    </message>
+    <message id="label.segmentCategory.spiritual">
+        <source>Daily Wisdom &amp; Spiritual</source>
+        <translation>Мудрість та духовність дня</translation>
+    </message>
+    <message id="label.segmentCategory.births">
+        <source>Notable Figures of the Day</source>
+        <translation>Видатні постаті дня</translation>
+    </message>
+    <message id="label.segmentCategory.events">
+        <source>World Breakthroughs &amp; Events</source>
+        <translation>Світові прориви та події</translation>
+    </message>
+    <message id="label.segmentCategory.holidays">
+        <source>Holidays &amp; Traditions</source>
+        <translation>Свята та традиції</translation>
+    </message>
+    <message id="label.segmentSubcategory.science">
+        <source>Science</source>
+        <translation>Наука</translation>
+    </message>
+    <message id="label.segmentSubcategory.arts">
+        <source>Arts</source>
+        <translation>Мистецтво</translation>
+    </message>
+    <message id="label.segmentSubcategory.history">
+        <source>History</source>
+        <translation>Історія</translation>
+    </message>
+    <message id="label.zodiac.aries">
+        <source>Aries</source>
+        <translation>Овен</translation>
+    </message>
+    <message id="label.zodiac.taurus">
+        <source>Taurus</source>
+        <translation>Телець</translation>
+    </message>
+    <message id="label.zodiac.gemini">
+        <source>Gemini</source>
+        <translation>Близнюки</translation>
+    </message>
+    <message id="label.zodiac.cancer">
+        <source>Cancer</source>
+        <translation>Рак</translation>
+    </message>
+    <message id="label.zodiac.leo">
+        <source>Leo</source>
+        <translation>Лев</translation>
+    </message>
+    <message id="label.zodiac.virgo">
+        <source>Virgo</source>
+        <translation>Діва</translation>
+    </message>
+    <message id="label.zodiac.libra">
+        <source>Libra</source>
+        <translation>Терези</translation>
+    </message>
+    <message id="label.zodiac.scorpio">
+        <source>Scorpio</source>
+        <translation>Скорпіон</translation>
+    </message>
+    <message id="label.zodiac.sagittarius">
+        <source>Sagittarius</source>
+        <translation>Стрілець</translation>
+    </message>
+    <message id="label.zodiac.capricorn">
+        <source>Capricorn</source>
+        <translation>Козеріг</translation>
+    </message>
+    <message id="label.zodiac.aquarius">
+        <source>Aquarius</source>
+        <translation>Водолій</translation>
+    </message>
+    <message id="label.zodiac.pisces">
+        <source>Pisces</source>
+        <translation>Риби</translation>
+    </message>
+    <message id="dailySegmentsNotificationTitle">
+        <source>Today's Segments Are Ready</source>
+        <translation>Щоденні сегменти вже зібрані</translation>
+    </message>
+    <message id="dailySegmentsNotificationBody">
+        <source>Fresh cultural traditions, horoscopes, and historical milestones are live. Add them to your personal radio!</source>
+        <translation>Свіжі традиції, гороскопи та видатні постаті дня вже готові. Додайте їх до свого персонального радіо!</translation>
+    </message>
+    <message id="radio.noNarratedStories">
+        <source>No narrated stories are available in your feed right now.</source>
+        <translation>Зараз у стрічці немає озвучених історій.</translation>
+    </message>
+</context>
+</TS>
