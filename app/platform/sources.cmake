@@ -3,3 +3,6 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/audioplayerasync.h
     ${CMAKE_CURRENT_LIST_DIR}/qtaudioplayer.h ${CMAKE_CURRENT_LIST_DIR}/qtaudioplayer.cpp
 )
+target_sources(tidelark_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/desktopnotifier.h ${CMAKE_CURRENT_LIST_DIR}/desktopnotifier.cpp
+)
