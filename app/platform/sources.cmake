@@ -4,5 +4,8 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/qtaudioplayer.h ${CMAKE_CURRENT_LIST_DIR}/qtaudioplayer.cpp
 )
 target_sources(tidelark_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/linkopener.h ${CMAKE_CURRENT_LIST_DIR}/linkopener.cpp
+)
+target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/desktopnotifier.h ${CMAKE_CURRENT_LIST_DIR}/desktopnotifier.cpp
 )

@@ -1,0 +1,862 @@
+#include "supabaseclient.h"
+
+#include "core/logging.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto kTag = u"[Supabase] ";
+constexpr qint64 kExpiryMarginSecs = 90;   // refresh before use when less is left
+constexpr qint64 kTickMs = 30'000;         // auto-refresh ticker
+constexpr int kTickThreshold = 3;          // refresh when at most this many ticks are left
+const QByteArray kApiVersion = "2024-01-01";
+
+QString base64Url(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString newCodeVerifier()
+{
+    std::array<quint32, 14> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return base64Url(QByteArray(reinterpret_cast<const char *>(words.data()), int(sizeof(words))));
+}
+
+QString codeChallenge(const QString &verifier)
+{
+    return base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256));
+}
+
+QString hostLabel(const QUrl &url)
+{
+    return url.host() + (url.port() > 0 ? u":"_s + QString::number(url.port()) : QString());
+}
+
+QJsonValue parseJson(const QByteArray &body)
+{
+    if (body.trimmed().isEmpty())
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return {};
+    if (doc.isArray())
+        return doc.array();
+    if (doc.isObject())
+        return doc.object();
+    // A scalar result: wrap to parse, then unwrap.
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]");
+    return wrapped.array().isEmpty() ? QJsonValue() : wrapped.array().first();
+}
+
+std::optional<QString> optionalString(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isString())
+        return value.toString();
+    return std::nullopt;
+}
+
+bool isRejection(const AuthException &error)
+{
+    // Only a refresh token the server refused ends the session; server trouble, rate limits
+    // and time-outs keep it for a later attempt.
+    bool ok = false;
+    const int status = error.statusCode().value_or(QString()).toInt(&ok);
+    return ok && status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
+} // namespace
+
+struct SupabaseClient::Subscriber
+{
+    bool hasContext = false;
+    QPointer<QObject> context;
+    std::function<void(const AuthState &)> onEvent;
+    std::function<void(const BackendException &)> onError;
+    bool primed = false;
+    bool cancelled = false;
+    [[nodiscard]] bool alive() const { return !cancelled && (!hasContext || context); }
+};
+
+ClientOptions ClientOptions::fromEnvironment()
+{
+    ClientOptions options;
+    options.url = QUrl(qEnvironmentVariable("TIDELARK_BACKEND_URL").trimmed());
+    options.publishableKey = qEnvironmentVariable("TIDELARK_PUBLISHABLE_KEY").trimmed();
+    return options;
+}
+
+SupabaseClient::SupabaseClient(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+{
+}
+
+SupabaseClient::~SupabaseClient()
+{
+    m_ticker.cancel();
+}
+
+SupabaseClient &SupabaseClient::instance()
+{
+    static auto *client = new SupabaseClient;
+    return *client;
+}
+
+qint64 SupabaseClient::nowSecs() const
+{
+    return Scheduler::instance().now().toSecsSinceEpoch();
+}
+
+QString SupabaseClient::storageKey() const
+{
+    return u"sb-"_s + m_options.url.host().section(u'.', 0, 0) + u"-auth-token"_s;
+}
+
+QUrl SupabaseClient::endpoint(const QString &path) const
+{
+    QUrl url = m_options.url;
+    QString base = url.path();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    url.setPath(base + path);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+void SupabaseClient::requireInitialized() const
+{
+    if (!m_initialized)
+        throw BackendException(u"The backend client is not initialised"_s);
+}
+
+QCoro::Task<> SupabaseClient::initialize(ClientOptions options)
+{
+    const QString scheme = options.url.scheme();
+    if (!options.url.isValid() || options.url.host().isEmpty() || (scheme != u"http"_s && scheme != u"https"_s))
+        throw BackendException(u"No valid backend address (set TIDELARK_BACKEND_URL)"_s);
+    if (options.publishableKey.isEmpty())
+        throw BackendException(u"No publishable key (set TIDELARK_PUBLISHABLE_KEY)"_s);
+
+    m_ticker.cancel();
+    m_options = std::move(options);
+    m_store = m_options.secretStore;
+    if (!m_store)
+        m_store = std::make_shared<KeychainSecretStore>(u"Tidelark"_s, FileSecretStore::defaultPath());
+    m_session.reset();
+    m_codeVerifier.reset();
+    m_lastEvent.reset();
+    m_refreshing.reset();
+    m_exchanges.clear();
+    m_exchangedCodes.clear();
+    m_initialized = true;
+
+    bool discard = false;
+    if (const auto stored = co_await m_store->read(storageKey())) {
+        const QJsonObject json = QJsonDocument::fromJson(stored->toUtf8()).object();
+        m_session = Session::fromJson(json, nowSecs());
+        // A stored session without an explicit expiry is not trusted.
+        if (!m_session || json.value(u"expires_at"_s).toInteger(0) <= 0) {
+            m_session.reset();
+            discard = true;
+        }
+    }
+    if (discard)
+        co_await m_store->remove(storageKey());
+    m_codeVerifier = co_await m_store->read(storageKey() + u"-code-verifier"_s);
+
+    if (m_session && m_session->expiresAt - nowSecs() < kExpiryMarginSecs) {
+        try {
+            co_await doRefresh(m_session->refreshToken);
+        } catch (const BackendException &error) {
+            logLine(kTag + u"Stored session could not be refreshed: "_s + error.toString());
+        }
+    }
+    if (m_options.autoRefreshToken)
+        m_ticker = Scheduler::instance().periodic(std::chrono::milliseconds(kTickMs), this, [this] { onTick(); });
+    notify(AuthChangeEvent::InitialSession);
+}
+
+std::optional<User> SupabaseClient::currentUser() const
+{
+    if (!m_session)
+        return std::nullopt;
+    return m_session->user;
+}
+
+QString SupabaseClient::currentUserId() const
+{
+    return m_session ? m_session->user.id : QString();
+}
+
+Subscription SupabaseClient::onAuthStateChange(QObject *context, std::function<void(const AuthState &)> onEvent,
+                                               std::function<void(const BackendException &)> onError)
+{
+    auto subscriber = std::make_shared<Subscriber>();
+    subscriber->hasContext = context != nullptr;
+    subscriber->context = context;
+    subscriber->onEvent = std::move(onEvent);
+    subscriber->onError = std::move(onError);
+    m_subscribers.push_back(subscriber);
+    // The replay waits for the next turn of the loop so the subscriber can finish its own
+    // construction first; later events reach it only after the replay.
+    QMetaObject::invokeMethod(
+        this,
+        [this, subscriber] {
+            if (!subscriber->alive())
+                return;
+            subscriber->primed = true;
+            if (m_lastEvent && subscriber->onEvent)
+                subscriber->onEvent(*m_lastEvent);
+        },
+        Qt::QueuedConnection);
+    return Subscription([subscriber] { subscriber->cancelled = true; });
+}
+
+void SupabaseClient::notify(AuthChangeEvent event)
+{
+    m_lastEvent = AuthState{event, m_session};
+    const AuthState state = *m_lastEvent;
+    m_subscribers.remove_if([](const auto &s) { return !s->alive(); });
+    const auto subscribers = m_subscribers;
+    for (const auto &subscriber : subscribers) {
+        if (subscriber->primed && subscriber->alive() && subscriber->onEvent)
+            subscriber->onEvent(state);
+    }
+}
+
+void SupabaseClient::notifyError(const BackendException &error)
+{
+    const auto subscribers = m_subscribers;
+    for (const auto &subscriber : subscribers) {
+        if (subscriber->primed && subscriber->alive() && subscriber->onError)
+            subscriber->onError(error);
+    }
+}
+
+QCoro::Task<SupabaseClient::HttpResponse> SupabaseClient::send(QByteArray verb, QUrl url,
+                                                               QList<QPair<QByteArray, QByteArray>> headers,
+                                                               QByteArray body)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Qt's own inactivity limit covers connecting and a stalled transfer; the total limit
+    // runs on the scheduler so tests can reach it in virtual time.
+    request.setTransferTimeout(int(m_options.connectTimeout.count()));
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body);
+
+    auto timedOut = std::make_shared<bool>(false);
+    QPointer<QNetworkReply> guard(reply);
+    TimerHandle totalTimer = Scheduler::instance().singleShot(m_options.requestTimeout, reply, [timedOut, guard] {
+        if (guard && guard->isRunning()) {
+            *timedOut = true;
+            guard->abort();
+        }
+    });
+
+    co_await reply;
+    totalTimer.cancel();
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+
+    const QString where = hostLabel(url);
+    if (*timedOut)
+        throw NetworkException(u"Network error: no answer from "_s + where + u" in time (connection timed out)"_s, true);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        switch (reply->error()) {
+        case QNetworkReply::ConnectionRefusedError:
+            throw NetworkException(u"Network error: connection refused by "_s + where);
+        case QNetworkReply::HostNotFoundError:
+            throw NetworkException(u"Network error: failed host lookup for "_s + url.host() + u" (no connection)"_s);
+        case QNetworkReply::RemoteHostClosedError:
+            throw NetworkException(u"Network error: connection closed by "_s + where);
+        case QNetworkReply::TimeoutError:
+            throw NetworkException(u"Network error: connection to "_s + where + u" timed out"_s, true);
+        case QNetworkReply::OperationCanceledError: // only the inactivity limit cancels
+            throw NetworkException(u"Network error: connection to "_s + where + u" timed out"_s, true);
+        case QNetworkReply::SslHandshakeFailedError:
+            throw NetworkException(u"Network error: secure connection to "_s + where + u" failed"_s);
+        default:
+            throw NetworkException(u"Network error: connection to "_s + where + u" failed (code "_s
+                                   + QString::number(int(reply->error())) + u')');
+        }
+    }
+    HttpResponse response;
+    response.status = status.toInt();
+    response.body = reply->readAll();
+    for (const auto &pair : reply->rawHeaderPairs())
+        response.headers.insert(pair.first.toLower(), pair.second);
+    co_return response;
+}
+
+void SupabaseClient::throwAuthError(const HttpResponse &response) const
+{
+    const QJsonObject json = parseJson(response.body).toObject();
+    QString message;
+    for (const auto &key : {u"msg"_s, u"message"_s, u"error_description"_s, u"error"_s}) {
+        if (json.value(key).isString() && !json.value(key).toString().isEmpty()) {
+            message = json.value(key).toString();
+            break;
+        }
+    }
+    if (message.isEmpty())
+        message = u"Request failed with status "_s + QString::number(response.status);
+    QString code = json.value(u"code"_s).isString() ? json.value(u"code"_s).toString()
+                                                    : json.value(u"error_code"_s).toString();
+    if (code.isEmpty())
+        code = QString::fromLatin1(response.headers.value("x-sb-error-code"));
+    throw AuthException(message, QString::number(response.status), code);
+}
+
+QCoro::Task<QJsonValue> SupabaseClient::authRequest(QByteArray verb, QString path, QUrlQuery query, QJsonObject body,
+                                                    std::optional<QString> bearer)
+{
+    requireInitialized();
+    QUrl url = endpoint(u"/auth/v1/"_s + path);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    const QByteArray key = m_options.publishableKey.toUtf8();
+    QList<QPair<QByteArray, QByteArray>> headers{
+        {"apikey", key},
+        {"Authorization", "Bearer " + (bearer ? bearer->toUtf8() : key)},
+        {"X-Supabase-Api-Version", kApiVersion},
+        {"X-Client-Info", "tidelark-qt/0.1"},
+        {"Accept", "application/json"},
+    };
+    QByteArray payload;
+    if (verb != "GET" && verb != "DELETE") {
+        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json;charset=UTF-8")));
+        payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    }
+    const HttpResponse response = co_await send(verb, url, headers, payload);
+    if (response.status < 200 || response.status >= 300)
+        throwAuthError(response);
+    co_return parseJson(response.body);
+}
+
+QCoro::Task<QString> SupabaseClient::startPkce(bool recovery)
+{
+    const QString verifier = newCodeVerifier();
+    // One slot: a later flow replaces an earlier pending one, as the hosted client does.
+    m_codeVerifier = recovery ? verifier + u"/PASSWORD_RECOVERY"_s : verifier;
+    try {
+        co_await m_store->write(storageKey() + u"-code-verifier"_s, *m_codeVerifier);
+    } catch (const BackendException &error) {
+        logLine(kTag + u"Could not store the sign-in verifier: "_s + error.message());
+    }
+    co_return codeChallenge(verifier);
+}
+
+QCoro::Task<> SupabaseClient::saveSession(Session session)
+{
+    m_session = std::move(session);
+    const QString text = QString::fromUtf8(QJsonDocument(m_session->toJson()).toJson(QJsonDocument::Compact));
+    try {
+        co_await m_store->write(storageKey(), text);
+    } catch (const BackendException &error) {
+        logLine(kTag + u"Could not store the session: "_s + error.message());
+    }
+}
+
+QCoro::Task<> SupabaseClient::removeSession()
+{
+    m_session.reset();
+    m_codeVerifier.reset();
+    try {
+        co_await m_store->remove(storageKey());
+        co_await m_store->remove(storageKey() + u"-code-verifier"_s);
+    } catch (const BackendException &error) {
+        logLine(kTag + u"Could not clear the stored session: "_s + error.message());
+    }
+}
+
+QCoro::Task<AuthResponse> SupabaseClient::signUp(QString email, QString password, QJsonObject data,
+                                                 std::optional<QString> emailRedirectTo)
+{
+    requireInitialized();
+    QJsonObject body{{u"email"_s, email}, {u"password"_s, password}, {u"data"_s, data}};
+    if (m_options.pkceFlow) {
+        body.insert(u"code_challenge"_s, co_await startPkce(false));
+        body.insert(u"code_challenge_method"_s, u"s256"_s);
+    }
+    QUrlQuery query;
+    if (emailRedirectTo)
+        query.addQueryItem(u"redirect_to"_s, QString::fromLatin1(QUrl::toPercentEncoding(*emailRedirectTo)));
+    const QJsonObject json = (co_await authRequest("POST", u"signup"_s, query, body, std::nullopt)).toObject();
+    AuthResponse response;
+    if (json.contains(u"access_token"_s) && json.contains(u"refresh_token"_s) && json.contains(u"expires_in"_s)) {
+        auto session = Session::fromJson(json, nowSecs());
+        if (!session)
+            throw AuthException(u"The sign-up answer held no usable session"_s);
+        co_await saveSession(*session);
+        response.session = m_session;
+        response.user = m_session->user;
+        notify(AuthChangeEvent::SignedIn);
+    } else {
+        response.user = User::fromJson(json);
+    }
+    co_return response;
+}
+
+QCoro::Task<AuthResponse> SupabaseClient::signInWithPassword(QString email, QString password)
+{
+    requireInitialized();
+    QUrlQuery query;
+    query.addQueryItem(u"grant_type"_s, u"password"_s);
+    const QJsonObject credentials{{u"email"_s, email}, {u"password"_s, password}};
+    const QJsonObject json = (co_await authRequest("POST", u"token"_s, query, credentials, std::nullopt)).toObject();
+    auto session = Session::fromJson(json, nowSecs());
+    if (!session)
+        throw AuthException(u"The sign-in answer held no usable session"_s);
+    co_await saveSession(*session);
+    notify(AuthChangeEvent::SignedIn);
+    co_return AuthResponse{m_session, m_session->user};
+}
+
+QCoro::Task<QUrl> SupabaseClient::getOAuthSignInUrl(QString provider, QString redirectTo)
+{
+    requireInitialized();
+    QList<QPair<QString, QString>> items{{u"provider"_s, provider}, {u"redirect_to"_s, redirectTo}};
+    if (m_options.pkceFlow) {
+        const QString challenge = co_await startPkce(false);
+        items.append({u"flow_type"_s, u"pkce"_s});
+        items.append({u"code_challenge"_s, challenge});
+        items.append({u"code_challenge_method"_s, u"s256"_s});
+    }
+    QStringList parts;
+    for (const auto &[key, value] : items)
+        parts.append(key + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    QUrl url = endpoint(u"/auth/v1/authorize"_s);
+    url.setQuery(parts.join(u'&'), QUrl::StrictMode);
+    co_return url;
+}
+
+QCoro::Task<SessionFromUrl> SupabaseClient::exchangeOnce(QString authCode)
+{
+    if (!m_codeVerifier)
+        m_codeVerifier = co_await m_store->read(storageKey() + u"-code-verifier"_s);
+    if (!m_codeVerifier || m_codeVerifier->isEmpty())
+        throw AuthException(u"Code verifier could not be found in local storage."_s);
+    const QString stored = *m_codeVerifier;
+    const QString verifier = stored.section(u'/', 0, 0);
+    const bool recovery = stored.section(u'/', 1) == u"PASSWORD_RECOVERY"_s;
+    QUrlQuery query;
+    query.addQueryItem(u"grant_type"_s, u"pkce"_s);
+    const QJsonObject exchange{{u"auth_code"_s, authCode}, {u"code_verifier"_s, verifier}};
+    const QJsonObject json = (co_await authRequest("POST", u"token"_s, query, exchange, std::nullopt)).toObject();
+    auto session = Session::fromJson(json, nowSecs());
+    if (!session)
+        throw AuthException(u"The code exchange answer held no usable session"_s);
+    co_await saveSession(*session);
+    m_codeVerifier.reset();
+    try {
+        co_await m_store->remove(storageKey() + u"-code-verifier"_s);
+    } catch (const BackendException &) {
+    }
+    notify(recovery ? AuthChangeEvent::PasswordRecovery : AuthChangeEvent::SignedIn);
+    co_return SessionFromUrl{*m_session, recovery ? std::optional<QString>(u"recovery"_s) : std::nullopt};
+}
+
+QCoro::Task<SessionFromUrl> SupabaseClient::exchangeShared(QString authCode)
+{
+    requireInitialized();
+    // A code is single-use at the server: a second hand-over of the same link (the client's
+    // own detection and the deep-link service both see it) must not exchange it again.
+    if (m_exchangedCodes.contains(authCode)) {
+        if (!m_session)
+            throw AuthException(u"This sign-in link was already used"_s, u"400"_s, u"flow_state_not_found"_s);
+        co_return SessionFromUrl{*m_session, std::nullopt};
+    }
+    if (m_exchanges.contains(authCode)) {
+        const Completion<SessionFromUrl> running = m_exchanges.value(authCode);
+        co_return co_await running;
+    }
+    Completion<SessionFromUrl> done;
+    m_exchanges.insert(authCode, done);
+    std::exception_ptr failure;
+    SessionFromUrl result;
+    try {
+        result = co_await exchangeOnce(authCode);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_exchanges.remove(authCode);
+    if (failure) {
+        done.fail(failure);
+        std::rethrow_exception(failure);
+    }
+    m_exchangedCodes.insert(authCode);
+    done.complete(result);
+    co_return result;
+}
+
+QCoro::Task<Session> SupabaseClient::exchangeCodeForSession(QString authCode)
+{
+    co_return (co_await exchangeShared(authCode)).session;
+}
+
+QCoro::Task<SessionFromUrl> SupabaseClient::getSessionFromUrl(QUrl url)
+{
+    requireInitialized();
+    // Fragment first, then the query, which wins on duplicates.
+    // The server writes these parameters form-encoded, so "+" is a blank.
+    const auto formItems = [](QString encoded) {
+        encoded.replace(u'+', u"%20"_s);
+        return QUrlQuery(encoded).queryItems(QUrl::FullyDecoded);
+    };
+    QHash<QString, QString> params;
+    for (const auto &[key, value] : formItems(url.fragment(QUrl::FullyEncoded)))
+        params.insert(key, value);
+    for (const auto &[key, value] : formItems(url.query(QUrl::FullyEncoded)))
+        params.insert(key, value);
+
+    if (params.contains(u"error"_s) || params.contains(u"error_description"_s) || params.contains(u"error_code"_s)) {
+        const QString description = params.value(u"error_description"_s).trimmed();
+        const QString code = params.value(u"error_code"_s, params.value(u"error"_s));
+        throw AuthException(description.isEmpty() ? u"The sign-in link reported an error"_s : description,
+                            code.isEmpty() ? std::nullopt : std::optional<QString>(code), code);
+    }
+    if (params.contains(u"code"_s)) {
+        const QString code = params.value(u"code"_s).trimmed();
+        if (code.isEmpty())
+            throw AuthException(u"The sign-in link carries an empty code"_s);
+        co_return co_await exchangeShared(code);
+    }
+    if (params.contains(u"access_token"_s)) {
+        const QString accessToken = params.value(u"access_token"_s);
+        const QString refreshToken = params.value(u"refresh_token"_s);
+        bool ok = false;
+        const qint64 expiresIn = params.value(u"expires_in"_s).toLongLong(&ok);
+        if (accessToken.isEmpty() || refreshToken.isEmpty() || !ok || expiresIn <= 0
+            || params.value(u"token_type"_s).isEmpty())
+            throw AuthException(u"The sign-in link does not hold a valid session"_s);
+        // The link is outside input: the tokens count only once the server accepts them.
+        const QJsonObject userJson
+            = (co_await authRequest("GET", u"user"_s, {}, {}, accessToken)).toObject();
+        auto user = User::fromJson(userJson);
+        if (!user)
+            throw AuthException(u"The sign-in link's session has no user"_s);
+        Session session;
+        session.accessToken = accessToken;
+        session.refreshToken = refreshToken;
+        session.tokenType = params.value(u"token_type"_s);
+        session.expiresIn = expiresIn;
+        const qint64 expiresAt = params.value(u"expires_at"_s).toLongLong(&ok);
+        session.expiresAt = ok && expiresAt > 0 ? expiresAt : nowSecs() + expiresIn;
+        session.user = *user;
+        co_await saveSession(session);
+        const bool recovery = params.value(u"type"_s) == u"recovery"_s;
+        notify(recovery ? AuthChangeEvent::PasswordRecovery : AuthChangeEvent::SignedIn);
+        co_return SessionFromUrl{*m_session, recovery ? std::optional<QString>(u"recovery"_s) : std::nullopt};
+    }
+    throw AuthException(u"The sign-in link holds neither a code nor a session"_s);
+}
+
+void SupabaseClient::handleIncomingLink(const QUrl &url)
+{
+    if (!m_initialized || !m_options.detectSessionInUri)
+        return;
+    const auto run = [](QPointer<SupabaseClient> self, QUrl link) -> QCoro::Task<> {
+        std::optional<AuthException> authFailure;
+        std::optional<BackendException> otherFailure;
+        try {
+            co_await self->getSessionFromUrl(link);
+        } catch (const AuthException &error) {
+            authFailure = error;
+        } catch (const BackendException &error) {
+            otherFailure = error;
+        }
+        if (!self)
+            co_return;
+        if (authFailure)
+            self->notifyError(*authFailure);
+        else if (otherFailure)
+            self->notifyError(*otherFailure);
+    };
+    run(QPointer<SupabaseClient>(this), url);
+}
+
+QCoro::Task<> SupabaseClient::signOut()
+{
+    requireInitialized();
+    if (m_session) {
+        const QString token = m_session->accessToken;
+        QUrlQuery query;
+        query.addQueryItem(u"scope"_s, u"local"_s);
+        try {
+            co_await authRequest("POST", u"logout"_s, query, {}, token);
+        } catch (const BackendException &error) {
+            // Best effort: the local session goes whatever the server said.
+            logLine(kTag + u"Server sign-out failed, signing out locally: "_s + error.message());
+        }
+    }
+    co_await removeSession();
+    notify(AuthChangeEvent::SignedOut);
+}
+
+QCoro::Task<> SupabaseClient::resendSignUpConfirmation(QString email, std::optional<QString> emailRedirectTo)
+{
+    QUrlQuery query;
+    if (emailRedirectTo)
+        query.addQueryItem(u"redirect_to"_s, QString::fromLatin1(QUrl::toPercentEncoding(*emailRedirectTo)));
+    const QJsonObject body{{u"type"_s, u"signup"_s}, {u"email"_s, email}};
+    co_await authRequest("POST", u"resend"_s, query, body, std::nullopt);
+}
+
+QCoro::Task<> SupabaseClient::resetPasswordForEmail(QString email, std::optional<QString> redirectTo)
+{
+    requireInitialized();
+    QJsonObject body{{u"email"_s, email}};
+    if (m_options.pkceFlow) {
+        body.insert(u"code_challenge"_s, co_await startPkce(true));
+        body.insert(u"code_challenge_method"_s, u"s256"_s);
+    }
+    QUrlQuery query;
+    if (redirectTo)
+        query.addQueryItem(u"redirect_to"_s, QString::fromLatin1(QUrl::toPercentEncoding(*redirectTo)));
+    co_await authRequest("POST", u"recover"_s, query, body, std::nullopt);
+}
+
+QCoro::Task<User> SupabaseClient::getUser()
+{
+    requireInitialized();
+    const auto session = co_await freshSession();
+    if (!session)
+        throw AuthException(u"Auth session missing!"_s, u"400"_s);
+    QJsonObject json;
+    std::optional<AuthException> failure;
+    try {
+        json = (co_await authRequest("GET", u"user"_s, {}, {}, session->accessToken)).toObject();
+    } catch (const AuthException &error) {
+        failure = error;
+    }
+    if (failure) {
+        const QString code = failure->errorCode();
+        if ((code == u"session_not_found"_s || code == u"user_not_found"_s) && m_session
+            && m_session->accessToken == session->accessToken) {
+            co_await removeSession();
+            notify(code == u"user_not_found"_s ? AuthChangeEvent::UserDeleted : AuthChangeEvent::SignedOut);
+        }
+        throw *failure;
+    }
+    auto user = User::fromJson(json);
+    if (!user)
+        throw AuthException(u"The user answer held no user"_s);
+    if (m_session && m_session->user.id == user->id) {
+        Session updated = *m_session;
+        updated.user = *user;
+        co_await saveSession(updated);
+    }
+    co_return *user;
+}
+
+QCoro::Task<User> SupabaseClient::updateUser(UserAttributes attributes, std::optional<QString> emailRedirectTo)
+{
+    requireInitialized();
+    const auto session = co_await freshSession();
+    if (!session)
+        throw AuthException(u"Auth session missing!"_s, u"400"_s);
+    QJsonObject body;
+    if (attributes.email) {
+        body.insert(u"email"_s, *attributes.email);
+        if (m_options.pkceFlow) {
+            body.insert(u"code_challenge"_s, co_await startPkce(false));
+            body.insert(u"code_challenge_method"_s, u"s256"_s);
+        }
+    }
+    if (attributes.password)
+        body.insert(u"password"_s, *attributes.password);
+    if (attributes.data)
+        body.insert(u"data"_s, *attributes.data);
+    QUrlQuery query;
+    if (emailRedirectTo)
+        query.addQueryItem(u"redirect_to"_s, QString::fromLatin1(QUrl::toPercentEncoding(*emailRedirectTo)));
+    const QJsonObject json = (co_await authRequest("PUT", u"user"_s, query, body, session->accessToken)).toObject();
+    auto user = User::fromJson(json);
+    if (!user)
+        throw AuthException(u"The user answer held no user"_s);
+    if (m_session && m_session->user.id == user->id) {
+        Session updated = *m_session;
+        updated.user = *user;
+        co_await saveSession(updated);
+    }
+    notify(AuthChangeEvent::UserUpdated);
+    co_return *user;
+}
+
+QCoro::Task<> SupabaseClient::unlinkIdentity(UserIdentity identity)
+{
+    requireInitialized();
+    const auto session = co_await freshSession();
+    if (!session)
+        throw AuthException(u"Auth session missing!"_s, u"400"_s);
+    co_await authRequest("DELETE",
+                         u"user/identities/"_s + QString::fromLatin1(QUrl::toPercentEncoding(identity.identityId)), {},
+                         {}, session->accessToken);
+}
+
+QCoro::Task<Session> SupabaseClient::refreshSession()
+{
+    requireInitialized();
+    if (!m_session)
+        throw AuthException(u"Auth session missing!"_s, u"400"_s);
+    co_return co_await doRefresh(m_session->refreshToken);
+}
+
+QCoro::Task<Session> SupabaseClient::doRefresh(QString refreshToken)
+{
+    if (m_refreshing) {
+        const Completion<Session> running = *m_refreshing;
+        co_return co_await running;
+    }
+    Completion<Session> done;
+    m_refreshing = done;
+    std::exception_ptr failure;
+    bool rejected = false;
+    QString reason;
+    std::optional<Session> fresh;
+    try {
+        QUrlQuery query;
+        query.addQueryItem(u"grant_type"_s, u"refresh_token"_s);
+        const QJsonObject body{{u"refresh_token"_s, refreshToken}};
+        const QJsonObject json = (co_await authRequest("POST", u"token"_s, query, body, std::nullopt)).toObject();
+        fresh = Session::fromJson(json, nowSecs());
+        if (!fresh)
+            throw AuthException(u"The refresh answer held no usable session"_s);
+    } catch (const AuthException &error) {
+        failure = std::current_exception();
+        rejected = isRejection(error);
+        reason = error.toString();
+    } catch (const BackendException &error) {
+        failure = std::current_exception();
+        reason = error.toString();
+    }
+    m_refreshing.reset();
+    // A sign-in or sign-out that happened meanwhile wins over this refresh.
+    const bool stillCurrent = m_session && m_session->refreshToken == refreshToken;
+    if (failure) {
+        if (rejected && stillCurrent) {
+            logLine(kTag + u"Session refresh rejected, signing out: "_s + reason);
+            co_await removeSession();
+            notify(AuthChangeEvent::SignedOut);
+        } else {
+            logLine(kTag + u"Session refresh failed, keeping the session for a later attempt: "_s + reason);
+        }
+        done.fail(failure);
+        std::rethrow_exception(failure);
+    }
+    if (stillCurrent) {
+        co_await saveSession(*fresh);
+        notify(AuthChangeEvent::TokenRefreshed);
+    }
+    const Session result = m_session ? *m_session : *fresh;
+    done.complete(result);
+    co_return result;
+}
+
+QCoro::Task<std::optional<Session>> SupabaseClient::freshSession()
+{
+    if (!m_session)
+        co_return std::nullopt;
+    if (m_session->expiresAt - nowSecs() >= kExpiryMarginSecs)
+        co_return std::optional<Session>(m_session); // a copy: QCoro moves from lvalues
+    try {
+        co_await doRefresh(m_session->refreshToken);
+    } catch (const BackendException &) {
+        // Network trouble keeps the old session (the request may still fail on its own);
+        // a rejection has already signed out.
+    }
+    co_return std::optional<Session>(m_session); // a copy: QCoro moves from lvalues
+}
+
+void SupabaseClient::onTick()
+{
+    if (!m_session || m_refreshing)
+        return;
+    const qint64 msLeft = m_session->expiresAt * 1000 - Scheduler::instance().now().toMSecsSinceEpoch();
+    if (msLeft / kTickMs > kTickThreshold)
+        return;
+    const auto run = [](QPointer<SupabaseClient> self, QString token) -> QCoro::Task<> {
+        try {
+            co_await self->doRefresh(token);
+        } catch (const BackendException &) {
+            // Logged by doRefresh; the next tick tries again.
+        }
+    };
+    run(QPointer<SupabaseClient>(this), m_session->refreshToken);
+}
+
+QCoro::Task<QJsonValue> SupabaseClient::restRequest(QByteArray verb, QString path, QByteArray query, QJsonValue body,
+                                                    QList<QByteArray> prefer)
+{
+    requireInitialized();
+    QUrl url = endpoint(u"/rest/v1/"_s + path);
+    if (!query.isEmpty())
+        url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    const QByteArray key = m_options.publishableKey.toUtf8();
+    QByteArray payload;
+    if (!body.isUndefined() && !body.isNull()) {
+        payload = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
+                                 : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    }
+    HttpResponse response;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto session = co_await freshSession();
+        QList<QPair<QByteArray, QByteArray>> headers{
+            {"apikey", key},
+            {"Authorization", "Bearer " + (session ? session->accessToken.toUtf8() : key)},
+            {"X-Client-Info", "tidelark-qt/0.1"},
+            {"Accept", "application/json"},
+        };
+        if (verb == "GET" || verb == "HEAD") {
+            headers.append(qMakePair(QByteArray("Accept-Profile"), QByteArray("public")));
+        } else {
+            headers.append(qMakePair(QByteArray("Content-Profile"), QByteArray("public")));
+            headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+        }
+        if (!prefer.isEmpty())
+            headers.append(qMakePair(QByteArray("Prefer"), prefer.join(',')));
+        response = co_await send(verb, url, headers, payload);
+        // An access token the server no longer accepts: refresh once and try again.
+        if (response.status == 401 && session && attempt == 0) {
+            try {
+                co_await doRefresh(session->refreshToken);
+            } catch (const BackendException &) {
+            }
+            continue;
+        }
+        break;
+    }
+    const QJsonValue json = parseJson(response.body);
+    if (response.status >= 200 && response.status < 300)
+        co_return json;
+    const QJsonObject error = json.toObject();
+    QString message = error.value(u"message"_s).toString();
+    if (message.isEmpty())
+        message = u"Request failed with status "_s + QString::number(response.status);
+    throw PostgrestException(message, error.value(u"code"_s).toVariant().toString(), optionalString(error, u"details"_s),
+                             optionalString(error, u"hint"_s), response.status);
+}
+
+QCoro::Task<QJsonValue> SupabaseClient::rpc(QString function, QJsonObject params)
+{
+    co_return co_await restRequest("POST", u"rpc/"_s + QString::fromLatin1(QUrl::toPercentEncoding(function)), {},
+                                   params, {});
+}

@@ -1,0 +1,54 @@
+// tidelark-backend: the local stand-in for the hosted backend (auth, data API, storage, mailbox).
+#include "server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace tidelark::backend;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"tidelark-backend"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Local backend for Tidelark"_s);
+    parser.addHelpOption();
+    const QCommandLineOption stateOpt(u"state-dir"_s, u"State folder (secrets, storage, mailbox)."_s, u"dir"_s);
+    const QCommandLineOption portOpt(u"port"_s, u"HTTP port on 127.0.0.1."_s, u"port"_s, u"54321"_s);
+    const QCommandLineOption pgPortOpt(u"pg-port"_s, u"PostgreSQL port on 127.0.0.1."_s, u"port"_s, u"54322"_s);
+    const QCommandLineOption keysOpt(u"print-keys"_s, u"Print the publishable and the service key, then exit."_s);
+    parser.addOptions({stateOpt, portOpt, pgPortOpt, keysOpt});
+    parser.process(app);
+
+    if (!parser.isSet(stateOpt)) {
+        qCritical("--state-dir is required");
+        return 2;
+    }
+    QString error;
+    const auto config = Config::load(parser.value(stateOpt), quint16(parser.value(portOpt).toUInt()),
+                                     parser.value(pgPortOpt).toInt(), &error);
+    if (!config) {
+        qCritical("configuration: %s", qPrintable(error));
+        return 1;
+    }
+    if (parser.isSet(keysOpt)) {
+        QTextStream out(stdout);
+        out << config->anonKey() << '\n' << config->serviceKey() << '\n';
+        return 0;
+    }
+
+    Server server(*config);
+    if (!server.start(&error)) {
+        qCritical("cannot start: %s", qPrintable(error));
+        return 1;
+    }
+    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+    qInfo("listening on http://127.0.0.1:%u", unsigned(config->port));
+    return app.exec();
+}
