@@ -1,3 +1,6 @@
+#include "platform/deeplinkreceiver.h"
+#include "platform/singleinstance.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -11,6 +14,15 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Tidelark"_s);
     QGuiApplication::setOrganizationName(u"Tidelark"_s);
+
+    // A launch by the browser's "tidelark://" redirect hands its link to the program that
+    // is already running and ends here.
+    const std::optional<QString> link = DeepLinkReceiver::linkFromArguments(app.arguments().mid(1));
+    if (SingleInstance::sendToRunning(SingleInstance::defaultName(), link ? QStringList{*link} : QStringList{}))
+        return 0;
+    SingleInstance instance;
+    instance.listen(DeepLinkReceiver::instance());
+    DeepLinkReceiver::instance().setInitialLink(link);
 
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,

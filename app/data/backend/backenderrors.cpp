@@ -11,6 +11,21 @@ const char *BackendException::what() const noexcept
     return m_what.constData();
 }
 
+QString BackendException::describe(std::exception_ptr error)
+{
+    if (!error)
+        return QStringLiteral("no error");
+    try {
+        std::rethrow_exception(error);
+    } catch (const BackendException &e) {
+        return e.toString();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 AuthException::AuthException(QString message, std::optional<QString> statusCode, QString errorCode)
     : BackendException(std::move(message))
     , m_statusCode(std::move(statusCode))

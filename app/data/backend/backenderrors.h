@@ -16,6 +16,8 @@ public:
     [[nodiscard]] virtual QString typeName() const { return QStringLiteral("BackendException"); }
     [[nodiscard]] QString toString() const { return typeName() + QStringLiteral(": ") + m_message; }
     [[nodiscard]] const char *what() const noexcept override;
+    /// The text form of any failure: toString() for backend errors, what() otherwise.
+    [[nodiscard]] static QString describe(std::exception_ptr error);
 
 private:
     QString m_message;

@@ -86,7 +86,7 @@ struct SupabaseClient::Subscriber
     bool hasContext = false;
     QPointer<QObject> context;
     std::function<void(const AuthState &)> onEvent;
-    std::function<void(const BackendException &)> onError;
+    std::function<void(std::exception_ptr)> onError;
     bool primed = false;
     bool cancelled = false;
     [[nodiscard]] bool alive() const { return !cancelled && (!hasContext || context); }
@@ -205,7 +205,7 @@ QString SupabaseClient::currentUserId() const
 }
 
 Subscription SupabaseClient::onAuthStateChange(QObject *context, std::function<void(const AuthState &)> onEvent,
-                                               std::function<void(const BackendException &)> onError)
+                                               std::function<void(std::exception_ptr)> onError)
 {
     auto subscriber = std::make_shared<Subscriber>();
     subscriber->hasContext = context != nullptr;
@@ -240,7 +240,7 @@ void SupabaseClient::notify(AuthChangeEvent event)
     }
 }
 
-void SupabaseClient::notifyError(const BackendException &error)
+void SupabaseClient::notifyError(std::exception_ptr error)
 {
     const auto subscribers = m_subscribers;
     for (const auto &subscriber : subscribers) {
@@ -574,21 +574,14 @@ void SupabaseClient::handleIncomingLink(const QUrl &url)
     if (!m_initialized || !m_options.detectSessionInUri)
         return;
     const auto run = [](QPointer<SupabaseClient> self, QUrl link) -> QCoro::Task<> {
-        std::optional<AuthException> authFailure;
-        std::optional<BackendException> otherFailure;
+        std::exception_ptr failure;
         try {
             co_await self->getSessionFromUrl(link);
-        } catch (const AuthException &error) {
-            authFailure = error;
-        } catch (const BackendException &error) {
-            otherFailure = error;
+        } catch (...) {
+            failure = std::current_exception();
         }
-        if (!self)
-            co_return;
-        if (authFailure)
-            self->notifyError(*authFailure);
-        else if (otherFailure)
-            self->notifyError(*otherFailure);
+        if (self && failure)
+            self->notifyError(failure);
     };
     run(QPointer<SupabaseClient>(this), url);
 }

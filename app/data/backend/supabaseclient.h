@@ -98,7 +98,7 @@ public:
     /// with every later one, until the subscription is cancelled or context is destroyed.
     /// onError receives failures of the client's own callback-link handling.
     virtual Subscription onAuthStateChange(QObject *context, std::function<void(const AuthState &)> onEvent,
-                                           std::function<void(const BackendException &)> onError = {});
+                                           std::function<void(std::exception_ptr)> onError = {});
 
     // Authentication. Failures: AuthException (server said no), NetworkException.
     QCoro::Task<AuthResponse> signUp(QString email, QString password, QJsonObject data = {},
@@ -169,7 +169,7 @@ private:
     QCoro::Task<SessionFromUrl> exchangeOnce(QString authCode);
     QCoro::Task<SessionFromUrl> exchangeShared(QString authCode);
     void notify(AuthChangeEvent event);
-    void notifyError(const BackendException &error);
+    void notifyError(std::exception_ptr error);
     [[nodiscard]] qint64 nowSecs() const;
 
     ClientOptions m_options;

@@ -620,8 +620,7 @@ QCoro::Task<> AppRepository::persistAppLanguage(QString code)
 {
     const QString normalized = normalizeLanguageCode(code);
     m_preferences.setString(u"app_language"_s, normalized);
-    if (m_client.currentUser())
-    {
+    if (m_client.currentUser()) {
         const QJsonObject values{{u"preferred_language"_s, normalized}};
         co_await upsertProfile(values);
     }

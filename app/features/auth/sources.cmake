@@ -1,4 +1,7 @@
 target_sources(tidelark_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/oauthdeeplinkservice.h ${CMAKE_CURRENT_LIST_DIR}/oauthdeeplinkservice.cpp
+)
+target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/autherrors.h ${CMAKE_CURRENT_LIST_DIR}/autherrors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/authbloc.h ${CMAKE_CURRENT_LIST_DIR}/authbloc.cpp
 )

@@ -13,7 +13,7 @@ class FakeSupabaseClient final : public SupabaseClient
 {
 public:
     Subscription onAuthStateChange(QObject *context, std::function<void(const AuthState &)> onEvent,
-                                   std::function<void(const BackendException &)> = {}) override
+                                   std::function<void(std::exception_ptr)> = {}) override
     {
         auto subscriber = std::make_shared<Subscriber>(Subscriber{context, std::move(onEvent)});
         m_subscribers.push_back(subscriber);
