@@ -13,10 +13,10 @@
 
 /// A one-shot completion that any number of coroutines can wait for. Copies share it;
 /// completing it twice does nothing. Waiters resume inside complete().
-class Completion
+class AudioCompletion
 {
 public:
-    Completion()
+    AudioCompletion()
         : m_state(std::make_shared<State>())
     {
     }
@@ -33,7 +33,7 @@ public:
     }
 
     [[nodiscard]] bool isCompleted() const { return m_state->done; }
-    [[nodiscard]] bool operator==(const Completion &other) const { return m_state == other.m_state; }
+    [[nodiscard]] bool operator==(const AudioCompletion &other) const { return m_state == other.m_state; }
 
     [[nodiscard]] auto wait() const
     {
@@ -82,7 +82,7 @@ inline QCoro::Task<bool> finishesWithin(QCoro::Task<> task, std::chrono::millise
 {
     struct Shared
     {
-        Completion done;
+        AudioCompletion done;
         std::exception_ptr error;
         bool finished = false;
     };

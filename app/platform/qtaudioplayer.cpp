@@ -61,7 +61,7 @@ void QtAudioPlayer::setState(PlayerState state)
 
 void QtAudioPlayer::notifyChange()
 {
-    std::exchange(m_changed, Completion()).complete();
+    std::exchange(m_changed, AudioCompletion()).complete();
 }
 
 void QtAudioPlayer::ensureUsable() const

@@ -83,7 +83,7 @@ void FakeAudioPlayer::reachEnd()
 
 void FakeAudioPlayer::releaseHung()
 {
-    std::exchange(m_hung, Completion()).complete();
+    std::exchange(m_hung, AudioCompletion()).complete();
 }
 
 QCoro::Task<> FakeAudioPlayer::settle()

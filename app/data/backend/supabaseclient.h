@@ -93,11 +93,12 @@ public:
     /// Empty when signed out.
     [[nodiscard]] QString currentUserId() const override;
 
+    /// Virtual so controller tests can play authentication events.
     /// Calls onEvent with the latest event first (on the next turn of the event loop), then
     /// with every later one, until the subscription is cancelled or context is destroyed.
     /// onError receives failures of the client's own callback-link handling.
-    Subscription onAuthStateChange(QObject *context, std::function<void(const AuthState &)> onEvent,
-                                   std::function<void(std::exception_ptr)> onError = {});
+    virtual Subscription onAuthStateChange(QObject *context, std::function<void(const AuthState &)> onEvent,
+                                           std::function<void(std::exception_ptr)> onError = {});
 
     // Authentication. Failures: AuthException (server said no), NetworkException.
     QCoro::Task<AuthResponse> signUp(QString email, QString password, QJsonObject data = {},

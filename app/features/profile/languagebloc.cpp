@@ -1,0 +1,80 @@
+#include "features/profile/languagebloc.h"
+
+#include "core/logging.h"
+#include "data/repositories/apprepository.h"
+#include "features/profile/notificationservice.h"
+#include "l10n/applocalizations.h"
+#include "l10n/l10n.h"
+
+#include <QJSEngine>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+QString LanguageState::languageCode() const
+{
+    return languageKeyFromLocale(locale);
+}
+
+LanguageBloc::LanguageBloc(QLocale initialLocale, AppRepository &repository, NotificationService &notifications,
+                           QObject *parent)
+    : Bloc<LanguageState>(LanguageState{std::move(initialLocale)}, parent)
+    , m_repository(repository)
+    , m_notifications(notifications)
+{
+}
+
+LanguageBloc::LanguageBloc(QObject *parent)
+    : LanguageBloc(loadSavedLocale(), AppRepository::instance(), NotificationService::instance(), parent)
+{
+    L10n::instance().setLocale(locale());
+    connect(this, &BlocBase::stateChanged, this, [this] { L10n::instance().setLocale(locale()); });
+}
+
+LanguageBloc &LanguageBloc::instance()
+{
+    static auto *instance = new LanguageBloc(nullptr); // lives for the run
+    return *instance;
+}
+
+LanguageBloc *LanguageBloc::create(QQmlEngine *, QJSEngine *)
+{
+    LanguageBloc *self = &instance();
+    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
+    return self;
+}
+
+QLocale LanguageBloc::loadSavedLocale(PreferenceStore &store)
+{
+    return localeFromLanguageCode(store.getString(u"app_language"_s).value_or(QString()));
+}
+
+void LanguageBloc::add(LanguageEvent event)
+{
+    std::visit([this](auto e) { start(onSetLanguage(std::move(e))); }, std::move(event));
+}
+
+void LanguageBloc::setLanguage(const QString &code)
+{
+    add(SetLanguage{localeFromLanguageCode(code)});
+}
+
+QCoro::Task<> LanguageBloc::onSetLanguage(SetLanguage event)
+{
+    QPointer self(this);
+    // Only the language counts; anything unsupported becomes English.
+    const LanguageState next{localeFromLanguageCode(languageKeyFromLocale(event.locale))};
+    const QString code = next.languageCode();
+    if (publish(next))
+        Q_EMIT languageCodeChanged(code);
+    // The same language again still persists and re-schedules: the stored value or the
+    // backend profile may be behind the interface.
+    try {
+        co_await m_repository.persistAppLanguage(code);
+    } catch (const std::exception &error) {
+        logLine(u"Language persist failed: "_s + QString::fromStdString(error.what()));
+    }
+    if (!self)
+        co_return;
+    m_notifications.applyScheduledNotifications(code);
+}

@@ -1,0 +1,312 @@
+#include "features/profile/profilebloc.h"
+
+#include "core/logging.h"
+#include "data/backend/supabaseclient.h"
+#include "data/models/profilemodel.h"
+#include "data/repositories/apprepository.h"
+
+#include <QJSEngine>
+#include <QJsonArray>
+#include <QPointer>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString textOf(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+// One column for upsertProfile. Built outside the coroutines: GCC 12 rejects braced
+// lists inside co_await expressions.
+QJsonObject row(const QString &column, const QJsonValue &value)
+{
+    QJsonObject values;
+    values.insert(column, value);
+    return values;
+}
+
+std::optional<QString> nonEmpty(const QString &value)
+{
+    return value.isEmpty() ? std::nullopt : std::optional(value);
+}
+
+QStringList withoutDuplicates(const QStringList &values)
+{
+    QStringList out;
+    for (const QString &v : values) {
+        if (!out.contains(v))
+            out << v;
+    }
+    return out;
+}
+
+QString emailLocalPart(const std::optional<User> &user)
+{
+    const QString email = user ? user->email.value_or(QString()) : QString();
+    const QString local = email.section(u'@', 0, 0);
+    return local.isEmpty() ? u"User"_s : local;
+}
+} // namespace
+
+bool ProfileState::operator==(const ProfileState &other) const
+{
+    const auto asSet = [](const QStringList &l) { return QSet<QString>(l.cbegin(), l.cend()); };
+    return userName == other.userName && userEmail == other.userEmail
+        && availableCategories == other.availableCategories
+        && asSet(selectedCategories) == asSet(other.selectedCategories)
+        && preferredLanguage == other.preferredLanguage && preferredRegion == other.preferredRegion
+        && isProfileLoaded == other.isProfileLoaded && hasCompletedSetup == other.hasCompletedSetup
+        && errorMessage == other.errorMessage;
+}
+
+const QStringList &ProfileState::allCategories()
+{
+    static const QStringList categories{
+        u"Society & Human Rights"_s, u"Lifestyle & Travel"_s,   u"Crypto & Web3"_s,          u"Art & Culture"_s,
+        u"Environment & Climate"_s,  u"Health & Wellness"_s,    u"Entertainment & Cinema"_s, u"Sports"_s,
+        u"Science & Space"_s,        u"Business & Economy"_s,   u"Technology & AI"_s,        u"World News"_s,
+        u"Good News"_s,              u"Inspiring People"_s,     u"Trending Now"_s,           u"Future & Innovation"_s,
+    };
+    return categories;
+}
+
+QString derivedDisplayName(const User &user)
+{
+    for (const QString &key : {u"name"_s, u"full_name"_s}) {
+        const QString value = user.userMetadata.value(key).toString().trimmed();
+        if (!value.isEmpty())
+            return value;
+    }
+    return emailLocalPart(user);
+}
+
+ProfileBloc::ProfileBloc(AppRepository &repository, SupabaseClient &client, PreferenceStore &store, QObject *parent)
+    : Bloc<ProfileState>(ProfileState{}, parent)
+    , m_repository(repository)
+    , m_client(client)
+    , m_prefs(store)
+{
+    addSubscription(m_client.onAuthStateChange(this, [this](const AuthState &event) {
+        switch (event.event) {
+        case AuthChangeEvent::InitialSession:
+        case AuthChangeEvent::SignedIn:
+        case AuthChangeEvent::TokenRefreshed:
+        case AuthChangeEvent::UserUpdated:
+            add(LoadProfile{});
+            break;
+        case AuthChangeEvent::SignedOut:
+            add(ResetProfile{});
+            break;
+        default:
+            break;
+        }
+    }));
+}
+
+ProfileBloc::ProfileBloc(QObject *parent)
+    : ProfileBloc(AppRepository::instance(), SupabaseClient::instance(), PreferenceStore::instance(), parent)
+{
+}
+
+ProfileBloc &ProfileBloc::instance()
+{
+    static auto *instance = new ProfileBloc(nullptr); // lives for the run
+    return *instance;
+}
+
+ProfileBloc *ProfileBloc::create(QQmlEngine *, QJSEngine *)
+{
+    ProfileBloc *self = &instance();
+    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
+    return self;
+}
+
+void ProfileBloc::add(ProfileEvent event)
+{
+    std::visit(
+        [this](auto e) {
+            using E = decltype(e);
+            if constexpr (std::is_same_v<E, LoadProfile>) {
+                start(onLoad());
+            } else if constexpr (std::is_same_v<E, ResetProfile>) {
+                publish(ProfileState{});
+            } else if constexpr (std::is_same_v<E, ToggleCategory>) {
+                QStringList selected = state().selectedCategories;
+                if (!selected.removeAll(e.category))
+                    selected << e.category;
+                start(onCategories(selected, u"Category persistence failed: "_s));
+            } else if constexpr (std::is_same_v<E, SelectAllCategories>) {
+                start(onCategories(ProfileState::allCategories(), u"Select all categories failed: "_s));
+            } else if constexpr (std::is_same_v<E, ClearAllCategories>) {
+                start(onCategories({}, u"Clear all categories failed: "_s));
+            } else if constexpr (std::is_same_v<E, SelectRegion>) {
+                start(onSelectRegion(std::move(e)));
+            } else if constexpr (std::is_same_v<E, SelectLanguage>) {
+                start(onSelectLanguage(std::move(e)));
+            } else if constexpr (std::is_same_v<E, UpdateProfile>) {
+                start(onUpdateProfile(std::move(e)));
+            } else if constexpr (std::is_same_v<E, FinishSetup>) {
+                start(onFinishSetup());
+            } else if constexpr (std::is_same_v<E, ProfileErrorShown>) {
+                ProfileState next = state();
+                next.errorMessage.reset();
+                publish(next);
+            }
+        },
+        std::move(event));
+}
+
+bool ProfileBloc::signedIn() const
+{
+    return m_repository.currentUser().has_value();
+}
+
+void ProfileBloc::publishFailure(const QString &prefix, const std::exception &error, const QString &logSuffix)
+{
+    const QString message = prefix + textOf(error);
+    logLine(message + logSuffix);
+    ProfileState next = state();
+    next.errorMessage = message;
+    publish(next);
+}
+
+QCoro::Task<> ProfileBloc::onLoad()
+{
+    QPointer self(this);
+    ProfileState loading = state();
+    loading.isProfileLoaded = false;
+    publish(loading);
+
+    std::optional<User> user;
+    try {
+        ProfileState next;
+        bool storedSetup = false;
+        user = m_repository.currentUser();
+        if (!user) {
+            next.preferredRegion = m_prefs.getRegion();
+            next.preferredLanguage = m_prefs.getLanguage();
+            const QSet<QString> categories = m_prefs.getCategories();
+            next.selectedCategories = QStringList(categories.cbegin(), categories.cend());
+            storedSetup = m_prefs.isSetupCompleted();
+        } else {
+            const QJsonObject profileRow = co_await m_repository.ensureProfile(*user);
+            if (!self)
+                co_return;
+            const ProfileModel profile = ProfileModel::fromJson(profileRow);
+            QString name = profile.fullName().isEmpty() ? u"User"_s : profile.fullName();
+            next.userEmail = !profile.email().isEmpty() ? profile.email() : user->email.value_or(QString());
+            next.preferredLanguage = nonEmpty(profile.language());
+            next.preferredRegion = nonEmpty(profile.region());
+            next.selectedCategories = withoutDuplicates(profile.categories());
+            // Placeholder names stand for "no name given".
+            if (name.isEmpty() || name == u"Guest"_s || name == u"User"_s || name == u"New User"_s)
+                name = derivedDisplayName(*user);
+            next.userName = name;
+            if (next.userEmail.isEmpty() && user->email)
+                next.userEmail = *user->email;
+            storedSetup = profile.hasCompletedSetup();
+        }
+        next.hasCompletedSetup =
+            storedSetup || (next.selectedCategories.size() >= 3 && next.preferredLanguage.has_value());
+        next.isProfileLoaded = true;
+        publish(next);
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        logLine(u"Auth failure: "_s + textOf(error) + u", stack: ProfileBloc.onLoad"_s);
+        // Screens wait for a loaded profile; a failed load still ends as one.
+        ProfileState fallback;
+        fallback.userName = emailLocalPart(user);
+        fallback.userEmail = user ? user->email.value_or(QString()) : QString();
+        fallback.isProfileLoaded = true;
+        publish(fallback);
+    }
+}
+
+QCoro::Task<> ProfileBloc::onCategories(QStringList categories, QString failurePrefix)
+{
+    QPointer self(this);
+    ProfileState next = state();
+    next.selectedCategories = categories;
+    next.isProfileLoaded = true;
+    publish(next);
+    try {
+        if (signedIn()) {
+            co_await m_repository.upsertProfile(row(u"selected_categories"_s, QJsonArray::fromStringList(categories)));
+        } else {
+            m_prefs.saveCategories(QSet<QString>(categories.cbegin(), categories.cend()));
+        }
+    } catch (const std::exception &error) {
+        if (self)
+            publishFailure(failurePrefix, error);
+    }
+}
+
+QCoro::Task<> ProfileBloc::onSelectRegion(SelectRegion event)
+{
+    QPointer self(this);
+    ProfileState next = state();
+    next.preferredRegion = event.region;
+    publish(next);
+    try {
+        if (signedIn())
+            co_await m_repository.upsertProfile(row(u"preferred_region"_s, event.region));
+        else
+            m_prefs.saveRegion(event.region);
+    } catch (const std::exception &error) {
+        if (self)
+            publishFailure(u"Region persistence failed: "_s, error);
+    }
+}
+
+QCoro::Task<> ProfileBloc::onSelectLanguage(SelectLanguage event)
+{
+    QPointer self(this);
+    ProfileState next = state();
+    next.preferredLanguage = event.languageCode;
+    publish(next);
+    try {
+        co_await m_repository.persistAppLanguage(event.languageCode);
+        if (!self)
+            co_return;
+        if (!signedIn())
+            m_prefs.saveLanguage(event.languageCode);
+    } catch (const std::exception &error) {
+        if (self)
+            publishFailure(u"Language persistence failed: "_s, error);
+    }
+}
+
+QCoro::Task<> ProfileBloc::onUpdateProfile(UpdateProfile event)
+{
+    QPointer self(this);
+    ProfileState next = state();
+    next.userName = event.name;
+    next.userEmail = event.email; // shown until the next load; the e-mail itself changes elsewhere
+    publish(next);
+    try {
+        co_await m_repository.upsertProfile(row(u"name"_s, event.name));
+    } catch (const std::exception &error) {
+        if (self)
+            publishFailure(u"Profile update failed: "_s, error, u"\nProfileBloc.onUpdateProfile"_s);
+    }
+}
+
+QCoro::Task<> ProfileBloc::onFinishSetup()
+{
+    if (state().selectedCategories.size() < 3)
+        co_return;
+    ProfileState next = state();
+    next.hasCompletedSetup = true;
+    publish(next);
+    try {
+        if (signedIn())
+            co_await m_repository.upsertProfile(row(u"has_completed_setup"_s, true));
+        else
+            m_prefs.saveSetupCompleted();
+    } catch (const std::exception &error) {
+        logLine(u"Finish setup failed: "_s + textOf(error));
+    }
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "data/repositories/apprepository.h"
+#include "platform/linkopener.h"
+
+#include "fakes/callgate.h"
+#include "fakes/fakesupabaseclient.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+#include <exception>
+
+/// The account half of the gateway, scripted: who is signed in, what each call answers,
+/// which calls fail. With gate.holding set, every call waits for the test to release it.
+class FakeAppRepository final : public AppRepository
+{
+public:
+    explicit FakeAppRepository(PreferenceStore &preferences)
+        : AppRepository(m_client, preferences, m_opener)
+    {
+    }
+
+    CallGate gate;
+    /// The signed-in user; calls that sign in set it to signInUser.
+    std::optional<User> user;
+    std::optional<User> signInUser;
+    /// What signUpWithEmail answers.
+    AuthResponse signUpResponse;
+    /// What ensureProfile answers.
+    QJsonObject profile;
+    /// Call name -> the error it throws (after the gate).
+    QMap<QString, std::exception_ptr> failures;
+    /// Every call as "name(arg, ...)", in the order they started.
+    QStringList calls;
+    QList<QJsonObject> upserts;
+    QStringList persistedLanguages;
+
+    [[nodiscard]] FakeSupabaseClient &client() { return m_client; }
+
+    [[nodiscard]] std::optional<User> currentUser() const override { return user; }
+
+    QCoro::Task<AuthResponse> signInWithEmail(QString email, QString password) override
+    {
+        co_await step(QStringLiteral("signInWithEmail"), QStringList() << email << password);
+        user = signInUser;
+        co_return AuthResponse{std::nullopt, user};
+    }
+    QCoro::Task<AuthResponse> signUpWithEmail(QString email, std::optional<QString> name, QString password) override
+    {
+        co_await step(QStringLiteral("signUpWithEmail"), QStringList() << email << name.value_or(QStringLiteral("<none>")) << password);
+        if (signUpResponse.session)
+            user = signUpResponse.session->user;
+        co_return signUpResponse;
+    }
+    QCoro::Task<> signInWithGoogle() override
+    {
+        co_await step(QStringLiteral("signInWithGoogle"), QStringList());
+        if (signInUser)
+            user = signInUser;
+    }
+    QCoro::Task<> signInWithApple() override
+    {
+        co_await step(QStringLiteral("signInWithApple"), QStringList());
+        if (signInUser)
+            user = signInUser;
+    }
+    QCoro::Task<> signOut() override
+    {
+        co_await step(QStringLiteral("signOut"), QStringList());
+        user.reset();
+    }
+    QCoro::Task<> resetPassword(QString email) override { co_await step(QStringLiteral("resetPassword"), QStringList() << email); }
+    QCoro::Task<QJsonObject> ensureProfile(std::optional<User> who) override
+    {
+        co_await step(QStringLiteral("ensureProfile"), QStringList() << (who ? who->id : QStringLiteral("<current>")));
+        co_return profile;
+    }
+    QCoro::Task<> upsertProfile(QJsonObject values) override
+    {
+        co_await step(QStringLiteral("upsertProfile"), values.keys());
+        upserts.append(values);
+    }
+    QCoro::Task<> persistAppLanguage(QString code) override
+    {
+        co_await step(QStringLiteral("persistAppLanguage"), QStringList() << code);
+        persistedLanguages.append(code);
+    }
+
+private:
+    QCoro::Task<> step(QString name, QStringList args)
+    {
+        calls.append(name + u'(' + args.join(QStringLiteral(", ")) + u')');
+        co_await gate.pass(name);
+        if (const auto it = failures.constFind(name); it != failures.constEnd())
+            std::rethrow_exception(*it);
+    }
+
+    class NullOpener final : public LinkOpener
+    {
+    public:
+        bool openExternal(const QUrl &) override { return true; }
+    };
+
+    FakeSupabaseClient m_client;
+    NullOpener m_opener;
+};
