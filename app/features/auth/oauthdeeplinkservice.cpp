@@ -154,7 +154,7 @@ QCoro::Task<> OAuthDeepLinkService::waitForSession()
     if (m_client.currentSession())
         co_return;
     // A newer wait replaces an older one; the older runs into its own time-out.
-    Completion<> pending;
+    SharedCompletion<> pending;
     m_pending = pending;
     TimerHandle timer = Scheduler::instance().singleShot(kWaitTimeout, this, [pending]() mutable {
         pending.fail(std::make_exception_ptr(
@@ -179,7 +179,7 @@ void OAuthDeepLinkService::completeOk()
 {
     // Completing resumes the waiter at once, which may clear the slot: work on a copy.
     if (m_pending && !m_pending->isDone()) {
-        Completion<> pending = *m_pending;
+        SharedCompletion<> pending = *m_pending;
         pending.complete();
     }
 }
@@ -187,7 +187,7 @@ void OAuthDeepLinkService::completeOk()
 void OAuthDeepLinkService::completeError(std::exception_ptr error)
 {
     if (m_pending && !m_pending->isDone()) {
-        Completion<> pending = *m_pending;
+        SharedCompletion<> pending = *m_pending;
         pending.fail(std::move(error));
     }
 }

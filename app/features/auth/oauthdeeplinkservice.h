@@ -57,5 +57,5 @@ private:
     DeepLinkReceiver &m_receiver;
     bool m_initialized = false;
     Subscription m_authSubscription;
-    std::optional<Completion<>> m_pending;
+    std::optional<SharedCompletion<>> m_pending;
 };

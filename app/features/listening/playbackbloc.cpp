@@ -338,7 +338,7 @@ QCoro::Task<> PlaybackBloc::stopAllEngines(bool keepBed)
 QCoro::Task<> PlaybackBloc::storyLeadIn(bool keepBed, bool playIntro, quint64 g)
 {
     if (m_openerLeadIn) {
-        const Completion openerPunchIn = *std::exchange(m_openerLeadIn, std::nullopt);
+        const AudioCompletion openerPunchIn = *std::exchange(m_openerLeadIn, std::nullopt);
         QPointer self(this);
         co_await openerPunchIn.wait();
         // Only the session that is still current may take the bed over.
@@ -768,9 +768,9 @@ void PlaybackBloc::armStationOpenerAndStartQueue()
 {
     fireAndForget(m_voice->stop());
     m_bed.setSessionToken(m_generation);
-    const Completion punchIn;
+    const AudioCompletion punchIn;
     m_openerLeadIn = punchIn;
-    auto follow = [](QCoro::Task<> opener, Completion done) -> QCoro::Task<> {
+    auto follow = [](QCoro::Task<> opener, AudioCompletion done) -> QCoro::Task<> {
         try {
             co_await std::move(opener);
         } catch (...) {

@@ -132,7 +132,7 @@ private:
     bool m_suppressCompletion = false;
     std::optional<QString> m_pendingRemoteUrl;
     bool m_openerActive = false;
-    std::optional<Completion> m_openerLeadIn;
+    std::optional<AudioCompletion> m_openerLeadIn;
     QString m_appLanguage;
     double m_masterVolume = 1.0;
 };

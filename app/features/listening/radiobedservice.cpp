@@ -276,7 +276,7 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
 
     struct Wait
     {
-        Completion done;
+        AudioCompletion done;
         std::optional<milliseconds> known;
     };
     auto wait = std::make_shared<Wait>();
@@ -542,7 +542,7 @@ QCoro::Task<> RadioBedService::runFade(quint64 token)
     m_fading = true;
     m_fadeStep = 0;
     m_fadeStepTimer.cancel();
-    const Completion done;
+    const AudioCompletion done;
     m_fadeDone = done;
     m_fadeStepTimer = m_scheduler.periodic(fadeStepInterval(), this, [this, token, done] {
         ++m_fadeStep;
@@ -565,8 +565,8 @@ QCoro::Task<> RadioBedService::runFade(quint64 token)
     });
 
     // Returns when the fade ends or is cancelled, or at the safety limit.
-    const Completion returned;
-    auto follow = [](Completion from, Completion to) -> QCoro::Task<> {
+    const AudioCompletion returned;
+    auto follow = [](AudioCompletion from, AudioCompletion to) -> QCoro::Task<> {
         co_await from.wait();
         to.complete();
     };
