@@ -179,11 +179,13 @@ def segments_for_day(day, lang):
     """The eighteen segments of one day in one language: horoscopes, wisdom, births, events, holidays."""
     out = []
     for i, sign in enumerate(SIGNS):
-        advice = ADVICE[lang][(i * 3 + day * 5) % len(ADVICE[lang])]
+        # The narrated part (title and summary) is the same each day, so its audio is made once;
+        # the day's own advice is in the body.
         name = SIGN_NAMES[lang][i]
-        summary = f"{DAY_WORD[lang][day]}, {name}: {advice}."
+        summary = f"{name}: {ADVICE[lang][i % len(ADVICE[lang])]}."
+        advice = ADVICE[lang][(i * 3 + day * 5) % len(ADVICE[lang])]
         out.append({"category": "horoscope", "subcategory": sign, "title": name, "summary": summary,
-                    "body": summary + " " + advice[:1].upper() + advice[1:] + "."})
+                    "body": f"{summary} {DAY_WORD[lang][day]}: {advice}."})
     title, text = SPIRITUAL[lang][day % 3]
     out.append({"category": "spiritual", "subcategory": "wisdom", "title": title, "summary": text, "body": text})
     for sub in ("science", "arts", "history"):

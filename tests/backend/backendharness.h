@@ -75,7 +75,8 @@ public:
             req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
         for (const auto &h : headers)
             req.setRawHeader(h.first, h.second);
-        QNetworkReply *reply = m_nam.sendCustomRequest(req, method, body);
+        // A custom "HEAD" would wait for a body; the dedicated call knows there is none.
+        QNetworkReply *reply = method == "HEAD" ? m_nam.head(req) : m_nam.sendCustomRequest(req, method, body);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();

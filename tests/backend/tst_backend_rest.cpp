@@ -323,6 +323,11 @@ private slots:
         QCOMPARE(unknownArg.status, 404);
         QCOMPARE(unknownArg.object().value(u"code"_s).toString(), u"PGRST202"_s);
         QCOMPARE(m_http.post(u"/rest/v1/rpc/no_such_function"_s, QJsonDocument(QJsonObject{})).status, 404);
+        // Through GET: a read-only call with arguments in the query and filters on the result.
+        const Response viaGet = m_http.get(u"/rest/v1/rpc/get_user_feed?p_user_lang=en&p_categories=%1&select=title&title=eq.alpha"_s
+                                               .arg(QString::fromLatin1(enc(u"{"_s + m_marker + u"}"_s))));
+        QCOMPARE(viaGet.status, 200);
+        QCOMPARE(titles(viaGet), QStringList{u"alpha"_s});
     }
 
     void storageRanges()
@@ -345,6 +350,10 @@ private slots:
         const Response tail = m_http.send("GET", path, {}, {{"Range", "bytes=-5"}}, false);
         QCOMPARE(tail.status, 206);
         QCOMPARE(tail.body, whole.body.right(5));
+        const Response headOnly = m_http.send("HEAD", path, {}, {}, false);
+        QCOMPARE(headOnly.status, 200);
+        QCOMPARE(headOnly.header("content-length"), QByteArray::number(size));
+        QVERIFY(headOnly.body.isEmpty());
         const Response open = m_http.send("GET", path, {}, {{"Range", "bytes=100-"}}, false);
         QCOMPARE(open.body, whole.body.mid(100));
         const Response beyond = m_http.send("GET", path, {}, {{"Range", "bytes=" + QByteArray::number(size + 10) + "-"}}, false);

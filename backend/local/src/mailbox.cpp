@@ -17,7 +17,9 @@ namespace tidelark::backend {
 bool Mailbox::deliver(const QString &to, const QString &kind, const QString &subject, const QString &text,
                       const QStringList &links)
 {
+    // Mails carry sign-in links: only the owner may read them.
     QDir().mkpath(m_dir);
+    QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QJsonObject mail{{u"id"_s, id},
@@ -35,6 +37,7 @@ bool Mailbox::deliver(const QString &to, const QString &kind, const QString &sub
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QJsonDocument(mail).toJson(QJsonDocument::Indented));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return file.commit();
 }
 

@@ -301,7 +301,7 @@ Reply Server::sqlError(const DbResult &result, const Caller &caller)
 
 Reply Server::handleRest(const Request &request, const QString &subPath)
 {
-    for (const QByteArray header : {QByteArray("accept-profile"), QByteArray("content-profile")}) {
+    for (const QByteArray &header : {QByteArray("accept-profile"), QByteArray("content-profile")}) {
         const QByteArray profile = request.header(header);
         if (!profile.isEmpty() && profile != "public")
             return restError(406, u"PGRST106"_s, u"The schema must be one of the following: public"_s);

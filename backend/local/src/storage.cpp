@@ -68,10 +68,9 @@ Reply Server::handleStorage(const Request &request, const QString &objectPath)
     reply.setHeader("Cache-Control", "max-age=3600");
     const QByteArray range = request.header("range").trimmed();
     if (range.isEmpty()) {
+        // HEAD answers the same length; the body is left out when the answer is written.
         reply.status = 200;
-        reply.body = request.method == "HEAD" ? QByteArray() : file.readAll();
-        if (request.method == "HEAD")
-            reply.setHeader("X-Object-Size", QByteArray::number(size));
+        reply.body = file.readAll();
         return reply;
     }
     static const QRegularExpression re(u"^bytes=(\\d*)-(\\d*)$"_s);
