@@ -14,27 +14,42 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject fixtureRow()
+QByteArray fixtureRow()
 {
     QFile file(QStringLiteral(TIDELARK_FIXTURES_DIR "/records/article_row.json"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture records/article_row.json");
-    return QJsonDocument::fromJson(file.readAll()).object();
+    // Compact, as a response body carries it.
+    return QJsonDocument::fromJson(file.readAll()).toJson(QJsonDocument::Compact);
 }
 
-// n distinct rows (ids and times differ, as in a real page of results).
+// The body of a response with n distinct rows (ids and creation times differ).
+QByteArray body(qsizetype n)
+{
+    const QByteArray row = fixtureRow();
+    const QByteArray id = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+    const QByteArray created = "2025-03-07T08:20:31";
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i)
+            out += ',';
+        QByteArray r = row;
+        const QByteArray newId = "article-" + QByteArray::number(i);
+        r.replace(id, newId);
+        r.replace(created, QStringLiteral("2025-03-%1T08:%2:31")
+                               .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                               .arg(i % 60, 2, 10, QLatin1Char('0'))
+                               .toLatin1());
+        out.append(r);
+    }
+    out += ']';
+    return out;
+}
+
+// Rows as the backend client hands them over: parsed from one response body.
 QJsonArray rows(qsizetype n)
 {
-    const QJsonObject base = fixtureRow();
-    QJsonArray out;
-    for (qsizetype i = 0; i < n; ++i) {
-        QJsonObject row = base;
-        row[u"id"_s] = u"article-%1"_s.arg(i);
-        row[u"created_at"_s] = u"2025-03-%1T08:%2:31.482913+00:00"_s.arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-                                   .arg(i % 60, 2, 10, QLatin1Char('0'));
-        out.append(row);
-    }
-    return out;
+    return QJsonDocument::fromJson(body(n)).array();
 }
 
 void perRow(benchmark::State &state)
@@ -73,9 +88,9 @@ void BM_RowsToFeedItems(benchmark::State &state)
 // From the bytes a response body carries, through QJsonDocument, to items.
 void BM_JsonTextToFeedItems(benchmark::State &state)
 {
-    const QByteArray body = QJsonDocument(rows(state.range(0))).toJson(QJsonDocument::Compact);
+    const QByteArray text = body(state.range(0));
     for (auto _ : state) {
-        const QJsonArray input = QJsonDocument::fromJson(body).array();
+        const QJsonArray input = QJsonDocument::fromJson(text).array();
         QList<FeedItem> items;
         items.reserve(input.size());
         for (const QJsonValue &row : input)

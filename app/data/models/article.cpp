@@ -10,12 +10,6 @@ using namespace RecordParsing;
 
 namespace {
 
-const std::shared_ptr<const Article::Fields> &emptyArticle()
-{
-    static const auto empty = std::make_shared<const Article::Fields>();
-    return empty;
-}
-
 std::optional<int> readTime(const FieldValue &v)
 {
     if (!v.isDouble())
@@ -50,87 +44,182 @@ bool presentAndNotEmpty(const std::optional<QString> &s)
 
 } // namespace
 
+const std::shared_ptr<const Article::Data> &Article::empty()
+{
+    static const auto empty = std::make_shared<const Data>();
+    return empty;
+}
+
 Article::Article()
-    : d(emptyArticle())
+    : d(empty())
 {
 }
 
 Article::Article(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields)))
+    : d(std::make_shared<const Data>(Data{std::move(fields), {}, false}))
 {
 }
 
+namespace {
+
+enum Key {
+    Id, Title, Summary, FullArticle, TitleUk, SummaryUk, FullArticleUk, TitleEs, SummaryEs, FullArticleEs,
+    Categories, ReadTime, IsHot, PublishedAt, CreatedAt, ImageUrl, Importance, SourceName, SourceUrl,
+    SourceName2, SourceUrl2, SourceName3, SourceUrl3, AudioUrlEn, AudioUrl, AudioUrlUk, AudioUrlEs, Regions,
+    Tags, IsGeneratingAudio, SavedAt,
+};
+
+const KeySet &articleKeys()
+{
+    // Same order as Key.
+    static const KeySet keys{
+        "id"_L1, "title"_L1, "summary"_L1, "full_article"_L1, "title_uk"_L1, "summary_uk"_L1,
+        "full_article_uk"_L1, "title_es"_L1, "summary_es"_L1, "full_article_es"_L1, "categories"_L1,
+        "read_time_minutes"_L1, "is_hot"_L1, "published_at"_L1, "created_at"_L1, "image_url"_L1,
+        "importance_score"_L1, "source_name"_L1, "source_url"_L1, "source_name_2"_L1, "source_url_2"_L1,
+        "source_name_3"_L1, "source_url_3"_L1, "audio_url_en"_L1, "audio_url"_L1, "audio_url_uk"_L1,
+        "audio_url_es"_L1, "regions"_L1, "tags"_L1, "is_generating_audio"_L1, "saved_at"_L1,
+    };
+    return keys;
+}
+
+constexpr const char *kTextKeyNames[] = {"title", "summary", "full_article", "title_uk", "summary_uk",
+                                         "full_article_uk", "title_es", "summary_es", "full_article_es"};
+
+} // namespace
+
 Article Article::fromMap(const QJsonObject &row)
 {
-    Fields f;
-    f.id = textOr(FieldValue(row, u"id"));
-    f.title = strictText(FieldValue(row, u"title"), u"title").value_or(QString());
-    f.summary = strictText(FieldValue(row, u"summary"), u"summary").value_or(QString());
-    f.categories = listRule(FieldValue(row, u"categories"));
-    f.readTimeMinutes = readTime(FieldValue(row, u"read_time_minutes"));
-    f.isHot = isTrue(FieldValue(row, u"is_hot"));
-    f.publishedAt = dateRuleA(FieldValue(row, u"published_at"));
-    f.createdAt = dateRuleA(FieldValue(row, u"created_at"));
-    f.imageUrl = strictText(FieldValue(row, u"image_url"), u"image_url");
-    f.fullArticle = strictText(FieldValue(row, u"full_article"), u"full_article");
-    f.titleUk = strictText(FieldValue(row, u"title_uk"), u"title_uk");
-    f.summaryUk = strictText(FieldValue(row, u"summary_uk"), u"summary_uk");
-    f.fullArticleUk = strictText(FieldValue(row, u"full_article_uk"), u"full_article_uk");
-    f.titleEs = strictText(FieldValue(row, u"title_es"), u"title_es");
-    f.summaryEs = strictText(FieldValue(row, u"summary_es"), u"summary_es");
-    f.fullArticleEs = strictText(FieldValue(row, u"full_article_es"), u"full_article_es");
-    f.importanceScore = importance(FieldValue(row, u"importance_score"));
-    f.sourceName = trimmedText(FieldValue(row, u"source_name"));
-    f.sourceUrl = trimmedText(FieldValue(row, u"source_url"));
-    f.sourceName2 = trimmedText(FieldValue(row, u"source_name_2"));
-    f.sourceUrl2 = trimmedText(FieldValue(row, u"source_url_2"));
-    f.sourceName3 = trimmedText(FieldValue(row, u"source_name_3"));
-    f.sourceUrl3 = trimmedText(FieldValue(row, u"source_url_3"));
-    f.audioUrlEn = trimmedText(FieldValue(row, u"audio_url_en"));
+    const RowFields at(row, articleKeys());
+    auto data = std::make_shared<Data>();
+    data->row = row;
+    data->fromRow = true;
+    // The long texts are only checked here and read from the row when asked for.
+    for (int key = Title; key <= FullArticleEs; ++key) {
+        const QJsonValue::Type type = at[key].type();
+        if (type != QJsonValue::String && type != QJsonValue::Null && type != QJsonValue::Undefined)
+            throw RecordParseError(std::string("field \"") + kTextKeyNames[key - Title] + "\" is not text");
+        data->textPositions[size_t(key - Title)] = type == QJsonValue::String ? at.position(key) : -1;
+    }
+
+    Fields &f = data->f;
+    f.id = textOr(at[Id]);
+    f.categories = listRule(at[Categories]);
+    f.readTimeMinutes = readTime(at[ReadTime]);
+    f.isHot = isTrue(at[IsHot]);
+    f.publishedAt = dateRuleA(at[PublishedAt]);
+    f.createdAt = dateRuleA(at[CreatedAt]);
+    f.imageUrl = strictText(at[ImageUrl], u"image_url");
+    f.importanceScore = importance(at[Importance]);
+    f.sourceName = trimmedText(at[SourceName]);
+    f.sourceUrl = trimmedText(at[SourceUrl]);
+    f.sourceName2 = trimmedText(at[SourceName2]);
+    f.sourceUrl2 = trimmedText(at[SourceUrl2]);
+    f.sourceName3 = trimmedText(at[SourceName3]);
+    f.sourceUrl3 = trimmedText(at[SourceUrl3]);
+    f.audioUrlEn = trimmedText(at[AudioUrlEn]);
     if (!f.audioUrlEn)
-        f.audioUrlEn = trimmedText(FieldValue(row, u"audio_url"));
-    f.audioUrlUk = trimmedText(FieldValue(row, u"audio_url_uk"));
-    f.audioUrlEs = trimmedText(FieldValue(row, u"audio_url_es"));
-    f.regions = listRule(FieldValue(row, u"regions"));
-    f.tags = listRule(FieldValue(row, u"tags"));
-    f.isGeneratingAudio = isTrue(FieldValue(row, u"is_generating_audio"));
-    f.savedAt = dateRuleA(FieldValue(row, u"saved_at"));
-    return Article(std::move(f));
+        f.audioUrlEn = trimmedText(at[AudioUrl]);
+    f.audioUrlUk = trimmedText(at[AudioUrlUk]);
+    f.audioUrlEs = trimmedText(at[AudioUrlEs]);
+    f.regions = listRule(at[Regions]);
+    f.tags = listRule(at[Tags]);
+    f.isGeneratingAudio = isTrue(at[IsGeneratingAudio]);
+    f.savedAt = dateRuleA(at[SavedAt]);
+    Article article;
+    article.d = std::move(data);
+    return article;
+}
+
+std::optional<QString> Article::text(int which, const std::optional<QString> &built) const
+{
+    if (!d->fromRow)
+        return built;
+    const qint32 position = d->textPositions[size_t(which)];
+    if (position < 0)
+        return std::nullopt;
+    return (d->row.constBegin() + position)->toString();
+}
+
+QString Article::title() const
+{
+    return d->fromRow ? text(0, {}).value_or(QString()) : d->f.title;
+}
+
+QString Article::summary() const
+{
+    return d->fromRow ? text(1, {}).value_or(QString()) : d->f.summary;
+}
+
+std::optional<QString> Article::fullArticle() const { return text(2, d->f.fullArticle); }
+std::optional<QString> Article::titleUk() const { return text(3, d->f.titleUk); }
+std::optional<QString> Article::summaryUk() const { return text(4, d->f.summaryUk); }
+std::optional<QString> Article::fullArticleUk() const { return text(5, d->f.fullArticleUk); }
+std::optional<QString> Article::titleEs() const { return text(6, d->f.titleEs); }
+std::optional<QString> Article::summaryEs() const { return text(7, d->f.summaryEs); }
+std::optional<QString> Article::fullArticleEs() const { return text(8, d->f.fullArticleEs); }
+
+Article::Fields Article::fields() const
+{
+    Fields f = d->f;
+    if (d->fromRow) {
+        f.title = title();
+        f.summary = summary();
+        f.fullArticle = fullArticle();
+        f.titleUk = titleUk();
+        f.summaryUk = summaryUk();
+        f.fullArticleUk = fullArticleUk();
+        f.titleEs = titleEs();
+        f.summaryEs = summaryEs();
+        f.fullArticleEs = fullArticleEs();
+    }
+    return f;
 }
 
 QString Article::localizedTitle(const QString &language) const
 {
-    if (language == u"uk" && presentAndNotEmpty(d->titleUk))
-        return *d->titleUk;
-    if (language == u"es" && presentAndNotEmpty(d->titleEs))
-        return *d->titleEs;
-    return d->title;
+    if (language == u"uk") {
+        if (auto uk = titleUk(); presentAndNotEmpty(uk))
+            return *uk;
+    } else if (language == u"es") {
+        if (auto es = titleEs(); presentAndNotEmpty(es))
+            return *es;
+    }
+    return title();
 }
 
 QString Article::localizedSummary(const QString &language) const
 {
-    if (language == u"uk" && presentAndNotEmpty(d->summaryUk))
-        return *d->summaryUk;
-    if (language == u"es" && presentAndNotEmpty(d->summaryEs))
-        return *d->summaryEs;
-    return d->summary;
+    if (language == u"uk") {
+        if (auto uk = summaryUk(); presentAndNotEmpty(uk))
+            return *uk;
+    } else if (language == u"es") {
+        if (auto es = summaryEs(); presentAndNotEmpty(es))
+            return *es;
+    }
+    return summary();
 }
 
 QString Article::localizedFullArticle(const QString &language) const
 {
-    if (language == u"uk" && presentAndNotEmpty(d->fullArticleUk))
-        return *d->fullArticleUk;
-    if (language == u"es" && presentAndNotEmpty(d->fullArticleEs))
-        return *d->fullArticleEs;
-    return d->fullArticle ? *d->fullArticle : d->summary;
+    if (language == u"uk") {
+        if (auto uk = fullArticleUk(); presentAndNotEmpty(uk))
+            return *uk;
+    } else if (language == u"es") {
+        if (auto es = fullArticleEs(); presentAndNotEmpty(es))
+            return *es;
+    }
+    if (auto full = fullArticle())
+        return *full;
+    return summary();
 }
 
 std::optional<QString> Article::localizedAudioUrl(const QString &language) const
 {
     const QString key = languageKey(language);
-    const std::optional<QString> &chosen = (key == u"uk" || key == u"ua") ? d->audioUrlUk
-        : key == u"es"                                                    ? d->audioUrlEs
-                                                                          : d->audioUrlEn;
+    const std::optional<QString> &chosen = (key == u"uk" || key == u"ua") ? d->f.audioUrlUk
+        : key == u"es"                                                    ? d->f.audioUrlEs
+                                                                          : d->f.audioUrlEn;
     if (!chosen)
         return std::nullopt;
     QString trimmed = chosen->trimmed();
@@ -168,7 +257,7 @@ void appendSource(QList<SourceLink> &out, const std::optional<QString> &name, co
 QList<SourceLink> Article::allSources() const
 {
     QList<SourceLink> out;
-    appendSource(out, d->sourceName, d->sourceUrl);
+    appendSource(out, d->f.sourceName, d->f.sourceUrl);
     out.append(additionalSources());
     return out;
 }
@@ -176,14 +265,16 @@ QList<SourceLink> Article::allSources() const
 QList<SourceLink> Article::additionalSources() const
 {
     QList<SourceLink> out;
-    appendSource(out, d->sourceName2, d->sourceUrl2);
-    appendSource(out, d->sourceName3, d->sourceUrl3);
+    appendSource(out, d->f.sourceName2, d->f.sourceUrl2);
+    appendSource(out, d->f.sourceName3, d->f.sourceUrl3);
     return out;
 }
 
 Article Article::withSavedAt(std::optional<QDateTime> savedAt) const
 {
-    Fields f = *d;
-    f.savedAt = std::move(savedAt);
-    return Article(std::move(f));
+    Data copy = *d;
+    copy.f.savedAt = std::move(savedAt);
+    Article article;
+    article.d = std::make_shared<const Data>(std::move(copy));
+    return article;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -59,37 +60,40 @@ public:
     /// holds a text that is not a number.
     [[nodiscard]] static Article fromMap(const QJsonObject &row);
 
-    [[nodiscard]] const Fields &fields() const { return *d; }
-    [[nodiscard]] const QString &id() const { return d->id; }
-    [[nodiscard]] const QString &title() const { return d->title; }
-    [[nodiscard]] const QString &summary() const { return d->summary; }
-    [[nodiscard]] const QStringList &categories() const { return d->categories; }
-    [[nodiscard]] std::optional<int> readTimeMinutes() const { return d->readTimeMinutes; }
-    [[nodiscard]] bool isHot() const { return d->isHot; }
-    [[nodiscard]] const std::optional<QDateTime> &publishedAt() const { return d->publishedAt; }
-    [[nodiscard]] const std::optional<QDateTime> &createdAt() const { return d->createdAt; }
-    [[nodiscard]] const std::optional<QString> &imageUrl() const { return d->imageUrl; }
-    [[nodiscard]] const std::optional<QString> &fullArticle() const { return d->fullArticle; }
-    [[nodiscard]] const std::optional<QString> &titleUk() const { return d->titleUk; }
-    [[nodiscard]] const std::optional<QString> &summaryUk() const { return d->summaryUk; }
-    [[nodiscard]] const std::optional<QString> &fullArticleUk() const { return d->fullArticleUk; }
-    [[nodiscard]] const std::optional<QString> &titleEs() const { return d->titleEs; }
-    [[nodiscard]] const std::optional<QString> &summaryEs() const { return d->summaryEs; }
-    [[nodiscard]] const std::optional<QString> &fullArticleEs() const { return d->fullArticleEs; }
-    [[nodiscard]] std::optional<double> importanceScore() const { return d->importanceScore; }
-    [[nodiscard]] const std::optional<QString> &sourceName() const { return d->sourceName; }
-    [[nodiscard]] const std::optional<QString> &sourceUrl() const { return d->sourceUrl; }
-    [[nodiscard]] const std::optional<QString> &sourceName2() const { return d->sourceName2; }
-    [[nodiscard]] const std::optional<QString> &sourceUrl2() const { return d->sourceUrl2; }
-    [[nodiscard]] const std::optional<QString> &sourceName3() const { return d->sourceName3; }
-    [[nodiscard]] const std::optional<QString> &sourceUrl3() const { return d->sourceUrl3; }
-    [[nodiscard]] const std::optional<QString> &audioUrlEn() const { return d->audioUrlEn; }
-    [[nodiscard]] const std::optional<QString> &audioUrlUk() const { return d->audioUrlUk; }
-    [[nodiscard]] const std::optional<QString> &audioUrlEs() const { return d->audioUrlEs; }
-    [[nodiscard]] const QStringList &regions() const { return d->regions; }
-    [[nodiscard]] const QStringList &tags() const { return d->tags; }
-    [[nodiscard]] bool isGeneratingAudio() const { return d->isGeneratingAudio; }
-    [[nodiscard]] const std::optional<QDateTime> &savedAt() const { return d->savedAt; }
+    /// Every field, texts included.
+    [[nodiscard]] Fields fields() const;
+    [[nodiscard]] const QString &id() const { return d->f.id; }
+    // The long texts of a parsed row stay in the row (shared, not copied) and are read when
+    // asked for: a page of rows holds them in nine variants and few are ever shown.
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString summary() const;
+    [[nodiscard]] const QStringList &categories() const { return d->f.categories; }
+    [[nodiscard]] std::optional<int> readTimeMinutes() const { return d->f.readTimeMinutes; }
+    [[nodiscard]] bool isHot() const { return d->f.isHot; }
+    [[nodiscard]] const std::optional<QDateTime> &publishedAt() const { return d->f.publishedAt; }
+    [[nodiscard]] const std::optional<QDateTime> &createdAt() const { return d->f.createdAt; }
+    [[nodiscard]] const std::optional<QString> &imageUrl() const { return d->f.imageUrl; }
+    [[nodiscard]] std::optional<QString> fullArticle() const;
+    [[nodiscard]] std::optional<QString> titleUk() const;
+    [[nodiscard]] std::optional<QString> summaryUk() const;
+    [[nodiscard]] std::optional<QString> fullArticleUk() const;
+    [[nodiscard]] std::optional<QString> titleEs() const;
+    [[nodiscard]] std::optional<QString> summaryEs() const;
+    [[nodiscard]] std::optional<QString> fullArticleEs() const;
+    [[nodiscard]] std::optional<double> importanceScore() const { return d->f.importanceScore; }
+    [[nodiscard]] const std::optional<QString> &sourceName() const { return d->f.sourceName; }
+    [[nodiscard]] const std::optional<QString> &sourceUrl() const { return d->f.sourceUrl; }
+    [[nodiscard]] const std::optional<QString> &sourceName2() const { return d->f.sourceName2; }
+    [[nodiscard]] const std::optional<QString> &sourceUrl2() const { return d->f.sourceUrl2; }
+    [[nodiscard]] const std::optional<QString> &sourceName3() const { return d->f.sourceName3; }
+    [[nodiscard]] const std::optional<QString> &sourceUrl3() const { return d->f.sourceUrl3; }
+    [[nodiscard]] const std::optional<QString> &audioUrlEn() const { return d->f.audioUrlEn; }
+    [[nodiscard]] const std::optional<QString> &audioUrlUk() const { return d->f.audioUrlUk; }
+    [[nodiscard]] const std::optional<QString> &audioUrlEs() const { return d->f.audioUrlEs; }
+    [[nodiscard]] const QStringList &regions() const { return d->f.regions; }
+    [[nodiscard]] const QStringList &tags() const { return d->f.tags; }
+    [[nodiscard]] bool isGeneratingAudio() const { return d->f.isGeneratingAudio; }
+    [[nodiscard]] const std::optional<QDateTime> &savedAt() const { return d->f.savedAt; }
 
     /// Translated title for exactly "uk" or "es" when present and not empty, else title().
     [[nodiscard]] QString localizedTitle(const QString &language) const;
@@ -112,5 +116,16 @@ public:
     bool operator==(const Article &other) const { return d == other.d; }
 
 private:
-    std::shared_ptr<const Fields> d;
+    struct Data
+    {
+        Fields f;          // for a parsed row, everything but the long texts
+        QJsonObject row;   // the parsed row, when there is one (shared, never changed)
+        bool fromRow = false;
+        // Where title, summary, full_article and their uk/es variants sit in the row; -1: none.
+        std::array<qint32, 9> textPositions{};
+    };
+    [[nodiscard]] std::optional<QString> text(int which, const std::optional<QString> &built) const;
+    [[nodiscard]] static const std::shared_ptr<const Data> &empty();
+
+    std::shared_ptr<const Data> d;
 };

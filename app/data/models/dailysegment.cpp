@@ -22,7 +22,7 @@ QJsonValue isoOrNull(const std::optional<QDateTime> &dt)
 }
 
 // "else" keys: the second key is read only when the first is missing or null.
-FieldValue firstPresent(const QJsonObject &map, QStringView key, QStringView fallbackKey)
+FieldValue firstPresent(const QJsonObject &map, QLatin1StringView key, QLatin1StringView fallbackKey)
 {
     FieldValue v(map, key);
     return isAbsent(v) ? FieldValue(map, fallbackKey) : v;
@@ -53,22 +53,22 @@ DailySegment DailySegment::fromMap(const QJsonObject &map, const QDateTime &now)
 DailySegment DailySegment::parse(const QJsonObject &map, const QDateTime *now)
 {
     Fields f;
-    f.id = textOr(FieldValue(map, u"id"));
+    f.id = textOr(FieldValue(map, "id"_L1));
     // The clock is read only when needed: local time is costly to read in Qt 6.4.
-    if (auto published = dateRuleB(FieldValue(map, u"publish_date")))
+    if (auto published = dateRuleB(FieldValue(map, "publish_date"_L1)))
         f.publishDate = std::move(*published);
     else
         f.publishDate = now ? *now : Scheduler::instance().now();
-    f.language = textOr(FieldValue(map, u"language"), u"en"_s).toLower();
-    f.category = textOr(FieldValue(map, u"category"));
-    f.subcategory = textOr(FieldValue(map, u"subcategory"));
-    f.title = textOr(FieldValue(map, u"title"));
-    f.summaryShort = textOr(firstPresent(map, u"summary_short", u"summary"));
-    f.contentBody = textOr(firstPresent(map, u"content_body", u"content"));
-    f.isBundle = isTrue(FieldValue(map, u"is_bundle"));
-    f.createdAt = dateRuleB(FieldValue(map, u"created_at"));
-    f.audioUrl = optionalText(FieldValue(map, u"audio_url"));
-    f.savedAt = dateRuleB(FieldValue(map, u"saved_at"));
+    f.language = textOr(FieldValue(map, "language"_L1), u"en"_s).toLower();
+    f.category = textOr(FieldValue(map, "category"_L1));
+    f.subcategory = textOr(FieldValue(map, "subcategory"_L1));
+    f.title = textOr(FieldValue(map, "title"_L1));
+    f.summaryShort = textOr(firstPresent(map, "summary_short"_L1, "summary"_L1));
+    f.contentBody = textOr(firstPresent(map, "content_body"_L1, "content"_L1));
+    f.isBundle = isTrue(FieldValue(map, "is_bundle"_L1));
+    f.createdAt = dateRuleB(FieldValue(map, "created_at"_L1));
+    f.audioUrl = optionalText(FieldValue(map, "audio_url"_L1));
+    f.savedAt = dateRuleB(FieldValue(map, "saved_at"_L1));
     return DailySegment(std::move(f));
 }
 

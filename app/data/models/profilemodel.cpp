@@ -18,7 +18,7 @@ QString trimmedOrEmpty(const FieldValue &v)
 }
 
 // A non-empty trimmed first key wins; else the second trimmed; else the fallback.
-QString preferred(const QJsonObject &map, QStringView first, QStringView second, const QString &fallback)
+QString preferred(const QJsonObject &map, QLatin1StringView first, QLatin1StringView second, const QString &fallback)
 {
     const QString a = trimmedOrEmpty(FieldValue(map, first));
     if (!a.isEmpty())
@@ -29,8 +29,8 @@ QString preferred(const QJsonObject &map, QStringView first, QStringView second,
 
 QStringList categoriesOf(const QJsonObject &map)
 {
-    FieldValue categories(map, u"categories");
-    const FieldValue v = isAbsent(categories) ? FieldValue(map, u"selected_categories") : categories;
+    FieldValue categories(map, "categories"_L1);
+    const FieldValue v = isAbsent(categories) ? FieldValue(map, "selected_categories"_L1) : categories;
     QStringList out;
     if (v.isArray()) {
         const QJsonArray array = v.toJsonValue().toArray();
@@ -64,14 +64,14 @@ ProfileModel::ProfileModel(QString id, QString fullName, QString email, QString 
 ProfileModel ProfileModel::fromJson(const QJsonObject &map)
 {
     try {
-        const FieldValue setup(map, u"has_completed_setup");
-        return ProfileModel(trimmedOrEmpty(FieldValue(map, u"id")),
-                            preferred(map, u"full_name", u"name", QString()),
-                            trimmedOrEmpty(FieldValue(map, u"email")),
-                            trimmedOrEmpty(FieldValue(map, u"avatar_url")),
-                            preferred(map, u"preferred_region", u"region", u"North America"_s),
+        const FieldValue setup(map, "has_completed_setup"_L1);
+        return ProfileModel(trimmedOrEmpty(FieldValue(map, "id"_L1)),
+                            preferred(map, "full_name"_L1, "name"_L1, QString()),
+                            trimmedOrEmpty(FieldValue(map, "email"_L1)),
+                            trimmedOrEmpty(FieldValue(map, "avatar_url"_L1)),
+                            preferred(map, "preferred_region"_L1, "region"_L1, u"North America"_s),
                             // Here the plain key wins, unlike the region.
-                            preferred(map, u"language", u"preferred_language", u"en"_s),
+                            preferred(map, "language"_L1, "preferred_language"_L1, u"en"_s),
                             categoriesOf(map),
                             setup.isBool() && setup.toBool());
     } catch (const std::exception &e) {

@@ -14,6 +14,26 @@ QString languageKey(QStringView code)
 
 namespace RecordParsing {
 
+KeySet::KeySet(std::initializer_list<QLatin1StringView> keys)
+{
+    Q_ASSERT(keys.size() <= size_t(kMaxKeys));
+    int i = 0;
+    for (QLatin1StringView key : keys)
+        m_index.insert(QString(key), i++);
+}
+
+RowFields::RowFields(const QJsonObject &row, const KeySet &keys)
+    : m_row(row)
+{
+    m_positions.fill(-1);
+    qint32 position = 0;
+    for (auto it = row.constBegin(), end = row.constEnd(); it != end; ++it, ++position) {
+        const int key = keys.indexOf(it.key());
+        if (key >= 0)
+            m_positions[size_t(key)] = position;
+    }
+}
+
 QString textForm(const FieldValue &v)
 {
     switch (v.type()) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -27,11 +30,20 @@ namespace RecordParsing {
 class FieldValue
 {
 public:
-    FieldValue(const QJsonObject &row, QStringView key)
+    // Latin-1 keys: compared with the stored ASCII keys without conversion.
+    FieldValue(const QJsonObject &row, QLatin1StringView key)
     {
         const auto it = row.constFind(key);
         if (it != row.constEnd())
             m_ref.emplace(*it);
+        else
+            m_value = QJsonValue(QJsonValue::Undefined);
+    }
+    /// The element at a known position of the row (see RowFields).
+    FieldValue(const QJsonObject &row, qsizetype position)
+    {
+        if (position >= 0)
+            m_ref.emplace(*(row.constBegin() + position));
         else
             m_value = QJsonValue(QJsonValue::Undefined);
     }
@@ -55,6 +67,35 @@ public:
 private:
     std::optional<QJsonValueConstRef> m_ref;
     QJsonValue m_value;
+};
+
+/// The keys a record reads, numbered in the order given.
+class KeySet
+{
+public:
+    static constexpr int kMaxKeys = 48;
+    KeySet(std::initializer_list<QLatin1StringView> keys);
+    [[nodiscard]] int indexOf(const QString &key) const { return m_index.value(key, -1); }
+    [[nodiscard]] int size() const { return int(m_index.size()); }
+
+private:
+    QHash<QString, int> m_index;
+};
+
+/// Where each wanted key sits in one row, found in a single pass over the row: one hash
+/// lookup per key of the row instead of a binary search per wanted key, which dominated
+/// reading a row field by field.
+class RowFields
+{
+public:
+    RowFields(const QJsonObject &row, const KeySet &keys);
+    [[nodiscard]] FieldValue operator[](int key) const { return FieldValue(m_row, position(key)); }
+    /// The key's position in the row, or -1 when the row lacks it.
+    [[nodiscard]] qint32 position(int key) const { return m_positions[size_t(key)]; }
+
+private:
+    const QJsonObject &m_row;
+    std::array<qint32, KeySet::kMaxKeys> m_positions;
 };
 
 /// A missing key and JSON null both count as absent.

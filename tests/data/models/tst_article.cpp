@@ -222,6 +222,25 @@ private Q_SLOTS:
         QCOMPARE(got, expected);
     }
 
+    void textsKeptFromTheRowSurviveChangesToIt()
+    {
+        QJsonObject source = row(u"{'title':'T','summary_uk':'Sуk','full_article':'F','saved_at':null}"_s);
+        const Article a = Article::fromMap(source);
+        source.insert(u"title"_s, u"changed"_s);
+        source.remove(u"full_article"_s);
+        QCOMPARE(a.title(), u"T"_s);
+        QCOMPARE(a.fullArticle(), u"F"_s);
+        const Article saved = a.withSavedAt(QDateTime(QDate(2025, 3, 7), QTime(9, 0)));
+        QCOMPARE(saved.summaryUk(), u"Sуk"_s);
+        QVERIFY(saved.savedAt().has_value());
+        const Article::Fields f = saved.fields();
+        QCOMPARE(f.title, u"T"_s);
+        QCOMPARE(f.fullArticle, u"F"_s);
+        QVERIFY(!f.titleEs);
+        // Built in code, the same accessors read the given fields.
+        QCOMPARE(Article(f).localizedSummary(u"uk"_s), u"Sуk"_s);
+    }
+
     void recordsAreSharedNotCompared()
     {
         const Article a = Article::fromMap(row(u"{\"id\":\"1\"}"_s));
