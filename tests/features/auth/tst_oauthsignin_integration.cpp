@@ -80,7 +80,8 @@ private Q_SLOTS:
         blockingWait(repository.signInWithGoogle());
 
         QVERIFY(browser.callback.startsWith(u"tidelark://login-callback?code="_s));
-        QVERIFY(browser.process.waitForFinished(10000));
+        // Keep the event loop running: the running program answers the second launch.
+        QTRY_VERIFY_WITH_TIMEOUT(browser.process.state() == QProcess::NotRunning, 20000);
         QCOMPARE(browser.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(browser.process.exitCode(), 0);
 
