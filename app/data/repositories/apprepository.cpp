@@ -228,8 +228,11 @@ QCoro::Task<QList<Article>> AppRepository::getUserFeed(QStringList categories, Q
             failure = errorText(error);
         }
         logLine(kRepository + u"get_user_feed RPC failed, falling back: "_s + failure + u"\nstack unavailable"_s);
-        co_return co_await getArticles(filtered.isEmpty() ? std::nullopt : std::optional<QStringList>(filtered),
-                                       language, std::nullopt);
+        // Named first: GCC 12 mishandles some temporaries inside co_await expressions.
+        std::optional<QStringList> fallbackCategories;
+        if (!filtered.isEmpty())
+            fallbackCategories = filtered;
+        co_return co_await getArticles(fallbackCategories, language);
     };
     co_return co_await guard<QList<Article>>(u"RPC"_s, u"get_user_feed"_s,
                                              u"lang=%1 region=%2 limit=%3"_s.arg(key, regionText).arg(kFeedLimit),
@@ -239,7 +242,7 @@ QCoro::Task<QList<Article>> AppRepository::getUserFeed(QStringList categories, Q
 QCoro::Task<QList<Article>> AppRepository::getArticles(std::optional<QStringList> categories, QString language,
                                                        std::optional<bool> isHot)
 {
-    co_return co_await queryArticles(std::move(categories), isHot, std::move(language));
+    return queryArticles(std::move(categories), isHot, std::move(language));
 }
 
 QCoro::Task<QList<Article>> AppRepository::queryArticles(std::optional<QStringList> categories,
@@ -520,7 +523,8 @@ QCoro::Task<> AppRepository::signInWithProvider(QString provider)
         // Registered before the browser opens, so a fast callback is not missed. The task
         // runs on its own; it is awaited below only while nobody is signed in.
         QCoro::Task<> wait = m_waiter->waitForSession();
-        const QUrl url = co_await m_client.getOAuthSignInUrl(provider, redirect());
+        const QString target = redirect();
+        const QUrl url = co_await m_client.getOAuthSignInUrl(provider, target);
         const bool launched = m_opener.openExternal(url);
         logLine(u"[Supabase] In-App Browser launched: "_s + (launched ? u"true"_s : u"false"_s));
         if (!m_client.currentUser())
@@ -538,7 +542,8 @@ QCoro::Task<> AppRepository::signOut()
 QCoro::Task<> AppRepository::resetPassword(QString email)
 {
     std::function<QCoro::Task<>()> body = [this, email]() -> QCoro::Task<> {
-        co_await m_client.resetPasswordForEmail(email, redirect());
+        const std::optional<QString> target = redirect();
+        co_await m_client.resetPasswordForEmail(email, target);
     };
     co_await guard<void>(u"POST"_s, u"auth/reset_password"_s, u"email="_s + email, std::move(body));
 }
@@ -661,7 +666,8 @@ QCoro::Task<> AppRepository::updateEmail(std::optional<QString> currentPassword,
         co_await recheckPassword(currentPassword);
         UserAttributes attributes;
         attributes.email = newEmail;
-        co_await m_client.updateUser(attributes, redirect());
+        const std::optional<QString> target = redirect();
+        co_await m_client.updateUser(attributes, target);
     };
     co_await guard<void>(u"PUT"_s, u"auth/user/email"_s, u"email="_s + newEmail, std::move(body));
 }

@@ -24,6 +24,7 @@ public:
         QByteArray rawQuery;
         QHash<QByteArray, QByteArray> headers; // lower-cased names
         QByteArray body;
+        QPointer<QTcpSocket> socket; // for answering later (reply())
         [[nodiscard]] QString query(const QString &key) const
         {
             return QUrlQuery(QString::fromLatin1(rawQuery)).queryItemValue(key, QUrl::FullyDecoded);
@@ -88,18 +89,29 @@ private:
             if (buffer.size() < end + 4 + length)
                 return;
             request.body = buffer.mid(end + 4, length);
+            request.socket = socket;
             buffer.remove(0, end + 4 + length);
             m_requests.append(request);
             const std::optional<Response> response = m_handler ? m_handler(request) : std::optional<Response>(Response{404, {}, {}});
-            if (!response)
-                continue;
-            QByteArray out = "HTTP/1.1 " + QByteArray::number(response->status) + " X\r\n";
-            for (const auto &[name, value] : response->headers)
-                out += name + ": " + value + "\r\n";
-            out += "Content-Length: " + QByteArray::number(response->body.size()) + "\r\n\r\n" + response->body;
-            socket->write(out);
+            if (response)
+                reply(socket, *response);
         }
     }
+
+public:
+    /// Answers a request whose handler returned nullopt.
+    static void reply(QTcpSocket *socket, const Response &response)
+    {
+        if (!socket)
+            return;
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+        for (const auto &[name, value] : response.headers)
+            out += name + ": " + value + "\r\n";
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body;
+        socket->write(out);
+    }
+
+private:
 
     QTcpServer m_server;
     Handler m_handler;
