@@ -1,0 +1,133 @@
+#include "fakeapprepository.h"
+
+#include "core/preferencestore.h"
+#include "data/backend/backenderrors.h"
+#include "data/backend/supabaseclient.h"
+#include "platform/linkopener.h"
+
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+void failWithBackendException(std::exception_ptr &out, const QString &message)
+{
+    out = std::make_exception_ptr(BackendException(message));
+}
+
+namespace {
+
+class NoLinkOpener final : public LinkOpener
+{
+public:
+    bool openExternal(const QUrl &) override { return false; }
+};
+
+QString orNone(const std::optional<QString> &value)
+{
+    return value.value_or(u"<none>"_s);
+}
+
+} // namespace
+
+// The base gateway keeps references to a client, a store and a link opener; the fake
+// overrides every call it serves, so they are never asked for anything.
+struct FakeAppRepository::Collaborators
+{
+    QTemporaryDir dir;
+    PreferenceStore store{dir.path() + u"/fake-repository.ini"_s};
+    SupabaseClient client;
+    NoLinkOpener opener;
+};
+
+FakeAppRepository::FakeAppRepository()
+    : FakeAppRepository(std::make_unique<Collaborators>())
+{
+}
+
+FakeAppRepository::FakeAppRepository(std::unique_ptr<Collaborators> deps)
+    : AppRepository(deps->client, deps->store, deps->opener)
+    , m_deps(std::move(deps))
+{
+}
+
+FakeAppRepository::~FakeAppRepository() = default;
+
+template<typename T>
+QCoro::Task<T> FakeAppRepository::wait(PendingCalls<T> &calls, QStringList args)
+{
+    auto call = std::make_shared<PendingCall<T>>(std::move(args));
+    calls.append(call);
+    co_return co_await *call;
+}
+
+QCoro::Task<QList<Article>> FakeAppRepository::getUserFeed(QStringList categories, QString language,
+                                                           std::optional<QString> region)
+{
+    const QStringList args{categories.join(u','), language, orNone(region)};
+    co_return co_await wait(userFeedCalls, args);
+}
+
+QCoro::Task<QList<Article>> FakeAppRepository::getArticles(std::optional<QStringList> categories, QString language,
+                                                           std::optional<bool> isHot)
+{
+    const QString hot = isHot ? (*isHot ? u"true"_s : u"false"_s) : u"<none>"_s;
+    const QStringList args{categories ? categories->join(u',') : u"<none>"_s, language, hot};
+    co_return co_await wait(articlesCalls, args);
+}
+
+QCoro::Task<QList<Article>> FakeAppRepository::fetchOriginalArticles(QString language)
+{
+    const QStringList args{language};
+    co_return co_await wait(originalsCalls, args);
+}
+
+QCoro::Task<QList<DailySegment>> FakeAppRepository::getDailySegments(QString language)
+{
+    const QStringList args{language};
+    co_return co_await wait(segmentsCalls, args);
+}
+
+QCoro::Task<> FakeAppRepository::saveArticle(QString articleId)
+{
+    const QStringList args{articleId};
+    co_await wait(saveCalls, args);
+}
+
+QCoro::Task<> FakeAppRepository::removeSavedArticle(QString articleId)
+{
+    const QStringList args{articleId};
+    co_await wait(removeCalls, args);
+}
+
+QCoro::Task<QList<Article>> FakeAppRepository::fetchSavedArticles()
+{
+    const QStringList args{};
+    co_return co_await wait(savedArticlesCalls, args);
+}
+
+QCoro::Task<std::optional<QJsonObject>> FakeAppRepository::getProfile(std::optional<QString> userId)
+{
+    ++profileReads;
+    if (!holdProfile)
+        co_return profile;
+    const QStringList args{orNone(userId)};
+    co_return co_await wait(profileCalls, args);
+}
+
+int FakeAppRepository::pendingCount() const
+{
+    int count = 0;
+    const auto add = [&count](const auto &calls) {
+        for (const auto &call : calls)
+            count += call->isSettled() ? 0 : 1;
+    };
+    add(userFeedCalls);
+    add(articlesCalls);
+    add(originalsCalls);
+    add(segmentsCalls);
+    add(savedArticlesCalls);
+    add(saveCalls);
+    add(removeCalls);
+    add(profileCalls);
+    return count;
+}
