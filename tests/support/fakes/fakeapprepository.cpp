@@ -108,8 +108,9 @@ QCoro::Task<QList<Article>> FakeAppRepository::fetchSavedArticles()
 QCoro::Task<std::optional<QJsonObject>> FakeAppRepository::getProfile(std::optional<QString> userId)
 {
     ++profileReads;
+    // A copy: QCoro's co_return of a named lvalue moves from it, which would empty the member.
     if (!holdProfile)
-        co_return profile;
+        co_return std::optional<QJsonObject>(profile);
     const QStringList args{orNone(userId)};
     co_return co_await wait(profileCalls, args);
 }
