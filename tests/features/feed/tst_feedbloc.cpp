@@ -4,7 +4,7 @@
 #include "core/logging.h"
 #include "data/storage/articlelistenprogress.h"
 #include "data/storage/onboardingprefs.h"
-#include "fakes/fakeapprepository.h"
+#include "fakes/fakecontentrepository.h"
 #include "testsupport.h"
 
 #include <QAbstractItemModelTester>
@@ -56,7 +56,7 @@ struct Fixture
     TempPreferences prefs;
     VirtualTime time;
     ArticleListenProgress listened{prefs.store()};
-    FakeAppRepository repo;
+    FakeContentRepository repo;
     FeedBloc bloc{repo, listened, prefs.store(), time.scheduler()};
     QSignalSpy published{&bloc, &BlocBase::stateChanged};
 
@@ -303,7 +303,7 @@ private Q_SLOTS:
         TempPreferences prefs;
         VirtualTime time;
         ArticleListenProgress listened(prefs.store());
-        FakeAppRepository repo;
+        FakeContentRepository repo;
         auto *bloc = new FeedBloc(repo, listened, prefs.store(), time.scheduler());
         bloc->add(LoadFeed{u"en"_s, QStringList{}, QStringList{}});
         bloc->add(RefreshFeed{u"en"_s, QStringList{}, QStringList{}});

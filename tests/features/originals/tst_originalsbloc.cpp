@@ -1,7 +1,7 @@
 #include "features/originals/originalsbloc.h"
 
 #include "core/logging.h"
-#include "fakes/fakeapprepository.h"
+#include "fakes/fakecontentrepository.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
@@ -37,7 +37,7 @@ QStringList ids(const QList<FeedItem> &items)
 // The kinds of state published, in order.
 struct Fixture
 {
-    FakeAppRepository repo;
+    FakeContentRepository repo;
     OriginalsBloc bloc{repo};
     QList<OriginalsBloc::Status> published;
     Fixture()

@@ -2,7 +2,7 @@
 
 #include "core/logging.h"
 #include "data/repositories/savedsegmentsstore.h"
-#include "fakes/fakeapprepository.h"
+#include "fakes/fakecontentrepository.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
@@ -34,7 +34,7 @@ struct Fixture
     VirtualTime time;
     FixedUser user;
     SavedSegmentsStore segments{prefs.store(), user, time.scheduler()};
-    FakeAppRepository repo;
+    FakeContentRepository repo;
     std::function<void(const AuthState &)> authListener;
     SavedBloc bloc{repo, segments, prefs.store(), time.scheduler(),
                    [this](QObject *, std::function<void(const AuthState &)> listener) {

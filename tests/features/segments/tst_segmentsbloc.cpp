@@ -1,7 +1,7 @@
 #include "features/segments/segmentsbloc.h"
 
 #include "core/logging.h"
-#include "fakes/fakeapprepository.h"
+#include "fakes/fakecontentrepository.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
@@ -34,7 +34,7 @@ QStringList ids(const QList<DailySegment> &segments)
 struct Fixture
 {
     VirtualTime time;
-    FakeAppRepository repo;
+    FakeContentRepository repo;
     SegmentsBloc bloc{repo, time.scheduler()};
     QSignalSpy published{&bloc, &BlocBase::stateChanged};
     [[nodiscard]] const SegmentsLoaded *loaded() const { return std::get_if<SegmentsLoaded>(&bloc.state()); }

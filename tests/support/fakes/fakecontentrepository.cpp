@@ -1,4 +1,4 @@
-#include "fakeapprepository.h"
+#include "fakecontentrepository.h"
 
 #include "core/preferencestore.h"
 #include "data/backend/backenderrors.h"
@@ -31,7 +31,7 @@ QString orNone(const std::optional<QString> &value)
 
 // The base gateway keeps references to a client, a store and a link opener; the fake
 // overrides every call it serves, so they are never asked for anything.
-struct FakeAppRepository::Collaborators
+struct FakeContentRepository::Collaborators
 {
     QTemporaryDir dir;
     PreferenceStore store{dir.path() + u"/fake-repository.ini"_s};
@@ -39,35 +39,35 @@ struct FakeAppRepository::Collaborators
     NoLinkOpener opener;
 };
 
-FakeAppRepository::FakeAppRepository()
-    : FakeAppRepository(std::make_unique<Collaborators>())
+FakeContentRepository::FakeContentRepository()
+    : FakeContentRepository(std::make_unique<Collaborators>())
 {
 }
 
-FakeAppRepository::FakeAppRepository(std::unique_ptr<Collaborators> deps)
+FakeContentRepository::FakeContentRepository(std::unique_ptr<Collaborators> deps)
     : AppRepository(deps->client, deps->store, deps->opener)
     , m_deps(std::move(deps))
 {
 }
 
-FakeAppRepository::~FakeAppRepository() = default;
+FakeContentRepository::~FakeContentRepository() = default;
 
 template<typename T>
-QCoro::Task<T> FakeAppRepository::wait(PendingCalls<T> &calls, QStringList args)
+QCoro::Task<T> FakeContentRepository::wait(PendingCalls<T> &calls, QStringList args)
 {
     auto call = std::make_shared<PendingCall<T>>(std::move(args));
     calls.append(call);
     co_return co_await *call;
 }
 
-QCoro::Task<QList<Article>> FakeAppRepository::getUserFeed(QStringList categories, QString language,
+QCoro::Task<QList<Article>> FakeContentRepository::getUserFeed(QStringList categories, QString language,
                                                            std::optional<QString> region)
 {
     const QStringList args{categories.join(u','), language, orNone(region)};
     co_return co_await wait(userFeedCalls, args);
 }
 
-QCoro::Task<QList<Article>> FakeAppRepository::getArticles(std::optional<QStringList> categories, QString language,
+QCoro::Task<QList<Article>> FakeContentRepository::getArticles(std::optional<QStringList> categories, QString language,
                                                            std::optional<bool> isHot)
 {
     const QString hot = isHot ? (*isHot ? u"true"_s : u"false"_s) : u"<none>"_s;
@@ -75,37 +75,37 @@ QCoro::Task<QList<Article>> FakeAppRepository::getArticles(std::optional<QString
     co_return co_await wait(articlesCalls, args);
 }
 
-QCoro::Task<QList<Article>> FakeAppRepository::fetchOriginalArticles(QString language)
+QCoro::Task<QList<Article>> FakeContentRepository::fetchOriginalArticles(QString language)
 {
     const QStringList args{language};
     co_return co_await wait(originalsCalls, args);
 }
 
-QCoro::Task<QList<DailySegment>> FakeAppRepository::getDailySegments(QString language)
+QCoro::Task<QList<DailySegment>> FakeContentRepository::getDailySegments(QString language)
 {
     const QStringList args{language};
     co_return co_await wait(segmentsCalls, args);
 }
 
-QCoro::Task<> FakeAppRepository::saveArticle(QString articleId)
+QCoro::Task<> FakeContentRepository::saveArticle(QString articleId)
 {
     const QStringList args{articleId};
     co_await wait(saveCalls, args);
 }
 
-QCoro::Task<> FakeAppRepository::removeSavedArticle(QString articleId)
+QCoro::Task<> FakeContentRepository::removeSavedArticle(QString articleId)
 {
     const QStringList args{articleId};
     co_await wait(removeCalls, args);
 }
 
-QCoro::Task<QList<Article>> FakeAppRepository::fetchSavedArticles()
+QCoro::Task<QList<Article>> FakeContentRepository::fetchSavedArticles()
 {
     const QStringList args{};
     co_return co_await wait(savedArticlesCalls, args);
 }
 
-QCoro::Task<std::optional<QJsonObject>> FakeAppRepository::getProfile(std::optional<QString> userId)
+QCoro::Task<std::optional<QJsonObject>> FakeContentRepository::getProfile(std::optional<QString> userId)
 {
     ++profileReads;
     // A copy: QCoro's co_return of a named lvalue moves from it, which would empty the member.
@@ -115,7 +115,7 @@ QCoro::Task<std::optional<QJsonObject>> FakeAppRepository::getProfile(std::optio
     co_return co_await wait(profileCalls, args);
 }
 
-int FakeAppRepository::pendingCount() const
+int FakeContentRepository::pendingCount() const
 {
     int count = 0;
     const auto add = [&count](const auto &calls) {

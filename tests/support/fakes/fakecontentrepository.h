@@ -29,7 +29,7 @@ public:
     {
     }
 
-    /// What the call was given, in a readable form (see each method of FakeAppRepository).
+    /// What the call was given, in a readable form (see each method of FakeContentRepository).
     [[nodiscard]] const QStringList &args() const { return m_args; }
     [[nodiscard]] bool isSettled() const { return m_settled; }
 
@@ -99,11 +99,11 @@ using PendingCalls = QList<std::shared_ptr<PendingCall<T>>>;
 
 /// An AppRepository whose content calls complete when the test says so. Profile reads answer
 /// at once from `profile` unless `holdProfile` is set. Nothing reaches a network.
-class FakeAppRepository : public AppRepository
+class FakeContentRepository : public AppRepository
 {
 public:
-    FakeAppRepository();
-    ~FakeAppRepository() override;
+    FakeContentRepository();
+    ~FakeContentRepository() override;
 
     // Arguments: categories joined by ",", language, region ("<none>" when absent).
     PendingCalls<QList<Article>> userFeedCalls;
@@ -140,7 +140,7 @@ public:
 
 private:
     struct Collaborators;
-    explicit FakeAppRepository(std::unique_ptr<Collaborators> deps);
+    explicit FakeContentRepository(std::unique_ptr<Collaborators> deps);
 
     template<typename T>
     static QCoro::Task<T> wait(PendingCalls<T> &calls, QStringList args);
