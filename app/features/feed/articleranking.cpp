@@ -44,6 +44,28 @@ QList<T> sortedByKey(const QList<T> &items, KeyFn keyOf, Less less)
     return out;
 }
 
+// Trimmed, case-insensitive equality without building lower-cased copies: this runs once per
+// story and region on every published feed.
+bool sameName(QStringView a, QStringView b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+int tierAgainst(const QStringList &regions, const std::optional<QString> &normalizedPreferred)
+{
+    for (const QString &region : regions) {
+        if (sameName(region, u"global"))
+            return 1;
+    }
+    if (normalizedPreferred) {
+        for (const QString &region : regions) {
+            if (sameName(*normalizedPreferred, region))
+                return 2;
+        }
+    }
+    return 3;
+}
+
 } // namespace
 
 QDateTime epoch()
@@ -95,18 +117,7 @@ int freshnessBucket(qint64 timeMsecs, qint64 nowMsecs)
 
 int geographicTier(const QStringList &regions, const QString &preferredRegion)
 {
-    for (const QString &region : regions) {
-        if (AppRegions::isGlobal(region))
-            return 1;
-    }
-    const std::optional<QString> preferred = AppRegions::normalize(preferredRegion);
-    if (preferred) {
-        for (const QString &region : regions) {
-            if (AppRegions::matches(*preferred, region))
-                return 2;
-        }
-    }
-    return 3;
+    return tierAgainst(regions, AppRegions::normalize(preferredRegion));
 }
 
 QList<FeedItem> byMainFeed(const QList<FeedItem> &items, const QSet<QString> &listenedIds,
@@ -123,6 +134,7 @@ QList<FeedItem> byMainFeed(const QList<FeedItem> &items, const QSet<QString> &li
     if (items.isEmpty())
         return items;
     const qint64 nowMs = now.toMSecsSinceEpoch();
+    const std::optional<QString> preferred = AppRegions::normalize(preferredRegion);
 
     struct Key
     {
@@ -142,7 +154,7 @@ QList<FeedItem> byMainFeed(const QList<FeedItem> &items, const QSet<QString> &li
             continue;
         }
         const QStringList &regions = item.article() ? item.article()->regions() : item.regions();
-        unlistened.push_back({freshnessBucket(time, nowMs), geographicTier(regions, preferredRegion), time, i});
+        unlistened.push_back({freshnessBucket(time, nowMs), tierAgainst(regions, preferred), time, i});
     }
     std::stable_sort(unlistened.begin(), unlistened.end(), [](const Key &a, const Key &b) {
         return std::tie(a.bucket, a.tier, b.time) < std::tie(b.bucket, b.tier, a.time);
@@ -192,9 +204,12 @@ bool overlapsCategories(const QStringList &articleCategories, const QSet<QString
 {
     if (normalizedSubscribed.isEmpty())
         return true;
+    // Subscriptions are few: comparing in place beats building a lower-cased key per category.
     for (const QString &category : articleCategories) {
-        if (normalizedSubscribed.contains(category.trimmed().toLower()))
-            return true;
+        for (const QString &subscribed : normalizedSubscribed) {
+            if (sameName(category, subscribed))
+                return true;
+        }
     }
     return false;
 }

@@ -1,3 +1,7 @@
 target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/articleranking.h ${CMAKE_CURRENT_LIST_DIR}/articleranking.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feedbloc.h ${CMAKE_CURRENT_LIST_DIR}/feedbloc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feedlistmodel.h ${CMAKE_CURRENT_LIST_DIR}/feedlistmodel.cpp
 )
+# QML type registration includes these headers by file name.
+target_include_directories(tidelark_app PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "core/bloc.h"
+#include "features/feed/feedlistmodel.h"
+#include "core/preferencestore.h"
+#include "core/scheduler.h"
+#include "data/backend/authtypes.h"
+#include "data/models/dailysegment.h"
+#include "data/models/feeditem.h"
+#include "features/listening/queuemixer.h"
+
+#include <QDate>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+class AppRepository;
+
+class SavedSegmentsStore;
+
+enum class SavedFilter { Today, DateSelection };
+
+struct LoadSavedItems
+{
+    QString language;
+    bool operator==(const LoadSavedItems &) const = default;
+};
+
+struct ToggleSaved
+{
+    FeedItem item;
+    bool operator==(const ToggleSaved &) const = default;
+};
+
+/// Compared over the segment's id only.
+struct ToggleSavedSegment
+{
+    DailySegment segment;
+    bool operator==(const ToggleSavedSegment &other) const { return segment.id() == other.segment.id(); }
+};
+
+struct ChangeSavedFilter
+{
+    SavedFilter filter = SavedFilter::Today;
+    std::optional<QDate> date;
+    bool operator==(const ChangeSavedFilter &) const = default;
+};
+
+struct ChangeQueueMixMode
+{
+    QueueMixMode mode = QueueMixMode::Recommended;
+    bool operator==(const ChangeQueueMixMode &) const = default;
+};
+
+struct ReorderDigestQueue
+{
+    QList<FeedItem> items;
+    bool operator==(const ReorderDigestQueue &) const = default;
+};
+
+struct SavedSessionReset
+{
+    bool operator==(const SavedSessionReset &) const = default;
+};
+
+using SavedEvent = std::variant<LoadSavedItems, ToggleSaved, ToggleSavedSegment, ChangeSavedFilter,
+                                ChangeQueueMixMode, ReorderDigestQueue, SavedSessionReset>;
+
+struct SavedInitial
+{
+    bool operator==(const SavedInitial &) const = default;
+};
+
+struct SavedLoading
+{
+    bool operator==(const SavedLoading &) const = default;
+};
+
+/// The digest: saved articles and saved daily segments in digest order. A story counts as
+/// saved exactly when its id is in savedIds.
+struct SavedLoaded
+{
+    QList<FeedItem> savedItems;
+    QSet<QString> savedIds;
+    SavedFilter currentFilter = SavedFilter::Today;
+    std::optional<QDate> selectedDate;
+    QueueMixMode queueMixMode = QueueMixMode::Recommended;
+    qint64 mixSeed = 0;
+    bool operator==(const SavedLoaded &) const = default;
+};
+
+struct SavedError
+{
+    QString message;
+    bool operator==(const SavedError &) const = default;
+};
+
+using SavedState = std::variant<SavedInitial, SavedLoading, SavedLoaded, SavedError>;
+
+/// The listener's digest for the whole run. Saves are optimistic: an item shows at once and
+/// is taken out again when the backend or the local store refuses it. Handlers run
+/// concurrently; the map of unconfirmed saves keeps an in-flight save listed across a load
+/// that started before the backend had it.
+class SavedBloc : public Bloc<SavedState>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Application-wide: owned by the application root")
+    Q_PROPERTY(Status status READ status NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+    Q_PROPERTY(FeedListModel *items READ items CONSTANT)
+public:
+    enum class Status { Initial, Loading, Loaded, Error }; // same order as SavedState
+    Q_ENUM(Status)
+
+    static constexpr auto kMixModeKey = "digest_queue_mix_mode";
+    static constexpr auto kOrderKey = "digest_as_added_order";
+    static constexpr qint64 kKeepSeconds = 14 * 24 * 60 * 60;
+
+    /// Subscribes to the backend client's authentication changes; the subscription ends with
+    /// the controller.
+    using AuthSubscriber = std::function<Subscription(QObject *context, std::function<void(const AuthState &)>)>;
+
+    /// QML: the run's gateway, saved-segment store, preferences, clock and backend client.
+    explicit SavedBloc(QObject *parent = nullptr);
+    SavedBloc(AppRepository &repository, SavedSegmentsStore &segments, PreferenceStore &preferences, Scheduler &clock,
+              const AuthSubscriber &subscribeAuth, QObject *parent = nullptr);
+    ~SavedBloc() override;
+
+    void add(SavedEvent event);
+
+    Q_INVOKABLE void load(const QString &language) { add(LoadSavedItems{language}); }
+    Q_INVOKABLE bool isSaved(const QString &id) const;
+
+    [[nodiscard]] Status status() const { return Status(state().index()); }
+    [[nodiscard]] QString errorText() const;
+    [[nodiscard]] FeedListModel *items() const { return m_model; }
+
+private:
+    QCoro::Task<> onLoadSavedItems(LoadSavedItems event);
+    QCoro::Task<> onToggleSaved(ToggleSaved event);
+    QCoro::Task<> onToggleSavedSegment(ToggleSavedSegment event);
+    void onChangeSavedFilter(const ChangeSavedFilter &event);
+    void onChangeQueueMixMode(const ChangeQueueMixMode &event);
+    void onReorderDigestQueue(const ReorderDigestQueue &event);
+    void onSavedSessionReset();
+    void onAuthChange(const AuthState &change);
+
+    [[nodiscard]] const SavedLoaded *loaded() const { return std::get_if<SavedLoaded>(&state()); }
+    [[nodiscard]] SavedLoaded freshLoaded(FeedItem item) const;
+    void addToState(const FeedItem &item);
+    void takeOutOfState(const QString &id);
+    void removeSavedSegment(const QString &id);
+    void storeOrder(const QList<FeedItem> &items);
+    void forgetOptimistic(const QString &id);
+
+    AppRepository &m_repository;
+    SavedSegmentsStore &m_segments;
+    PreferenceStore &m_preferences;
+    Scheduler &m_clock;
+    FeedListModel *m_model;
+
+    QString m_language = QStringLiteral("en");
+    QueueMixMode m_mixMode = QueueMixMode::Recommended;
+    // Saves not yet confirmed by a load, in the order they were made.
+    QList<FeedItem> m_optimistic;
+};
