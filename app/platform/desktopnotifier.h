@@ -56,6 +56,8 @@ public:
     void cancel(int id) override;
 
     [[nodiscard]] bool isPending(int id) const;
+    /// The server's id for what was last shown under id; 0 before the server answered.
+    [[nodiscard]] uint serverId(int id) const { return m_shown.value(id, 0u); }
 
 private:
     void requireBus() const;

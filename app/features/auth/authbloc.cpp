@@ -10,20 +10,20 @@
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
-using account::AuthStatus;
-using account::AuthCheckRequested;
-using account::LoginRequested;
-using account::SignUpRequested;
-using account::GoogleLoginRequested;
 using account::AppleLoginRequested;
-using account::ResetPasswordRequested;
-using account::LogoutRequested;
+using account::AuthCheckRequested;
+using account::authErrorText;
+using account::AuthEvent;
 using account::AuthMessageConsumed;
 using account::AuthSessionChanged;
 using account::AuthSessionCleared;
-using account::AuthEvent;
+using account::AuthStatus;
+using account::GoogleLoginRequested;
+using account::LoginRequested;
+using account::LogoutRequested;
+using account::ResetPasswordRequested;
 using account::sameUser;
-using account::authErrorText;
+using account::SignUpRequested;
 // The backend client's event type is ::AuthState.
 using BlocState = account::AuthState;
 
@@ -46,8 +46,8 @@ bool sameIdentities(const QList<UserIdentity> &a, const QList<UserIdentity> &b)
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].identityId != b[i].identityId || a[i].id != b[i].id || a[i].provider != b[i].provider
-            || a[i].identityData != b[i].identityData)
+        if (a[i].identityId != b[i].identityId || a[i].id != b[i].id || a[i].provider != b[i].provider ||
+            a[i].identityData != b[i].identityData)
             return false;
     }
     return true;
@@ -58,8 +58,8 @@ namespace account {
 
 bool sameUser(const User &a, const User &b)
 {
-    return a.id == b.id && a.email == b.email && a.newEmail == b.newEmail && a.userMetadata == b.userMetadata
-        && a.appMetadata == b.appMetadata && sameIdentities(a.identities, b.identities) && a.raw == b.raw;
+    return a.id == b.id && a.email == b.email && a.newEmail == b.newEmail && a.userMetadata == b.userMetadata &&
+           a.appMetadata == b.appMetadata && sameIdentities(a.identities, b.identities) && a.raw == b.raw;
 }
 
 bool AuthState::operator==(const AuthState &other) const
@@ -122,8 +122,7 @@ AuthBloc::AuthBloc(AppRepository &repository, SupabaseClient &client, QObject *p
 
 AuthBloc::AuthBloc(QObject *parent)
     : AuthBloc(AppRepository::instance(), SupabaseClient::instance(), parent)
-{
-}
+{}
 
 AuthBloc &AuthBloc::instance()
 {

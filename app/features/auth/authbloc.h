@@ -104,9 +104,9 @@ struct AuthSessionCleared
     bool operator==(const AuthSessionCleared &) const = default;
 };
 
-using AuthEvent = std::variant<AuthCheckRequested, LoginRequested, SignUpRequested, GoogleLoginRequested,
-                               AppleLoginRequested, ResetPasswordRequested, LogoutRequested, AuthMessageConsumed,
-                               AuthSessionChanged, AuthSessionCleared>;
+using AuthEvent =
+    std::variant<AuthCheckRequested, LoginRequested, SignUpRequested, GoogleLoginRequested, AppleLoginRequested,
+                 ResetPasswordRequested, LogoutRequested, AuthMessageConsumed, AuthSessionChanged, AuthSessionCleared>;
 
 /// The text of a failure: a backend authentication error's message; otherwise the error's
 /// text trimmed, with a leading "AuthException: ", "PostgrestException: " or "Exception: "

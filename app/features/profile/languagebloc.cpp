@@ -21,8 +21,7 @@ LanguageBloc::LanguageBloc(QLocale initialLocale, AppRepository &repository, Not
     : Bloc<LanguageState>(LanguageState{std::move(initialLocale)}, parent)
     , m_repository(repository)
     , m_notifications(notifications)
-{
-}
+{}
 
 LanguageBloc::LanguageBloc(QObject *parent)
     : LanguageBloc(loadSavedLocale(), AppRepository::instance(), NotificationService::instance(), parent)

@@ -53,21 +53,33 @@ QString emailLocalPart(const std::optional<User> &user)
 bool ProfileState::operator==(const ProfileState &other) const
 {
     const auto asSet = [](const QStringList &l) { return QSet<QString>(l.cbegin(), l.cend()); };
-    return userName == other.userName && userEmail == other.userEmail
-        && availableCategories == other.availableCategories
-        && asSet(selectedCategories) == asSet(other.selectedCategories)
-        && preferredLanguage == other.preferredLanguage && preferredRegion == other.preferredRegion
-        && isProfileLoaded == other.isProfileLoaded && hasCompletedSetup == other.hasCompletedSetup
-        && errorMessage == other.errorMessage;
+    return userName == other.userName && userEmail == other.userEmail &&
+           availableCategories == other.availableCategories &&
+           asSet(selectedCategories) == asSet(other.selectedCategories) &&
+           preferredLanguage == other.preferredLanguage && preferredRegion == other.preferredRegion &&
+           isProfileLoaded == other.isProfileLoaded && hasCompletedSetup == other.hasCompletedSetup &&
+           errorMessage == other.errorMessage;
 }
 
 const QStringList &ProfileState::allCategories()
 {
     static const QStringList categories{
-        u"Society & Human Rights"_s, u"Lifestyle & Travel"_s,   u"Crypto & Web3"_s,          u"Art & Culture"_s,
-        u"Environment & Climate"_s,  u"Health & Wellness"_s,    u"Entertainment & Cinema"_s, u"Sports"_s,
-        u"Science & Space"_s,        u"Business & Economy"_s,   u"Technology & AI"_s,        u"World News"_s,
-        u"Good News"_s,              u"Inspiring People"_s,     u"Trending Now"_s,           u"Future & Innovation"_s,
+        u"Society & Human Rights"_s,
+        u"Lifestyle & Travel"_s,
+        u"Crypto & Web3"_s,
+        u"Art & Culture"_s,
+        u"Environment & Climate"_s,
+        u"Health & Wellness"_s,
+        u"Entertainment & Cinema"_s,
+        u"Sports"_s,
+        u"Science & Space"_s,
+        u"Business & Economy"_s,
+        u"Technology & AI"_s,
+        u"World News"_s,
+        u"Good News"_s,
+        u"Inspiring People"_s,
+        u"Trending Now"_s,
+        u"Future & Innovation"_s,
     };
     return categories;
 }
@@ -107,8 +119,7 @@ ProfileBloc::ProfileBloc(AppRepository &repository, SupabaseClient &client, Pref
 
 ProfileBloc::ProfileBloc(QObject *parent)
     : ProfileBloc(AppRepository::instance(), SupabaseClient::instance(), PreferenceStore::instance(), parent)
-{
-}
+{}
 
 ProfileBloc &ProfileBloc::instance()
 {

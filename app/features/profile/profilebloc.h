@@ -115,8 +115,7 @@ class ProfileBloc : public Bloc<ProfileState>
     Q_PROPERTY(bool hasCompletedSetup READ hasCompletedSetup NOTIFY stateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
 public:
-    ProfileBloc(AppRepository &repository, SupabaseClient &client, PreferenceStore &store,
-                QObject *parent = nullptr);
+    ProfileBloc(AppRepository &repository, SupabaseClient &client, PreferenceStore &store, QObject *parent = nullptr);
     /// On the run's repository, client and store. No default argument: Qt 6.4 would build
     /// the QML singleton through it instead of create().
     explicit ProfileBloc(QObject *parent);

@@ -3,15 +3,17 @@
 #include "core/logging.h"
 #include "data/backend/backenderrors.h"
 #include "fakes/fakeapprepository.h"
+#include "features/auth/oauthdeeplinkservice.h"
+#include "platform/deeplinkreceiver.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using account::AuthEvent;
 using account::AuthStatus;
 using account::LoginRequested;
-using account::AuthEvent;
 using BlocState = account::AuthState; // ::AuthState is the backend client's event
 
 namespace {
@@ -47,8 +49,7 @@ struct Fixture
         : repository(prefs.store())
         , bloc(repository, repository.client())
         , recorder(bloc)
-    {
-    }
+    {}
     // Lets the client's replay of its latest event arrive.
     static void settle() { QCoreApplication::processEvents(); }
 
@@ -69,19 +70,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::exception_ptr>("error");
         QTest::addColumn<QString>("code");
-        QTest::newRow("auth error message") << std::make_exception_ptr(AuthException(u"Invalid login credentials"_s, u"400"_s))
-                                            << u"authErrorInvalidCredentials"_s;
-        QTest::newRow("network failure") << std::make_exception_ptr(NetworkException(u"Network error: connection refused"_s))
+        QTest::newRow("auth error message")
+            << std::make_exception_ptr(AuthException(u"Invalid login credentials"_s, u"400"_s))
+            << u"authErrorInvalidCredentials"_s;
+        QTest::newRow("network failure") << std::make_exception_ptr(
+                                                NetworkException(u"Network error: connection refused"_s))
                                          << u"authErrorNetwork"_s;
-        QTest::newRow("api error text") << std::make_exception_ptr(PostgrestException(u"duplicate key value"_s, u"23505"_s))
+        QTest::newRow("api error text") << std::make_exception_ptr(
+                                               PostgrestException(u"duplicate key value"_s, u"23505"_s))
                                         << u"duplicate key value"_s;
-        QTest::newRow("plain exception prefix cut") << std::make_exception_ptr(std::runtime_error("Exception:  boom "))
-                                                    << u"boom"_s;
+        QTest::newRow("plain exception prefix cut")
+            << std::make_exception_ptr(std::runtime_error("Exception:  boom ")) << u"boom"_s;
         QTest::newRow("unmatched auth message passes")
             << std::make_exception_ptr(AuthException(u"Sign-in timed out. Please try again."_s, u"timeout"_s))
             << u"Sign-in timed out. Please try again."_s;
-        QTest::newRow("empty auth message") << std::make_exception_ptr(AuthException(QString()))
-                                            << u"authErrorGeneric"_s;
+        QTest::newRow("empty auth message")
+            << std::make_exception_ptr(AuthException(QString())) << u"authErrorGeneric"_s;
     }
     void loginFailureBecomesAFriendlyCode()
     {
@@ -132,8 +136,8 @@ private Q_SLOTS:
             QVERIFY(f.repository.calls.contains(u"ensureProfile(u2)"_s));
             QVERIFY(!f.bloc.state().infoMessage);
         } else {
-            QCOMPARE(f.bloc.state(), (BlocState{.status = AuthStatus::Unauthenticated,
-                                                .infoMessage = u"confirmationEmailSent"_s}));
+            QCOMPARE(f.bloc.state(),
+                     (BlocState{.status = AuthStatus::Unauthenticated, .infoMessage = u"confirmationEmailSent"_s}));
         }
     }
 
@@ -148,8 +152,8 @@ private Q_SLOTS:
         QTest::newRow("signed in, no session") << true << u"none"_s << AuthStatus::Authenticated << QString();
         QTest::newRow("signed out, cancelled") << false << u"cancelled"_s << AuthStatus::Unauthenticated << QString();
         QTest::newRow("signed in, cancelled") << true << u"cancelled"_s << AuthStatus::Authenticated << QString();
-        QTest::newRow("no link within 120 s") << false << u"timeout"_s << AuthStatus::Error
-                                              << u"Sign-in timed out. Please try again."_s;
+        QTest::newRow("no link within 120 s")
+            << false << u"timeout"_s << AuthStatus::Error << u"Sign-in timed out. Please try again."_s;
     }
     void providerSignIn()
     {
@@ -175,8 +179,9 @@ private Q_SLOTS:
         if (outcome == u"cancelled"_s)
             f.repository.gate.fail(u"signInWithGoogle"_s, std::make_exception_ptr(SignInCancelledException()));
         else if (outcome == u"timeout"_s)
-            f.repository.gate.fail(u"signInWithGoogle"_s, std::make_exception_ptr(AuthException(
-                                                               u"Sign-in timed out. Please try again."_s, u"timeout"_s)));
+            f.repository.gate.fail(
+                u"signInWithGoogle"_s,
+                std::make_exception_ptr(AuthException(u"Sign-in timed out. Please try again."_s, u"timeout"_s)));
         else
             f.repository.gate.release(u"signInWithGoogle"_s);
         f.repository.gate.holding = false;
@@ -207,6 +212,45 @@ private Q_SLOTS:
         }
         QCOMPARE(f.recorder.states.size(), 2);
         QCOMPARE(f.bloc.userId(), u"u4"_s);
+    }
+
+    // The real wait for a callback link, in virtual time.
+    void providerSignInTimesOutAfter120Seconds()
+    {
+        VirtualTime time;
+        Fixture f;
+        DeepLinkReceiver receiver;
+        OAuthDeepLinkService links(f.repository.client(), receiver);
+        f.repository.waiter = &links;
+        f.bloc.loginWithGoogle();
+        time.advance(119s);
+        QCOMPARE(f.bloc.state().status, AuthStatus::Loading);
+        time.advance(1s);
+        QCOMPARE(f.bloc.state().status, AuthStatus::Error);
+        QCOMPARE(f.bloc.errorMessage(), u"Sign-in timed out. Please try again."_s);
+    }
+
+    // The link's session reaches the controller twice: as the client's signed-in event and
+    // as the end of the waiting provider sign-in. Only the first changes the state.
+    void linkSessionReachesTheControllerTwice()
+    {
+        VirtualTime time;
+        Fixture f;
+        DeepLinkReceiver receiver;
+        OAuthDeepLinkService links(f.repository.client(), receiver);
+        QCoro::waitFor(links.initialize());
+        f.repository.waiter = &links;
+        f.settle();
+        const User user = makeUser(u"u9"_s);
+        f.bloc.loginWithApple();
+        QCOMPARE(f.bloc.state().status, AuthStatus::Loading);
+        f.repository.user = user;
+        f.repository.client().emitEvent(AuthChangeEvent::SignedIn, user);
+        time.scheduler().runDue();
+        QCOMPARE(f.recorder.statuses(), (QList{AuthStatus::Loading, AuthStatus::Authenticated}));
+        QCOMPARE(f.bloc.userId(), u"u9"_s);
+        time.advance(121s); // the finished wait left no time-out behind
+        QCOMPARE(f.recorder.states.size(), 2);
     }
 
     void backendEvents()
@@ -255,14 +299,15 @@ private Q_SLOTS:
     {
         Fixture f;
         f.bloc.login(u"a@b.c"_s, u"x"_s); // no user afterwards: stays loading
-        f.repository.failures.insert(u"resetPassword"_s, std::make_exception_ptr(AuthException(u"Email rate limit exceeded"_s)));
+        f.repository.failures.insert(u"resetPassword"_s,
+                                     std::make_exception_ptr(AuthException(u"Email rate limit exceeded"_s)));
         f.bloc.resetPassword(u" a@b.c "_s);
         QCOMPARE(f.bloc.errorMessage(), u"authErrorRateLimit"_s);
         f.repository.failures.clear();
         f.bloc.resetPassword(u" a@b.c "_s);
         QVERIFY(f.repository.calls.contains(u"resetPassword(a@b.c)"_s));
-        QCOMPARE(f.bloc.state(), (BlocState{.status = AuthStatus::Unauthenticated,
-                                            .infoMessage = u"passwordResetSent"_s}));
+        QCOMPARE(f.bloc.state(),
+                 (BlocState{.status = AuthStatus::Unauthenticated, .infoMessage = u"passwordResetSent"_s}));
     }
 
     void logout()
@@ -305,8 +350,8 @@ private Q_SLOTS:
 
     void copyWithRules()
     {
-        const BlocState s{.status = AuthStatus::Error, .errorMessage = u"e"_s, .infoMessage = u"i"_s,
-                          .user = makeUser(u"u"_s)};
+        const BlocState s{
+            .status = AuthStatus::Error, .errorMessage = u"e"_s, .infoMessage = u"i"_s, .user = makeUser(u"u"_s)};
         QCOMPARE(s.copyWith({.errorMessage = u"new"_s, .clearError = true}).errorMessage, std::nullopt);
         QCOMPARE(s.copyWith({.infoMessage = u"new"_s, .clearInfo = true}).infoMessage, std::nullopt);
         QCOMPARE(s.copyWith({}).user->id, u"u"_s);

@@ -58,8 +58,8 @@ private:
     bool serve(NotificationServer &server)
     {
         QDBusConnection bus = connect();
-        return bus.registerObject(u"/org/freedesktop/Notifications"_s, &server, QDBusConnection::ExportAllSlots)
-            && bus.registerService(u"org.freedesktop.Notifications"_s);
+        return bus.registerObject(u"/org/freedesktop/Notifications"_s, &server, QDBusConnection::ExportAllSlots) &&
+               bus.registerService(u"org.freedesktop.Notifications"_s);
     }
 
 private Q_SLOTS:
@@ -107,6 +107,7 @@ private Q_SLOTS:
         QCOMPARE(server.shown[0].replaces, 0u);
         QCOMPARE(server.shown[0].timeout, -1);
         QVERIFY(!notifier.isPending(7));
+        QTRY_COMPARE(notifier.serverId(7), 101u);
 
         // A moment already past shows at once, replacing what the server showed before.
         notifier.scheduleOnce(7, time.now().addSecs(-10), u"Again"_s, u"Body"_s);

@@ -116,8 +116,7 @@ private Q_SLOTS:
     {
         LogCapture log;
         Fixture f;
-        f.repository.failures.insert(u"persistAppLanguage"_s,
-                                     std::make_exception_ptr(std::runtime_error("disk full")));
+        f.repository.failures.insert(u"persistAppLanguage"_s, std::make_exception_ptr(std::runtime_error("disk full")));
         f.bloc.setLanguage(u"es"_s);
         QCOMPARE(f.bloc.languageCode(), u"es"_s);
         QVERIFY(log.contains(u"Language persist failed: disk full"_s));

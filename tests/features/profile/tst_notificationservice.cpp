@@ -23,8 +23,7 @@ struct Fixture
     explicit Fixture(QByteArray zoneName = "Europe/Kyiv", QDateTime now = at("Europe/Kyiv", {2025, 3, 7}, {12, 0}))
         : scheduler(now)
         , service(prefs.store(), notifier, scheduler, [zoneName] { return zoneName; })
-    {
-    }
+    {}
     [[nodiscard]] std::optional<FakeLocalNotifier::Scheduled> reminder() const { return notifier.pending(kId); }
 
     TempPreferences prefs;
@@ -44,23 +43,22 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QDateTime>("expected");
         const QDate day(2025, 3, 7);
-        QTest::newRow("05:59 gives 06:00 today") << "Europe/Kyiv"_ba << at("Europe/Kyiv", day, {5, 59})
-                                                 << at("Europe/Kyiv", day, {6, 0});
+        QTest::newRow("05:59 gives 06:00 today")
+            << "Europe/Kyiv"_ba << at("Europe/Kyiv", day, {5, 59}) << at("Europe/Kyiv", day, {6, 0});
         QTest::newRow("06:01 gives 06:00 tomorrow")
             << "Europe/Kyiv"_ba << at("Europe/Kyiv", day, {6, 1}) << at("Europe/Kyiv", day.addDays(1), {6, 0});
         QTest::newRow("06:00 on the dot is still today")
             << "Europe/Kyiv"_ba << at("Europe/Kyiv", day, {6, 0}) << at("Europe/Kyiv", day, {6, 0});
         // The clock reads local time in the machine's zone, whatever zone "now" came in.
-        QTest::newRow("now given in UTC") << "America/New_York"_ba << at("UTC", day, {10, 30})
-                                          << at("America/New_York", day, {6, 0});
+        QTest::newRow("now given in UTC")
+            << "America/New_York"_ba << at("UTC", day, {10, 30}) << at("America/New_York", day, {6, 0});
         QTest::newRow("unknown zone falls back to UTC")
             << "Mars/Olympus_Mons"_ba << at("Europe/Kyiv", day, {7, 0}) << at("UTC", day, {6, 0});
         QTest::newRow("no zone name falls back to UTC")
             << QByteArray() << at("UTC", day, {5, 0}) << at("UTC", day, {6, 0});
         // 24 hours of elapsed time: the night the clocks go forward moves it to 07:00.
         QTest::newRow("across the spring clock change")
-            << "Europe/Kyiv"_ba << at("Europe/Kyiv", {2025, 3, 29}, {6, 1})
-            << at("Europe/Kyiv", {2025, 3, 30}, {7, 0});
+            << "Europe/Kyiv"_ba << at("Europe/Kyiv", {2025, 3, 29}, {6, 1}) << at("Europe/Kyiv", {2025, 3, 30}, {7, 0});
     }
     void reminderTime()
     {
@@ -75,8 +73,8 @@ private Q_SLOTS:
         const bool fallback = zone.isEmpty() || !QTimeZone(zone).isValid();
         QCOMPARE(log.matching(u"[Notifications] timezone fallback UTC: "_s).size(), fallback ? 1 : 0);
         QVERIFY(log.contains(u"✅ NotificationService initialized"_s));
-        QVERIFY(log.contains(u"[Notifications] Daily segments reminder set for "_s
-                             + expected.toTimeZone(f.service.timeZone()).toString(Qt::ISODate) + u" (en)"_s));
+        QVERIFY(log.contains(u"[Notifications] Daily segments reminder set for "_s +
+                             expected.toTimeZone(f.service.timeZone()).toString(Qt::ISODate) + u" (en)"_s));
     }
 
     void textsFollowTheSavedLanguage_data()
@@ -225,12 +223,11 @@ private Q_SLOTS:
         f.notifier.failure = u"no D-Bus session bus: not connected"_s;
         f.service.initialize(u"en"_s);
         QVERIFY(f.service.isReady());
-        QVERIFY(log.contains(
-            u"❌ Failed to schedule daily segments notification: no D-Bus session bus: not connected"_s));
+        QVERIFY(
+            log.contains(u"❌ Failed to schedule daily segments notification: no D-Bus session bus: not connected"_s));
         f.service.setMasterEnabled(false);
         QVERIFY(!f.service.masterEnabled());
-        QVERIFY(log.contains(
-            u"❌ Failed to cancel daily segments notification: no D-Bus session bus: not connected"_s));
+        QVERIFY(log.contains(u"❌ Failed to cancel daily segments notification: no D-Bus session bus: not connected"_s));
     }
 
     void deliveredReminderArmsTheNextMorning()

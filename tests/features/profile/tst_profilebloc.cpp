@@ -27,8 +27,7 @@ struct Fixture
     Fixture()
         : repository(prefs.store())
         , bloc(repository, repository.client(), prefs.store())
-    {
-    }
+    {}
     void signIn(const User &user) { repository.user = user; }
 
     TempPreferences prefs;
@@ -65,7 +64,8 @@ private Q_SLOTS:
             << u"Bo"_s << u"b@example.com"_s << false;
         QTest::newRow("no metadata: e-mail before the at-sign")
             << noName << QJsonObject{} << u"ann.lee@example.com"_s << u"ann.lee"_s << u"ann.lee@example.com"_s << false;
-        QTest::newRow("no metadata, no e-mail") << noName << QJsonObject{} << QString() << u"User"_s << QString() << false;
+        QTest::newRow("no metadata, no e-mail")
+            << noName << QJsonObject{} << QString() << u"User"_s << QString() << false;
         QTest::newRow("placeholder name replaced")
             << QJsonObject{{u"full_name"_s, u"New User"_s}} << QJsonObject{{u"name"_s, u"Cy"_s}} << u"c@x.org"_s
             << u"Cy"_s << u"c@x.org"_s << false;
@@ -73,11 +73,13 @@ private Q_SLOTS:
             << QJsonObject{{u"full_name"_s, u"Zed"_s}, {u"email"_s, u"zed@profile.org"_s}}
             << QJsonObject{{u"name"_s, u"Other"_s}} << u"zed@auth.org"_s << u"Zed"_s << u"zed@profile.org"_s << false;
         QTest::newRow("2 categories and a language: not set up")
-            << QJsonObject{{u"full_name"_s, u"Zed"_s}, {u"selected_categories"_s, array(kThree.mid(0, 2))},
+            << QJsonObject{{u"full_name"_s, u"Zed"_s},
+                           {u"selected_categories"_s, array(kThree.mid(0, 2))},
                            {u"preferred_language"_s, u"es"_s}}
             << QJsonObject{} << u"z@x.org"_s << u"Zed"_s << u"z@x.org"_s << false;
         QTest::newRow("3 categories and a language: set up")
-            << QJsonObject{{u"full_name"_s, u"Zed"_s}, {u"selected_categories"_s, array(kThree)},
+            << QJsonObject{{u"full_name"_s, u"Zed"_s},
+                           {u"selected_categories"_s, array(kThree)},
                            {u"preferred_language"_s, u"es"_s}}
             << QJsonObject{} << u"z@x.org"_s << u"Zed"_s << u"z@x.org"_s << true;
         QTest::newRow("stored flag") << QJsonObject{{u"full_name"_s, u"Zed"_s}, {u"has_completed_setup"_s, true}}
@@ -250,8 +252,7 @@ private Q_SLOTS:
         f.bloc.selectLanguage(u"es"_s);
         QCOMPARE(f.bloc.preferredLanguage(), u"es"_s);
         QCOMPARE(f.repository.persistedLanguages, QStringList{u"es"_s});
-        QCOMPARE(f.prefs.store().getString(u"onboarding_language"_s),
-                 signedIn ? std::nullopt : std::optional(u"es"_s));
+        QCOMPARE(f.prefs.store().getString(u"onboarding_language"_s), signedIn ? std::nullopt : std::optional(u"es"_s));
     }
 };
 

@@ -20,8 +20,7 @@ class FakeAppRepository final : public AppRepository
 public:
     explicit FakeAppRepository(PreferenceStore &preferences)
         : AppRepository(m_client, preferences, m_opener)
-    {
-    }
+    {}
 
     CallGate gate;
     /// The signed-in user; calls that sign in set it to signInUser.
@@ -36,6 +35,8 @@ public:
     /// Every call as "name(arg, ...)", in the order they started.
     QStringList calls;
     QList<QJsonObject> upserts;
+    /// When set, provider sign-ins wait on it for the session, as the real ones do.
+    SessionWaiter *waiter = nullptr;
     QStringList persistedLanguages;
 
     [[nodiscard]] FakeSupabaseClient &client() { return m_client; }
@@ -50,7 +51,8 @@ public:
     }
     QCoro::Task<AuthResponse> signUpWithEmail(QString email, std::optional<QString> name, QString password) override
     {
-        co_await step(QStringLiteral("signUpWithEmail"), QStringList() << email << name.value_or(QStringLiteral("<none>")) << password);
+        co_await step(QStringLiteral("signUpWithEmail"),
+                      QStringList() << email << name.value_or(QStringLiteral("<none>")) << password);
         if (signUpResponse.session)
             user = signUpResponse.session->user;
         co_return signUpResponse;
@@ -58,12 +60,16 @@ public:
     QCoro::Task<> signInWithGoogle() override
     {
         co_await step(QStringLiteral("signInWithGoogle"), QStringList());
+        if (waiter)
+            co_await waiter->waitForSession();
         if (signInUser)
             user = signInUser;
     }
     QCoro::Task<> signInWithApple() override
     {
         co_await step(QStringLiteral("signInWithApple"), QStringList());
+        if (waiter)
+            co_await waiter->waitForSession();
         if (signInUser)
             user = signInUser;
     }
@@ -72,7 +78,10 @@ public:
         co_await step(QStringLiteral("signOut"), QStringList());
         user.reset();
     }
-    QCoro::Task<> resetPassword(QString email) override { co_await step(QStringLiteral("resetPassword"), QStringList() << email); }
+    QCoro::Task<> resetPassword(QString email) override
+    {
+        co_await step(QStringLiteral("resetPassword"), QStringList() << email);
+    }
     QCoro::Task<QJsonObject> ensureProfile(std::optional<User> who) override
     {
         co_await step(QStringLiteral("ensureProfile"), QStringList() << (who ? who->id : QStringLiteral("<current>")));
