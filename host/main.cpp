@@ -1,3 +1,5 @@
+#include "main/appsetup.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -11,8 +13,10 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Tidelark"_s);
     QGuiApplication::setOrganizationName(u"Tidelark"_s);
+    setUpApplicationLook();
 
     QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s); // where the Tidelark module lives; not a default in Qt 6.4
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
