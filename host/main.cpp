@@ -1,3 +1,4 @@
+#include "main/appsetup.h"
 #include "platform/deeplinkreceiver.h"
 #include "platform/singleinstance.h"
 
@@ -14,7 +15,6 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Tidelark"_s);
     QGuiApplication::setOrganizationName(u"Tidelark"_s);
-
     // A launch by the browser's "tidelark://" redirect hands its link to the program that
     // is already running and ends here.
     const std::optional<QString> link = DeepLinkReceiver::linkFromArguments(app.arguments().mid(1));
@@ -24,7 +24,10 @@ int main(int argc, char *argv[])
     instance.listen(DeepLinkReceiver::instance());
     DeepLinkReceiver::instance().setInitialLink(link);
 
+    setUpApplicationLook();
+
     QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s); // where the Tidelark module lives; not a default in Qt 6.4
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));

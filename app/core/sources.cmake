@@ -4,3 +4,8 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/scheduler.h ${CMAKE_CURRENT_LIST_DIR}/scheduler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bloc.h ${CMAKE_CURRENT_LIST_DIR}/bloc.cpp
 )
+target_sources(tidelark_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/appconfig.h ${CMAKE_CURRENT_LIST_DIR}/appconfig.cpp
+)
+# The QML type registrations include QML-facing headers by bare file name.
+target_include_directories(tidelark_app PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -1,13 +1,76 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
+import Tidelark
 
-Window {
-    id: root
+// The application's window: frameless, with its own title bar above every page, the page
+// stack, the shared message bar and resize grips along the edges.
+ApplicationWindow {
+    id: appWindow
+
+    /// Space kept free under the message bar (a page with a dock raises it).
+    property int snackBarBottomMargin: 20
+    readonly property alias navigator: navigator
+
     title: "Tidelark"
+    flags: Qt.Window | Qt.FramelessWindowHint
     width: 1300
     height: 820
     minimumWidth: 1150
     minimumHeight: 720
-    color: "#0B0A12"
-    visible: true
+    // Shown once the first page is built, so the window never appears empty.
+    visible: false
+    color: Theme.pageBackground
+    font.family: Theme.fontFamily
+
+    DesktopTitleBar {
+        id: titleBar
+        window: appWindow
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        z: 2
+    }
+
+    Item {
+        id: frame
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+
+        AppStackView {
+            id: navigator
+            anchors.fill: parent
+            initialItem: HomePlaceholder {}
+        }
+    }
+
+    SnackBarView {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: appWindow.snackBarBottomMargin
+        z: 5
+    }
+
+    WindowResizeHandles {
+        anchors.fill: parent
+        window: appWindow
+        z: 10
+    }
+
+    Component.onCompleted: {
+        Dialogs.backdrop = frame;
+        const area = appWindow.screen;
+        if (area) {
+            x = area.virtualX + Math.max(0, (area.width - width) / 2);
+            y = area.virtualY + Math.max(0, (area.height - height) / 2);
+        }
+        Qt.callLater(() => {
+            appWindow.show();
+            appWindow.requestActivate();
+        });
+    }
 }

@@ -245,5 +245,21 @@
         <source>No narrated stories are available in your feed right now.</source>
         <translation>No hay historias narradas disponibles en tu feed ahora mismo.</translation>
     </message>
+    <message id="desk.minimize">
+        <source>Minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message id="desk.maximize">
+        <source>Maximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message id="desk.restore">
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message id="desk.close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 </TS>

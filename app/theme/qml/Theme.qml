@@ -1,0 +1,78 @@
+pragma Singleton
+import QtQuick
+import Tidelark
+
+// The theme in force as screens draw it. On a toggle every colour glides from one theme to
+// the other over 200 ms, so a switch never flashes; `dark` flips at once.
+Item {
+    id: theme
+
+    readonly property AppTheme darkTheme: ThemeBloc.darkTheme
+    readonly property AppTheme lightTheme: ThemeBloc.lightTheme
+    readonly property AppTheme current: ThemeBloc.theme
+    readonly property bool dark: ThemeBloc.dark
+    readonly property int transitionMs: 200
+
+    /// 0 shows the dark theme, 1 the light one; in between while switching. Not a binding:
+    /// the glide below owns it after the first value.
+    property real lightness: 0
+
+    function mix(from, to) {
+        const t = lightness;
+        return Qt.rgba(from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
+                       from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t);
+    }
+
+    readonly property color accent: current.accent
+    readonly property color accentGradientEnd: current.accentGradientEnd
+
+    readonly property color pageBackground: mix(darkTheme.pageBackground, lightTheme.pageBackground)
+    readonly property color surface: mix(darkTheme.surface, lightTheme.surface)
+    readonly property color onSurface: mix(darkTheme.onSurface, lightTheme.onSurface)
+    readonly property color background: mix(darkTheme.background, lightTheme.background)
+    readonly property color onBackground: mix(darkTheme.onBackground, lightTheme.onBackground)
+    readonly property color primary: mix(darkTheme.primary, lightTheme.primary)
+    readonly property color onPrimary: mix(darkTheme.onPrimary, lightTheme.onPrimary)
+    readonly property color secondary: mix(darkTheme.secondary, lightTheme.secondary)
+    readonly property color error: mix(darkTheme.error, lightTheme.error)
+    readonly property color onError: mix(darkTheme.onError, lightTheme.onError)
+    readonly property color navigationBackground: mix(darkTheme.navigationBackground, lightTheme.navigationBackground)
+    readonly property color navigationUnselected: mix(darkTheme.navigationUnselected, lightTheme.navigationUnselected)
+    readonly property color headlineColor: mix(darkTheme.headlineColor, lightTheme.headlineColor)
+    readonly property color bodyLargeColor: mix(darkTheme.bodyLargeColor, lightTheme.bodyLargeColor)
+    readonly property color bodyMediumColor: mix(darkTheme.bodyMediumColor, lightTheme.bodyMediumColor)
+    readonly property color shimmerBase: mix(darkTheme.shimmerBase, lightTheme.shimmerBase)
+    readonly property color shimmerHighlight: mix(darkTheme.shimmerHighlight, lightTheme.shimmerHighlight)
+    readonly property color imageFallbackBackground: mix(darkTheme.imageFallbackBackground, lightTheme.imageFallbackBackground)
+    readonly property color glassBorder: mix(darkTheme.glassBorder, lightTheme.glassBorder)
+    readonly property real imageFallbackIconOpacity: darkTheme.imageFallbackIconOpacity
+        + (lightTheme.imageFallbackIconOpacity - darkTheme.imageFallbackIconOpacity) * lightness
+
+    readonly property int headlineSize: current.headlineSize
+    readonly property int headlineWeight: current.headlineWeight
+    readonly property int bodyLargeSize: current.bodyLargeSize
+    readonly property int bodyMediumSize: current.bodyMediumSize
+
+    // Noto Sans covers Latin and Cyrillic alike; DejaVu Sans stands in where it is missing.
+    readonly property string fontFamily: "Noto Sans"
+
+    NumberAnimation {
+        id: glide
+        target: theme
+        property: "lightness"
+        duration: theme.transitionMs
+        easing.type: Easing.InOutQuad
+    }
+
+    Component.onCompleted: lightness = ThemeBloc.dark ? 0 : 1
+
+    Connections {
+        target: ThemeBloc
+        function onStateChanged() {
+            glide.stop();
+            glide.from = theme.lightness;
+            glide.to = ThemeBloc.dark ? 0 : 1;
+            glide.start();
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#include "uitestsupport.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+VirtualAnimationTime::VirtualAnimationTime()
+{
+    install();
+}
+
+VirtualAnimationTime::~VirtualAnimationTime()
+{
+    uninstall();
+}
+
+void VirtualAnimationTime::advance(int ms)
+{
+    // In small steps, as frames would come, so chained animations start on time.
+    for (int done = 0; done < ms; done += 16) {
+        m_elapsed += std::min(16, ms - done);
+        QAnimationDriver::advance();
+        QCoreApplication::processEvents();
+    }
+}
+
+std::unique_ptr<QQmlEngine> makeEngine()
+{
+    auto engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(u"qrc:/qt/qml"_s);
+    return engine;
+}
+
+QObject *createFromSource(QQmlEngine &engine, const QByteArray &qml, QObject *parent)
+{
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(u"qrc:/test/Probe.qml"_s));
+    QObject *object = component.create();
+    if (!object)
+        qWarning("%s", qPrintable(component.errorString()));
+    else if (parent)
+        object->setParent(parent);
+    return object;
+}
+
+QQuickItem *findItem(QObject *root, const QString &objectName)
+{
+    if (auto *window = qobject_cast<QQuickWindow *>(root))
+        root = window->contentItem();
+    if (!root)
+        return nullptr;
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        if (item->objectName() == objectName)
+            return item;
+        const auto children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = findItem(child, objectName))
+                return found;
+        }
+    }
+    return root->findChild<QQuickItem *>(objectName);
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}

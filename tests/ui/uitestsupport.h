@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAnimationDriver>
+#include <QQmlEngine>
+#include <QString>
+
+#include <memory>
+
+class QQuickItem;
+class QQuickWindow;
+
+/// Drives every Qt Quick animation on virtual time while it lives: nothing moves until
+/// advance() is called, so a 200 ms fade can be checked half-way without sleeping.
+class VirtualAnimationTime : public QAnimationDriver
+{
+public:
+    VirtualAnimationTime();
+    ~VirtualAnimationTime() override;
+    void advance(int ms);
+    [[nodiscard]] qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    using QAnimationDriver::advance;
+    qint64 m_elapsed = 0;
+};
+
+/// An engine that imports the application module, as the program's own does.
+std::unique_ptr<QQmlEngine> makeEngine();
+
+/// Builds a QML object from source text; fails the test with the component's errors.
+QObject *createFromSource(QQmlEngine &engine, const QByteArray &qml, QObject *parent = nullptr);
+
+/// The first object under root with the given objectName (QQuickItem children included).
+QQuickItem *findItem(QObject *root, const QString &objectName);
+
+/// Centre of item in window coordinates.
+QPoint centreOf(QQuickItem *item);
