@@ -378,6 +378,10 @@ QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QStri
             co_return;
         m_voiceStarted = true;
         m_pendingRemoteUrl.reset();
+        // Normally already cleared when the opener punched in. When two sessions start at once,
+        // one item can take the other's opener wait; once a narration sounds, no opener may
+        // still hold next, previous or resume.
+        m_openerActive = false;
         armDigestBedFade();
         logTagged(kTag, u"streaming remote "_s + url + u" state="_s + playerStateName(m_voice->state()));
         fireAndForget(ensureVoiceActuallyPlaying(g, url));

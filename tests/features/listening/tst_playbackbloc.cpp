@@ -605,6 +605,21 @@ private Q_SLOTS:
         QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"b"_s)));
     }
 
+    void twoSessionsAtOnceStillRunToTheEnd()
+    {
+        PlaybackRig rig;
+        rig.add(PlaySavedQueue{{story(u"a"_s), story(u"b"_s)}, u"en"_s});
+        rig.add(PlayFeedRadioQueue{{story(u"c"_s), story(u"d"_s)}, u"en"_s});
+        rig.advance(6s);
+        QVERIFY(rig.state().isFeedRadioActive);
+        QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"c"_s)));
+        rig.advance(10s); // c completes: the queue goes on to d
+        QCOMPARE(rig.state().feedItem->id(), u"d"_s);
+        rig.advance(30s);
+        QCOMPARE(rig.state().status, PlaybackStatus::Stopped);
+        QVERIFY(!anyAudible(rig));
+    }
+
     void hardStopForgetsTheIntro()
     {
         PlaybackRig rig;
