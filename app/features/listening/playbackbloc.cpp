@@ -337,7 +337,10 @@ QCoro::Task<> PlaybackBloc::stopAllEngines(bool keepBed)
 
 QCoro::Task<> PlaybackBloc::storyLeadIn(bool keepBed, bool playIntro, quint64 g)
 {
-    if (m_openerLeadIn) {
+    // The opener's wait belongs to the queue item it opens. A single story only meets a pending
+    // one when a queue session started while the story's own start was still stopping the old
+    // sound; taking it would leave that session's first item without its opener.
+    if (m_openerLeadIn && keepBed) {
         const Completion openerPunchIn = *std::exchange(m_openerLeadIn, std::nullopt);
         QPointer self(this);
         co_await openerPunchIn.wait();

@@ -620,6 +620,22 @@ private Q_SLOTS:
         QVERIFY(!anyAudible(rig));
     }
 
+    void storyAndSessionAtOnceLeaveTheOpenerToTheSession()
+    {
+        PlaybackRig rig;
+        rig.add(playStory(story(u"x"_s)));
+        rig.advance(3s); // the bed plays, so both starts first fade it out
+        rig.voice->hangingSources.insert(narrationUrl(u"c"_s));
+        rig.add(PlayFeedRadioQueue{{story(u"c"_s), story(u"d"_s)}, u"en"_s});
+        rig.add(playStory(story(u"s"_s)));
+        rig.advance(20s); // c never starts: after 12 s the session skips to d
+        QCOMPARE(rig.state().feedItem->id(), u"d"_s);
+        QVERIFY(rig.voice->isAudible());
+        rig.advance(30s);
+        QCOMPARE(rig.state().status, PlaybackStatus::Stopped);
+        QVERIFY(!anyAudible(rig));
+    }
+
     void hardStopForgetsTheIntro()
     {
         PlaybackRig rig;
