@@ -344,10 +344,12 @@ QCoro::Task<> PlaybackBloc::storyLeadIn(bool keepBed, bool playIntro, quint64 g)
         const Completion openerPunchIn = *std::exchange(m_openerLeadIn, std::nullopt);
         QPointer self(this);
         co_await openerPunchIn.wait();
-        // Only the session that is still current may take the bed over.
-        if (!self || !isCurrent(g))
+        if (!self)
             co_return;
         m_openerActive = false;
+        // Only the session that is still current may take the bed over.
+        if (!isCurrent(g))
+            co_return;
         if (keepBed && !m_bed.isHalted()) {
             m_bed.setSessionToken(g);
             fireAndForget(m_bed.startBed(g));
