@@ -9,7 +9,8 @@
 
 // Thousands of seeded random sequences of listener events and player outcomes, with the
 // controller's invariants checked after every step. A failure names its seed; replay one
-// with TIDELARK_SOAK_SEED=<seed> (its steps are then printed).
+// with TIDELARK_SOAK_SEED=<seed> (its steps are then printed). TIDELARK_SOAK_COUNT and
+// TIDELARK_SOAK_FIRST run more seeds.
 namespace {
 
 constexpr int kStories = 6;
@@ -340,8 +341,11 @@ private Q_SLOTS:
             quiet.emplace();
         const int count = qEnvironmentVariableIsSet("TIDELARK_SOAK_COUNT") ? qEnvironmentVariableIntValue("TIDELARK_SOAK_COUNT")
                                                                            : 400;
-        std::uint32_t first = 1;
-        std::uint32_t last = std::uint32_t(count);
+        // TIDELARK_SOAK_FIRST moves the window of seeds for longer runs.
+        std::uint32_t first = qEnvironmentVariableIsSet("TIDELARK_SOAK_FIRST")
+                                  ? std::uint32_t(qEnvironmentVariableIntValue("TIDELARK_SOAK_FIRST"))
+                                  : 1;
+        std::uint32_t last = first + std::uint32_t(count) - 1;
         if (!only.isEmpty())
             first = last = only.toUInt();
         for (std::uint32_t seed = first; seed <= last; ++seed) {
