@@ -265,8 +265,11 @@ QCoro::Task<> PlaybackBloc::startTts(FeedItem item, QString imageUrl, QString la
         co_return;
     }
 
+    const quint64 stopping = m_generation + 1;
     co_await stopAllEngines(keepBed);
-    if (!self || isClosed())
+    // A newer start or stop took over while the old sound was being stopped: it owns the
+    // players now (and may have armed an opener this start must not take).
+    if (!self || isClosed() || m_generation != stopping)
         co_return;
 
     m_activeLanguage = normalizeLanguage(language);
@@ -738,9 +741,10 @@ QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString lan
         co_return;
     }
 
+    const quint64 stopping = m_generation + 1;
     co_await stopAllEngines(false);
-    if (!self || isClosed())
-        co_return;
+    if (!self || isClosed() || m_generation != stopping)
+        co_return; // overtaken while the old sound faded out
 
     m_queue = playable;
     m_queueIndex = 0;

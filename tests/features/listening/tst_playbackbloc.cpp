@@ -620,7 +620,7 @@ private Q_SLOTS:
         QVERIFY(!anyAudible(rig));
     }
 
-    void storyAndSessionAtOnceLeaveTheOpenerToTheSession()
+    void storyRightAfterSessionWins()
     {
         PlaybackRig rig;
         rig.add(playStory(story(u"x"_s)));
@@ -628,9 +628,12 @@ private Q_SLOTS:
         rig.voice->hangingSources.insert(narrationUrl(u"c"_s));
         rig.add(PlayFeedRadioQueue{{story(u"c"_s), story(u"d"_s)}, u"en"_s});
         rig.add(playStory(story(u"s"_s)));
-        rig.advance(20s); // c never starts: after 12 s the session skips to d
-        QCOMPARE(rig.state().feedItem->id(), u"d"_s);
+        rig.advance(6s);
+        QCOMPARE(rig.state().feedItem->id(), u"s"_s);
+        QVERIFY(!rig.state().isDigestQueueActive);
+        QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"s"_s)));
         QVERIFY(rig.voice->isAudible());
+        QVERIFY(!rig.opener->isAudible());
         rig.advance(30s);
         QCOMPARE(rig.state().status, PlaybackStatus::Stopped);
         QVERIFY(!anyAudible(rig));
