@@ -243,6 +243,14 @@ QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
         co_return;
     }
 
+    // A story that cannot play changes nothing: checked before the running session is
+    // taken apart, not after.
+    if (!remoteAudioUrl(event.feedItem, event.languageCode)) {
+        logTagged(kTag, u"start lang="_s + event.languageCode + u" remote=none"_s);
+        logTagged(kTag, u"no R2 audio for lang="_s + event.languageCode + u" id="_s + event.feedItem.id());
+        co_return;
+    }
+
     co_await m_bed.abortStationOpener();
     if (!self)
         co_return;

@@ -165,6 +165,18 @@ private Q_SLOTS:
         QVERIFY(rig.voice->isAudible());
     }
 
+    void storyWithoutAudioLeavesTheQueueAlone()
+    {
+        PlaybackRig rig;
+        rig.add(PlaySavedQueue{{story(u"a"_s), story(u"b"_s)}, u"en"_s});
+        rig.advance(500ms); // in the opener
+        rig.add(playStory(story(u"x9"_s, false)));
+        rig.advance(3s);
+        QCOMPARE(rig.bloc->queue().size(), 2);
+        QCOMPARE(rig.state().feedItem->id(), u"a"_s);
+        QVERIFY(rig.voice->isAudible());
+    }
+
     void pauseDuringLeadInHoldsTheUrl()
     {
         PlaybackRig rig;
