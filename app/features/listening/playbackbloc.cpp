@@ -426,13 +426,16 @@ QCoro::Task<> PlaybackBloc::startVoiceUrl(QString url)
     co_await m_voice->setPlaybackRate(1.0);
     if (!self || m_generation != g)
         co_return;
+    const quint64 play = ++m_voicePlays;
     const bool started =
         co_await finishesWithin(m_voice->play(AudioSource::url(url), m_masterVolume), kStartTimeout, m_scheduler);
     if (!self)
         co_return;
     if (!started)
         throw AudioPlayerError("narration did not start within 12 s");
-    if (m_generation != g) {
+    // Silence only our own late start: when a newer start already played on the player, the
+    // narration sounding now is that one's.
+    if (m_generation != g && play == m_voicePlays) {
         fireAndForget(m_voice->setVolume(0.0));
         fireAndForget(m_voice->stop());
     }
