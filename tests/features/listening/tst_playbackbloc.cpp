@@ -651,6 +651,21 @@ private Q_SLOTS:
         QVERIFY(!anyAudible(rig));
     }
 
+    void lateStartDoesNotSilenceTheNewerStory()
+    {
+        PlaybackRig rig;
+        rig.voice->hangingSources.insert(narrationUrl(u"a"_s));
+        rig.add(playStory(story(u"a"_s)));
+        rig.advance(2s); // a's narration is still loading
+        rig.add(playStory(story(u"b"_s)));
+        rig.advance(5s);
+        QVERIFY(rig.voice->isAudible());
+        rig.voice->releaseHung(); // a's start finally returns, long after b took over
+        rig.advance(100ms);
+        QVERIFY(rig.voice->isAudible());
+        QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"b"_s)));
+    }
+
     void hardStopForgetsTheIntro()
     {
         PlaybackRig rig;
