@@ -243,6 +243,14 @@ QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
         co_return;
     }
 
+    // A story that cannot play changes nothing: checked before the running session is
+    // taken apart, not after.
+    if (!remoteAudioUrl(event.feedItem, event.languageCode)) {
+        logTagged(kTag, u"start lang="_s + event.languageCode + u" remote=none"_s);
+        logTagged(kTag, u"no R2 audio for lang="_s + event.languageCode + u" id="_s + event.feedItem.id());
+        co_return;
+    }
+
     co_await m_bed.abortStationOpener();
     if (!self)
         co_return;
@@ -265,8 +273,11 @@ QCoro::Task<> PlaybackBloc::startTts(FeedItem item, QString imageUrl, QString la
         co_return;
     }
 
+    const quint64 stopping = m_generation + 1;
     co_await stopAllEngines(keepBed);
-    if (!self || isClosed())
+    // A newer start or stop took over while the old sound was being stopped: it owns the
+    // players now (and may have armed an opener this start must not take).
+    if (!self || isClosed() || m_generation != stopping)
         co_return;
 
     m_activeLanguage = normalizeLanguage(language);
@@ -337,14 +348,19 @@ QCoro::Task<> PlaybackBloc::stopAllEngines(bool keepBed)
 
 QCoro::Task<> PlaybackBloc::storyLeadIn(bool keepBed, bool playIntro, quint64 g)
 {
-    if (m_openerLeadIn) {
+    // The opener's wait belongs to the queue item it opens. A single story only meets a pending
+    // one when a queue session started while the story's own start was still stopping the old
+    // sound; taking it would leave that session's first item without its opener.
+    if (m_openerLeadIn && keepBed) {
         const AudioCompletion openerPunchIn = *std::exchange(m_openerLeadIn, std::nullopt);
         QPointer self(this);
         co_await openerPunchIn.wait();
-        // Only the session that is still current may take the bed over.
-        if (!self || !isCurrent(g))
+        if (!self)
             co_return;
         m_openerActive = false;
+        // Only the session that is still current may take the bed over.
+        if (!isCurrent(g))
+            co_return;
         if (keepBed && !m_bed.isHalted()) {
             m_bed.setSessionToken(g);
             fireAndForget(m_bed.startBed(g));
@@ -378,6 +394,10 @@ QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QStri
             co_return;
         m_voiceStarted = true;
         m_pendingRemoteUrl.reset();
+        // Normally already cleared when the opener punched in. When two sessions start at once,
+        // one item can take the other's opener wait; once a narration sounds, no opener may
+        // still hold next, previous or resume.
+        m_openerActive = false;
         armDigestBedFade();
         logTagged(kTag, u"streaming remote "_s + url + u" state="_s + playerStateName(m_voice->state()));
         fireAndForget(ensureVoiceActuallyPlaying(g, url));
@@ -406,13 +426,16 @@ QCoro::Task<> PlaybackBloc::startVoiceUrl(QString url)
     co_await m_voice->setPlaybackRate(1.0);
     if (!self || m_generation != g)
         co_return;
+    const quint64 play = ++m_voicePlays;
     const bool started =
         co_await finishesWithin(m_voice->play(AudioSource::url(url), m_masterVolume), kStartTimeout, m_scheduler);
     if (!self)
         co_return;
     if (!started)
         throw AudioPlayerError("narration did not start within 12 s");
-    if (m_generation != g) {
+    // Silence only our own late start: when a newer start already played on the player, the
+    // narration sounding now is that one's.
+    if (m_generation != g && play == m_voicePlays) {
         fireAndForget(m_voice->setVolume(0.0));
         fireAndForget(m_voice->stop());
     }
@@ -729,9 +752,10 @@ QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString lan
         co_return;
     }
 
+    const quint64 stopping = m_generation + 1;
     co_await stopAllEngines(false);
-    if (!self || isClosed())
-        co_return;
+    if (!self || isClosed() || m_generation != stopping)
+        co_return; // overtaken while the old sound faded out
 
     m_queue = playable;
     m_queueIndex = 0;

@@ -123,6 +123,7 @@ private:
     Scheduler &m_scheduler;
 
     quint64 m_generation = 0;
+    quint64 m_voicePlays = 0; // play calls made on the narration player
     QList<FeedItem> m_queue;
     int m_queueIndex = 0;
     QString m_queueLanguage = QStringLiteral("en");

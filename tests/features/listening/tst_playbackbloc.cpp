@@ -165,6 +165,18 @@ private Q_SLOTS:
         QVERIFY(rig.voice->isAudible());
     }
 
+    void storyWithoutAudioLeavesTheQueueAlone()
+    {
+        PlaybackRig rig;
+        rig.add(PlaySavedQueue{{story(u"a"_s), story(u"b"_s)}, u"en"_s});
+        rig.advance(500ms); // in the opener
+        rig.add(playStory(story(u"x9"_s, false)));
+        rig.advance(3s);
+        QCOMPARE(rig.bloc->queue().size(), 2);
+        QCOMPARE(rig.state().feedItem->id(), u"a"_s);
+        QVERIFY(rig.voice->isAudible());
+    }
+
     void pauseDuringLeadInHoldsTheUrl()
     {
         PlaybackRig rig;
@@ -602,6 +614,55 @@ private Q_SLOTS:
         QCOMPARE(rig.state().status, PlaybackStatus::Playing);
         QVERIFY(!rig.voice->isAudible()); // the narration player still holds a's audio
         rig.advance(40s);
+        QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"b"_s)));
+    }
+
+    void twoSessionsAtOnceStillRunToTheEnd()
+    {
+        PlaybackRig rig;
+        rig.add(PlaySavedQueue{{story(u"a"_s), story(u"b"_s)}, u"en"_s});
+        rig.add(PlayFeedRadioQueue{{story(u"c"_s), story(u"d"_s)}, u"en"_s});
+        rig.advance(6s);
+        QVERIFY(rig.state().isFeedRadioActive);
+        QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"c"_s)));
+        rig.advance(10s); // c completes: the queue goes on to d
+        QCOMPARE(rig.state().feedItem->id(), u"d"_s);
+        rig.advance(30s);
+        QCOMPARE(rig.state().status, PlaybackStatus::Stopped);
+        QVERIFY(!anyAudible(rig));
+    }
+
+    void storyRightAfterSessionWins()
+    {
+        PlaybackRig rig;
+        rig.add(playStory(story(u"x"_s)));
+        rig.advance(3s); // the bed plays, so both starts first fade it out
+        rig.voice->hangingSources.insert(narrationUrl(u"c"_s));
+        rig.add(PlayFeedRadioQueue{{story(u"c"_s), story(u"d"_s)}, u"en"_s});
+        rig.add(playStory(story(u"s"_s)));
+        rig.advance(6s);
+        QCOMPARE(rig.state().feedItem->id(), u"s"_s);
+        QVERIFY(!rig.state().isDigestQueueActive);
+        QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"s"_s)));
+        QVERIFY(rig.voice->isAudible());
+        QVERIFY(!rig.opener->isAudible());
+        rig.advance(30s);
+        QCOMPARE(rig.state().status, PlaybackStatus::Stopped);
+        QVERIFY(!anyAudible(rig));
+    }
+
+    void lateStartDoesNotSilenceTheNewerStory()
+    {
+        PlaybackRig rig;
+        rig.voice->hangingSources.insert(narrationUrl(u"a"_s));
+        rig.add(playStory(story(u"a"_s)));
+        rig.advance(2s); // a's narration is still loading
+        rig.add(playStory(story(u"b"_s)));
+        rig.advance(5s);
+        QVERIFY(rig.voice->isAudible());
+        rig.voice->releaseHung(); // a's start finally returns, long after b took over
+        rig.advance(100ms);
+        QVERIFY(rig.voice->isAudible());
         QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"b"_s)));
     }
 

@@ -9,7 +9,8 @@
 
 // Thousands of seeded random sequences of listener events and player outcomes, with the
 // controller's invariants checked after every step. A failure names its seed; replay one
-// with TIDELARK_SOAK_SEED=<seed> (its steps are then printed).
+// with TIDELARK_SOAK_SEED=<seed> (its steps are then printed). TIDELARK_SOAK_COUNT and
+// TIDELARK_SOAK_FIRST run more seeds.
 namespace {
 
 constexpr int kStories = 6;
@@ -108,7 +109,8 @@ public:
         const int steps = 10 + int(m_random.below(40));
         for (int i = 0; i < steps; ++i) {
             act();
-            m_scheduler.advance(std::chrono::milliseconds(m_random.below(4) == 0 ? 0 : m_random.below(3000)));
+            // Half the events arrive in the same instant as the one before, to interleave handlers.
+            m_scheduler.advance(std::chrono::milliseconds(m_random.below(2) == 0 ? 0 : m_random.below(3000)));
             if (!check(u"step %1"_s.arg(i)))
                 return false;
         }
@@ -333,12 +335,17 @@ private Q_SLOTS:
             catalogue.stories << story(u"s%1"_s.arg(i), true, true);
         catalogue.stories << story(u"s%1"_s.arg(kStories - 1), false, false);
 
-        LogCapture quiet; // keep the console readable
         const QByteArray only = qgetenv("TIDELARK_SOAK_SEED");
+        std::optional<LogCapture> quiet; // the console stays readable, except when replaying one seed
+        if (only.isEmpty())
+            quiet.emplace();
         const int count = qEnvironmentVariableIsSet("TIDELARK_SOAK_COUNT") ? qEnvironmentVariableIntValue("TIDELARK_SOAK_COUNT")
                                                                            : 400;
-        std::uint32_t first = 1;
-        std::uint32_t last = std::uint32_t(count);
+        // TIDELARK_SOAK_FIRST moves the window of seeds for longer runs.
+        std::uint32_t first = qEnvironmentVariableIsSet("TIDELARK_SOAK_FIRST")
+                                  ? std::uint32_t(qEnvironmentVariableIntValue("TIDELARK_SOAK_FIRST"))
+                                  : 1;
+        std::uint32_t last = first + std::uint32_t(count) - 1;
         if (!only.isEmpty())
             first = last = only.toUInt();
         for (std::uint32_t seed = first; seed <= last; ++seed) {
@@ -352,8 +359,10 @@ private Q_SLOTS:
         }
         qInfo("%d checks: narration audible in %d, paused in %d, queue session in %d, bed audible in %d",
               coverage.steps, coverage.narrationAudible, coverage.paused, coverage.queueRunning, coverage.bedAudible);
-        QVERIFY(coverage.narrationAudible > coverage.steps / 50);
-        QVERIFY(coverage.paused > 0 && coverage.queueRunning > 0 && coverage.bedAudible > 0);
+        if (only.isEmpty()) {
+            QVERIFY(coverage.narrationAudible > coverage.steps / 50);
+            QVERIFY(coverage.paused > 0 && coverage.queueRunning > 0 && coverage.bedAudible > 0);
+        }
     }
 };
 
