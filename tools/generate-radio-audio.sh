@@ -111,9 +111,9 @@ beds=(
 arp_patterns=("0 1 2 1 0 1 2 1" "0 2 1 2 0 2 1 2" "0 1 2 3 2 1 0 1" "2 1 0 1 2 1 0 2")
 
 i=0
-for spec in "${beds[@]}"; do
+for entry in "${beds[@]}"; do
     i=$((i + 1))
-    read -r root prog bar <<<"$spec"
+    read -r root prog bar <<<"$entry"
     pattern=(${arp_patterns[$(((i - 1) % 4))]})
     eighth=$(echo "$bar / 8" | bc -l)
     bars=()

@@ -9,9 +9,9 @@ namespace {
 const QDateTime kNow(QDate(2025, 3, 7), QTime(12, 0));
 
 // "id:hoursAgo:region;region" — an empty hoursAgo gives an article with no times at all.
-FeedItem story(const QString &spec)
+FeedItem story(const QString &desc)
 {
-    const QStringList parts = spec.split(u':');
+    const QStringList parts = desc.split(u':');
     Article::Fields f;
     f.id = parts.value(0);
     if (!parts.value(1).isEmpty())
@@ -22,11 +22,11 @@ FeedItem story(const QString &spec)
     return FeedItem::fromArticle(Article(std::move(f)), u"en"_s);
 }
 
-QList<FeedItem> stories(const QStringList &specs)
+QList<FeedItem> stories(const QStringList &descs)
 {
     QList<FeedItem> out;
-    for (const QString &spec : specs)
-        out.append(story(spec));
+    for (const QString &desc : descs)
+        out.append(story(desc));
     return out;
 }
 

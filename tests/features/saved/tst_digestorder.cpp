@@ -9,21 +9,21 @@ namespace {
 const QDateTime kNow(QDate(2025, 3, 7), QTime(12, 0));
 
 // "id@minutesAgo" (no "@" means no savedAt); "#n" suffix marks a second copy of an id.
-FeedItem item(const QString &spec)
+FeedItem item(const QString &desc)
 {
     FeedItem::Fields f;
-    const QString base = spec.section(u'#', 0, 0);
+    const QString base = desc.section(u'#', 0, 0);
     f.id = base.section(u'@', 0, 0);
-    f.title = spec;
+    f.title = desc;
     if (base.contains(u'@'))
         f.savedAt = kNow.addSecs(-60 * base.section(u'@', 1).toLongLong());
     return FeedItem(std::move(f));
 }
 
-QList<FeedItem> items(const QStringList &specs)
+QList<FeedItem> items(const QStringList &descs)
 {
     QList<FeedItem> out;
-    for (const QString &s : specs)
+    for (const QString &s : descs)
         out.append(item(s));
     return out;
 }

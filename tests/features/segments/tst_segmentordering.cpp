@@ -6,17 +6,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// "category/subcategory/title"; the id is the whole spec.
-DailySegment segment(const QString &spec)
+// "category/subcategory/title"; the id is the whole description.
+DailySegment segment(const QString &desc)
 {
-    const QStringList parts = spec.split(u'/');
+    const QStringList parts = desc.split(u'/');
     DailySegment::Fields f;
-    f.id = spec;
+    f.id = desc;
     f.category = parts.value(0);
     f.subcategory = parts.value(1);
     f.title = parts.value(2);
     f.publishDate = QDateTime(QDate(2025, 3, 7), QTime(0, 0));
-    f.audioUrl = u"https://a/"_s + spec;
+    f.audioUrl = u"https://a/"_s + desc;
     return DailySegment(std::move(f));
 }
 
@@ -62,8 +62,8 @@ private Q_SLOTS:
         QFETCH(QStringList, input);
         QFETCH(QStringList, expected);
         QList<DailySegment> segments;
-        for (const QString &spec : input)
-            segments.append(segment(spec));
+        for (const QString &desc : input)
+            segments.append(segment(desc));
         QStringList ids;
         for (const DailySegment &s : SegmentOrdering::sorted(segments))
             ids.append(s.id());
