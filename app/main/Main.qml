@@ -63,6 +63,7 @@ ApplicationWindow {
 
     Component.onCompleted: {
         Dialogs.backdrop = frame;
+        Navigator.stack = navigator;
         const area = appWindow.screen;
         if (area) {
             x = area.virtualX + Math.max(0, (area.width - width) / 2);

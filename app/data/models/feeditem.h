@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,19 @@
 /// lists compare items by id().
 class FeedItem
 {
+    // Screens read items as plain values (a card's item, the reader's story).
+    Q_GADGET
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString summary READ summary CONSTANT)
+    Q_PROPERTY(QString imageUrl READ imageUrl CONSTANT)
+    Q_PROPERTY(QString sourceName READ sourceName CONSTANT)
+    Q_PROPERTY(QString timeAgo READ timeAgo CONSTANT)
+    Q_PROPERTY(QString category READ category CONSTANT)
+    Q_PROPERTY(bool isHot READ isHot CONSTANT)
+    Q_PROPERTY(bool isSegment READ isSegment CONSTANT)
+    Q_PROPERTY(bool isOriginal READ isOriginal CONSTANT)
+    Q_PROPERTY(bool isValid READ isValid CONSTANT)
 public:
     struct Fields
     {
@@ -84,6 +98,8 @@ public:
     /// Against the run's clock.
     [[nodiscard]] QString displayTimeAgoFor(const QString &language) const;
     [[nodiscard]] bool isSegment() const;
+    /// False for the empty item (no id), e.g. a list lookup out of range.
+    [[nodiscard]] bool isValid() const { return !d->id.isEmpty(); }
     [[nodiscard]] bool isOriginal() const;
     [[nodiscard]] QList<SourceLink> allSources() const;
 
@@ -92,3 +108,5 @@ public:
 private:
     std::shared_ptr<const Fields> d;
 };
+
+Q_DECLARE_METATYPE(FeedItem)

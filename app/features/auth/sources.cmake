@@ -7,3 +7,9 @@ target_sources(tidelark_app PRIVATE
 )
 # The QML type registrations include QML-facing headers by bare file name.
 target_include_directories(tidelark_app PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# Sign-in, registration and first-run pages.
+list(APPEND TIDELARK_QML_FILES
+    features/auth/qml/LoginPage.qml
+    features/auth/qml/OnboardingPage.qml
+)

@@ -33,7 +33,7 @@ public:
     void reset(QList<FeedItem> items);
     [[nodiscard]] const QList<FeedItem> &itemList() const { return m_items; }
     /// The item at row, or an empty item when out of range.
-    [[nodiscard]] FeedItem itemAt(int row) const { return m_items.value(row); }
+    Q_INVOKABLE FeedItem itemAt(int row) const { return m_items.value(row); }
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;

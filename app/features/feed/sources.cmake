@@ -5,3 +5,9 @@ target_sources(tidelark_app PRIVATE
 )
 # QML type registration includes these headers by file name.
 target_include_directories(tidelark_app PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# The feed and reader pages.
+list(APPEND TIDELARK_QML_FILES
+    features/feed/qml/FeedPage.qml
+    features/feed/qml/FeedDetailsPage.qml
+)

@@ -6,7 +6,10 @@
 #include "data/storage/audiosettingsprefs.h"
 #include "features/listening/audioplayerhandler.h"
 #include "features/listening/radiobedservice.h"
+#include "features/profile/languagebloc.h"
 #include "platform/qtaudioplayer.h"
+
+#include <QJSEngine>
 
 using namespace Qt::StringLiterals;
 using std::chrono::milliseconds;
@@ -100,6 +103,24 @@ PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languag
                    RadioBedService::instance(), AudioPlayerHandler::instance(), ArticleListenProgress::instance(),
                    PreferenceStore::instance(), Scheduler::instance(), parent)
 {
+}
+
+PlaybackBloc &PlaybackBloc::instance()
+{
+    static PlaybackBloc *instance = [] {
+        LanguageBloc &language = LanguageBloc::instance();
+        auto *languages = new LanguageStream(&language);
+        QObject::connect(&language, &LanguageBloc::languageCodeChanged, languages, &LanguageStream::push);
+        return new PlaybackBloc(language.languageCode(), languages, nullptr); // lives for the run
+    }();
+    return *instance;
+}
+
+PlaybackBloc *PlaybackBloc::create(QQmlEngine *, QJSEngine *)
+{
+    PlaybackBloc *self = &instance();
+    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
+    return self;
 }
 
 PlaybackBloc::~PlaybackBloc()

@@ -9,11 +9,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
 
 class ArticleListenProgress;
+class QJSEngine;
+class QQmlEngine;
 class AudioPlayerHandler;
 class RadioBedService;
 
@@ -35,6 +38,8 @@ Q_SIGNALS:
 class PlaybackBloc : public Bloc<PlaybackState>
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     static constexpr std::chrono::milliseconds kStartTimeout{12000};
     static constexpr std::chrono::milliseconds kVoiceWatchdog{1500};
@@ -48,6 +53,11 @@ public:
     /// run's radio bed, media session, listened-progress store, preferences and scheduler.
     PlaybackBloc(const QString &startLanguage, LanguageStream *languages, QObject *parent = nullptr);
     ~PlaybackBloc() override;
+
+    /// The run's controller, created on first use: it starts in the language controller's
+    /// language and follows every later language state. QML reaches it as a singleton.
+    static PlaybackBloc &instance();
+    static PlaybackBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     /// Sends an event; it is handled at once, alongside handlers still waiting.
     void add(PlaybackEvent event);

@@ -15,3 +15,9 @@ file(GLOB_RECURSE tidelark_radio_audio RELATIVE ${CMAKE_CURRENT_LIST_DIR}/../..
     ${CMAKE_CURRENT_LIST_DIR}/../../assets/audio/*.wav
     ${CMAKE_CURRENT_LIST_DIR}/../../assets/audio/*.mp3)
 list(APPEND TIDELARK_QML_RESOURCES ${tidelark_radio_audio})
+
+# The player screens and the desktop dock.
+list(APPEND TIDELARK_QML_FILES features/listening/qml/DesktopDock.qml)
+
+# The QML type registrations include QML-facing headers by bare file name.
+target_include_directories(tidelark_app PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -5,6 +5,7 @@
 #include "features/feed/articleranking.h"
 #include "features/feed/feedlistmodel.h"
 
+#include <QJSEngine>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -69,4 +70,17 @@ QCoro::Task<> OriginalsBloc::loadOriginals(QString language, int limit, bool sho
         if (self && !hasVisibleOriginals())
             publish(OriginalsError{});
     }
+}
+
+OriginalsBloc &OriginalsBloc::instance()
+{
+    static auto *instance = new OriginalsBloc(nullptr); // lives for the run
+    return *instance;
+}
+
+OriginalsBloc *OriginalsBloc::create(QQmlEngine *, QJSEngine *)
+{
+    OriginalsBloc *self = &instance();
+    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
+    return self;
 }

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class QJSEngine;
+class QQmlEngine;
+
 #include <variant>
 
 class AppRepository;
@@ -61,7 +64,7 @@ class OriginalsBloc : public Bloc<OriginalsState>
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Application-wide: owned by the application root")
+    QML_SINGLETON
     Q_PROPERTY(Status status READ status NOTIFY stateChanged)
     Q_PROPERTY(bool hasVisibleOriginals READ hasVisibleOriginals NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
@@ -72,9 +75,14 @@ public:
 
     static constexpr int kLimit = 40;
 
-    /// QML: the run's gateway.
-    explicit OriginalsBloc(QObject *parent = nullptr);
+    /// The run's gateway. No default argument: Qt 6.4 would build the QML singleton with it
+    /// instead of create().
+    explicit OriginalsBloc(QObject *parent);
     explicit OriginalsBloc(AppRepository &repository, QObject *parent = nullptr);
+
+    /// The run's controller, created on first use; QML reaches it as a singleton.
+    static OriginalsBloc &instance();
+    static OriginalsBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     void add(OriginalsEvent event);
     Q_INVOKABLE void load(const QString &language) { add(LoadOriginals{kLimit, language}); }

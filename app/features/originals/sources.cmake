@@ -3,3 +3,5 @@ target_sources(tidelark_app PRIVATE
 )
 # QML type registration includes these headers by file name.
 target_include_directories(tidelark_app PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+list(APPEND TIDELARK_QML_FILES features/originals/qml/OriginalsPage.qml)

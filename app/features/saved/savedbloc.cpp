@@ -7,6 +7,7 @@
 #include "digestorder.h"
 #include "features/feed/feedlistmodel.h"
 
+#include <QJSEngine>
 #include <QPointer>
 
 #include <algorithm>
@@ -379,4 +380,17 @@ void SavedBloc::storeOrder(const QList<FeedItem> &items)
 void SavedBloc::forgetOptimistic(const QString &id)
 {
     m_optimistic.removeIf([&id](const FeedItem &x) { return x.id() == id; });
+}
+
+SavedBloc &SavedBloc::instance()
+{
+    static auto *instance = new SavedBloc(nullptr); // lives for the run
+    return *instance;
+}
+
+SavedBloc *SavedBloc::create(QQmlEngine *, QJSEngine *)
+{
+    SavedBloc *self = &instance();
+    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
+    return self;
 }

@@ -15,6 +15,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class QJSEngine;
+class QQmlEngine;
+
 #include <functional>
 #include <optional>
 #include <variant>
@@ -110,7 +113,7 @@ class SavedBloc : public Bloc<SavedState>
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Application-wide: owned by the application root")
+    QML_SINGLETON
     Q_PROPERTY(Status status READ status NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     Q_PROPERTY(FeedListModel *items READ items CONSTANT)
@@ -126,11 +129,16 @@ public:
     /// the controller.
     using AuthSubscriber = std::function<Subscription(QObject *context, std::function<void(const AuthState &)>)>;
 
-    /// QML: the run's gateway, saved-segment store, preferences, clock and backend client.
-    explicit SavedBloc(QObject *parent = nullptr);
+    /// The run's gateway, saved-segment store, preferences, clock and backend client. No
+    /// default argument: Qt 6.4 would build the QML singleton with it instead of create().
+    explicit SavedBloc(QObject *parent);
     SavedBloc(AppRepository &repository, SavedSegmentsStore &segments, PreferenceStore &preferences, Scheduler &clock,
               const AuthSubscriber &subscribeAuth, QObject *parent = nullptr);
     ~SavedBloc() override;
+
+    /// The run's controller, created on first use; QML reaches it as a singleton.
+    static SavedBloc &instance();
+    static SavedBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     void add(SavedEvent event);
 

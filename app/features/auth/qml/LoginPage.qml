@@ -1,0 +1,6 @@
+import QtQuick
+import Tidelark
+
+// Sign-in with e-mail and password.
+Item {
+}

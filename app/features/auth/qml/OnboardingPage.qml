@@ -1,0 +1,6 @@
+import QtQuick
+import Tidelark
+
+// The first-run slides.
+Item {
+}
