@@ -6,10 +6,20 @@ ThemeBloc::ThemeBloc(QObject *parent)
     : Bloc<ThemeState>(ThemeState{ThemeMode::Dark}, parent)
 {}
 
+namespace {
+ThemeBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
+}
+
 ThemeBloc &ThemeBloc::instance()
 {
-    static auto *instance = new ThemeBloc(nullptr); // lives for the run
-    return *instance;
+    if (!s_instance)
+        s_instance = new ThemeBloc(nullptr); // lives for the run
+    return *s_instance;
+}
+
+void ThemeBloc::setInstance(ThemeBloc *instance)
+{
+    s_instance = instance;
 }
 
 ThemeBloc *ThemeBloc::create(QQmlEngine *, QJSEngine *)

@@ -46,6 +46,9 @@ public:
 
     /// The run's instance, until the application root provides its own.
     static ThemeBloc &instance();
+    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
+    /// brings back the default, created on next use.
+    static void setInstance(ThemeBloc *instance);
     static ThemeBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     void add(ThemeEvent event);

@@ -124,10 +124,20 @@ AuthBloc::AuthBloc(QObject *parent)
     : AuthBloc(AppRepository::instance(), SupabaseClient::instance(), parent)
 {}
 
+namespace {
+AuthBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
+}
+
 AuthBloc &AuthBloc::instance()
 {
-    static auto *instance = new AuthBloc(nullptr); // lives for the run
-    return *instance;
+    if (!s_instance)
+        s_instance = new AuthBloc(nullptr); // lives for the run
+    return *s_instance;
+}
+
+void AuthBloc::setInstance(AuthBloc *instance)
+{
+    s_instance = instance;
 }
 
 AuthBloc *AuthBloc::create(QQmlEngine *, QJSEngine *)

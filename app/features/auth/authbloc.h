@@ -144,6 +144,9 @@ public:
 
     /// The run's instance, until the application root provides its own.
     static AuthBloc &instance();
+    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
+    /// brings back the default, created on next use.
+    static void setInstance(AuthBloc *instance);
     static AuthBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     [[nodiscard]] Status status() const { return Status(int(state().status)); }

@@ -105,15 +105,24 @@ PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languag
 {
 }
 
+namespace {
+PlaybackBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
+}
+
 PlaybackBloc &PlaybackBloc::instance()
 {
-    static PlaybackBloc *instance = [] {
+    if (!s_instance) {
         LanguageBloc &language = LanguageBloc::instance();
         auto *languages = new LanguageStream(&language);
         QObject::connect(&language, &LanguageBloc::languageCodeChanged, languages, &LanguageStream::push);
-        return new PlaybackBloc(language.languageCode(), languages, nullptr); // lives for the run
-    }();
-    return *instance;
+        s_instance = new PlaybackBloc(language.languageCode(), languages, nullptr); // lives for the run
+    }
+    return *s_instance;
+}
+
+void PlaybackBloc::setInstance(PlaybackBloc *instance)
+{
+    s_instance = instance;
 }
 
 PlaybackBloc *PlaybackBloc::create(QQmlEngine *, QJSEngine *)

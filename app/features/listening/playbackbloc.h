@@ -57,6 +57,9 @@ public:
     /// The run's controller, created on first use: it starts in the language controller's
     /// language and follows every later language state. QML reaches it as a singleton.
     static PlaybackBloc &instance();
+    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
+    /// brings back the default, created on next use.
+    static void setInstance(PlaybackBloc *instance);
     static PlaybackBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     /// Sends an event; it is handled at once, alongside handlers still waiting.

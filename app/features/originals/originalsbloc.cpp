@@ -72,10 +72,20 @@ QCoro::Task<> OriginalsBloc::loadOriginals(QString language, int limit, bool sho
     }
 }
 
+namespace {
+OriginalsBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
+}
+
 OriginalsBloc &OriginalsBloc::instance()
 {
-    static auto *instance = new OriginalsBloc(nullptr); // lives for the run
-    return *instance;
+    if (!s_instance)
+        s_instance = new OriginalsBloc(nullptr); // lives for the run
+    return *s_instance;
+}
+
+void OriginalsBloc::setInstance(OriginalsBloc *instance)
+{
+    s_instance = instance;
 }
 
 OriginalsBloc *OriginalsBloc::create(QQmlEngine *, QJSEngine *)

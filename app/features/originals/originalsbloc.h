@@ -82,6 +82,9 @@ public:
 
     /// The run's controller, created on first use; QML reaches it as a singleton.
     static OriginalsBloc &instance();
+    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
+    /// brings back the default, created on next use.
+    static void setInstance(OriginalsBloc *instance);
     static OriginalsBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     void add(OriginalsEvent event);

@@ -30,10 +30,20 @@ LanguageBloc::LanguageBloc(QObject *parent)
     connect(this, &BlocBase::stateChanged, this, [this] { L10n::instance().setLocale(locale()); });
 }
 
+namespace {
+LanguageBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
+}
+
 LanguageBloc &LanguageBloc::instance()
 {
-    static auto *instance = new LanguageBloc(nullptr); // lives for the run
-    return *instance;
+    if (!s_instance)
+        s_instance = new LanguageBloc(nullptr); // lives for the run
+    return *s_instance;
+}
+
+void LanguageBloc::setInstance(LanguageBloc *instance)
+{
+    s_instance = instance;
 }
 
 LanguageBloc *LanguageBloc::create(QQmlEngine *, QJSEngine *)

@@ -55,6 +55,9 @@ public:
 
     /// The run's instance, until the application root provides its own.
     static LanguageBloc &instance();
+    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
+    /// brings back the default, created on next use.
+    static void setInstance(LanguageBloc *instance);
     static LanguageBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     /// The locale of the saved "app_language"; English when it is missing or names no

@@ -121,10 +121,20 @@ ProfileBloc::ProfileBloc(QObject *parent)
     : ProfileBloc(AppRepository::instance(), SupabaseClient::instance(), PreferenceStore::instance(), parent)
 {}
 
+namespace {
+ProfileBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
+}
+
 ProfileBloc &ProfileBloc::instance()
 {
-    static auto *instance = new ProfileBloc(nullptr); // lives for the run
-    return *instance;
+    if (!s_instance)
+        s_instance = new ProfileBloc(nullptr); // lives for the run
+    return *s_instance;
+}
+
+void ProfileBloc::setInstance(ProfileBloc *instance)
+{
+    s_instance = instance;
 }
 
 ProfileBloc *ProfileBloc::create(QQmlEngine *, QJSEngine *)

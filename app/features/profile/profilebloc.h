@@ -122,6 +122,9 @@ public:
 
     /// The run's instance, until the application root provides its own.
     static ProfileBloc &instance();
+    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
+    /// brings back the default, created on next use.
+    static void setInstance(ProfileBloc *instance);
     static ProfileBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     [[nodiscard]] QString userName() const { return state().userName; }

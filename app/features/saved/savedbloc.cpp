@@ -382,10 +382,20 @@ void SavedBloc::forgetOptimistic(const QString &id)
     m_optimistic.removeIf([&id](const FeedItem &x) { return x.id() == id; });
 }
 
+namespace {
+SavedBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
+}
+
 SavedBloc &SavedBloc::instance()
 {
-    static auto *instance = new SavedBloc(nullptr); // lives for the run
-    return *instance;
+    if (!s_instance)
+        s_instance = new SavedBloc(nullptr); // lives for the run
+    return *s_instance;
+}
+
+void SavedBloc::setInstance(SavedBloc *instance)
+{
+    s_instance = instance;
 }
 
 SavedBloc *SavedBloc::create(QQmlEngine *, QJSEngine *)

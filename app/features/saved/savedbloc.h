@@ -138,6 +138,9 @@ public:
 
     /// The run's controller, created on first use; QML reaches it as a singleton.
     static SavedBloc &instance();
+    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
+    /// brings back the default, created on next use.
+    static void setInstance(SavedBloc *instance);
     static SavedBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     void add(SavedEvent event);
