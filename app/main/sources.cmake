@@ -17,15 +17,6 @@ file(GLOB tidelark_images RELATIVE ${CMAKE_CURRENT_LIST_DIR}/..
     ${CMAKE_CURRENT_LIST_DIR}/../assets/images/*.jpeg)
 list(APPEND TIDELARK_QML_RESOURCES ${tidelark_images})
 
-# Navigation and the desktop screen's scopes, reachable from every page.
-set_source_files_properties(
-    ${CMAKE_CURRENT_LIST_DIR}/Navigator.qml
-    ${CMAKE_CURRENT_LIST_DIR}/DesktopArticleSelection.qml
-    ${CMAKE_CURRENT_LIST_DIR}/DesktopShellScope.qml
-    PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
-list(APPEND TIDELARK_QML_FILES
-    main/Navigator.qml
-    main/DesktopArticleSelection.qml
-    main/DesktopShellScope.qml
-    main/MainScreen.qml
-)
+# Page navigation, reachable from every page.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/Navigator.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+list(APPEND TIDELARK_QML_FILES main/Navigator.qml)
