@@ -120,6 +120,15 @@ public:
 
     Q_INVOKABLE void load(const QString &language) { add(LoadFeed{language, std::nullopt, std::nullopt}); }
     Q_INVOKABLE void refresh(const QString &language) { add(RefreshFeed{language, std::nullopt, std::nullopt}); }
+    /// With the profile's categories and regions (both lists, possibly empty).
+    Q_INVOKABLE void loadFor(const QString &language, const QStringList &categories, const QStringList &regions)
+    {
+        add(LoadFeed{language, categories, regions});
+    }
+    Q_INVOKABLE void refreshFor(const QString &language, const QStringList &categories, const QStringList &regions)
+    {
+        add(RefreshFeed{language, categories, regions});
+    }
     /// An empty text selects all categories.
     Q_INVOKABLE void filterByCategory(const QString &category);
 
