@@ -3,6 +3,7 @@
 #include <QJsonValue>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +47,11 @@ bool presentAndNotEmpty(const std::optional<QString> &s)
 
 const std::shared_ptr<const Article::Data> &Article::empty()
 {
-    static const auto empty = std::make_shared<const Data>();
+    static const auto empty = [] {
+        auto data = std::make_shared<Data>();
+        data->built = std::make_shared<const Texts>();
+        return std::shared_ptr<const Data>(std::move(data));
+    }();
     return empty;
 }
 
@@ -56,35 +61,63 @@ Article::Article()
 }
 
 Article::Article(Fields fields)
-    : d(std::make_shared<const Data>(Data{std::move(fields), {}, false}))
 {
+    auto data = std::make_shared<Data>();
+    data->id = std::move(fields.id);
+    data->categories = std::move(fields.categories);
+    data->regions = std::move(fields.regions);
+    data->tags = std::move(fields.tags);
+    data->publishedAt = std::move(fields.publishedAt);
+    data->createdAt = std::move(fields.createdAt);
+    data->savedAt = std::move(fields.savedAt);
+    data->importanceScore = fields.importanceScore;
+    data->readTimeMinutes = fields.readTimeMinutes;
+    data->isHot = fields.isHot;
+    data->isGeneratingAudio = fields.isGeneratingAudio;
+    data->built = std::make_shared<const Texts>(Texts{
+        std::move(fields.title), std::move(fields.summary), std::move(fields.fullArticle),
+        std::move(fields.titleUk), std::move(fields.summaryUk), std::move(fields.fullArticleUk),
+        std::move(fields.titleEs), std::move(fields.summaryEs), std::move(fields.fullArticleEs),
+        std::move(fields.imageUrl), std::move(fields.sourceName), std::move(fields.sourceUrl),
+        std::move(fields.sourceName2), std::move(fields.sourceUrl2), std::move(fields.sourceName3),
+        std::move(fields.sourceUrl3), std::move(fields.audioUrlEn), std::move(fields.audioUrlUk),
+        std::move(fields.audioUrlEs)});
+    d = std::move(data);
 }
 
 namespace {
 
 enum Key {
-    Id, Title, Summary, FullArticle, TitleUk, SummaryUk, FullArticleUk, TitleEs, SummaryEs, FullArticleEs,
-    Categories, ReadTime, IsHot, PublishedAt, CreatedAt, ImageUrl, Importance, SourceName, SourceUrl,
-    SourceName2, SourceUrl2, SourceName3, SourceUrl3, AudioUrlEn, AudioUrl, AudioUrlUk, AudioUrlEs, Regions,
-    Tags, IsGeneratingAudio, SavedAt,
+    Title, Summary, FullArticle, TitleUk, SummaryUk, FullArticleUk, TitleEs, SummaryEs, FullArticleEs, ImageUrl,
+    SourceName, SourceUrl, SourceName2, SourceUrl2, SourceName3, SourceUrl3, AudioUrlEn, AudioUrlUk, AudioUrlEs,
+    AudioUrl, Id, Categories, ReadTime, IsHot, PublishedAt, CreatedAt, Importance, Regions, Tags,
+    IsGeneratingAudio, SavedAt,
 };
 
 const KeySet &articleKeys()
 {
-    // Same order as Key.
+    // Same order as Key; the texts come first, in the order of Article::Text.
     static const KeySet keys{
-        "id"_L1, "title"_L1, "summary"_L1, "full_article"_L1, "title_uk"_L1, "summary_uk"_L1,
-        "full_article_uk"_L1, "title_es"_L1, "summary_es"_L1, "full_article_es"_L1, "categories"_L1,
-        "read_time_minutes"_L1, "is_hot"_L1, "published_at"_L1, "created_at"_L1, "image_url"_L1,
-        "importance_score"_L1, "source_name"_L1, "source_url"_L1, "source_name_2"_L1, "source_url_2"_L1,
-        "source_name_3"_L1, "source_url_3"_L1, "audio_url_en"_L1, "audio_url"_L1, "audio_url_uk"_L1,
-        "audio_url_es"_L1, "regions"_L1, "tags"_L1, "is_generating_audio"_L1, "saved_at"_L1,
+        "title"_L1, "summary"_L1, "full_article"_L1, "title_uk"_L1, "summary_uk"_L1, "full_article_uk"_L1,
+        "title_es"_L1, "summary_es"_L1, "full_article_es"_L1, "image_url"_L1, "source_name"_L1,
+        "source_url"_L1, "source_name_2"_L1, "source_url_2"_L1, "source_name_3"_L1, "source_url_3"_L1,
+        "audio_url_en"_L1, "audio_url_uk"_L1, "audio_url_es"_L1, "audio_url"_L1, "id"_L1, "categories"_L1,
+        "read_time_minutes"_L1, "is_hot"_L1, "published_at"_L1, "created_at"_L1, "importance_score"_L1,
+        "regions"_L1, "tags"_L1, "is_generating_audio"_L1, "saved_at"_L1,
     };
     return keys;
 }
 
-constexpr const char *kTextKeyNames[] = {"title", "summary", "full_article", "title_uk", "summary_uk",
-                                         "full_article_uk", "title_es", "summary_es", "full_article_es"};
+constexpr const char *kStrictTextNames[] = {"title", "summary", "full_article", "title_uk", "summary_uk",
+                                            "full_article_uk", "title_es", "summary_es", "full_article_es",
+                                            "image_url"};
+constexpr int kStrictTexts = int(std::size(kStrictTextNames));
+
+// The texts after the strict ones are read with the trimmed-text rule.
+constexpr bool isTrimmedText(int text)
+{
+    return text >= kStrictTexts;
+}
 
 } // namespace
 
@@ -93,86 +126,102 @@ Article Article::fromMap(const QJsonObject &row)
     const RowFields at(row, articleKeys());
     auto data = std::make_shared<Data>();
     data->row = row;
-    data->fromRow = true;
-    // The long texts are only checked here and read from the row when asked for.
-    for (int key = Title; key <= FullArticleEs; ++key) {
+    // The story's texts and the picture address must be texts; they are only checked here
+    // and read from the row when asked for.
+    for (int key = Title; key < kStrictTexts; ++key) {
         const QJsonValue::Type type = at[key].type();
         if (type != QJsonValue::String && type != QJsonValue::Null && type != QJsonValue::Undefined)
-            throw RecordParseError(std::string("field \"") + kTextKeyNames[key - Title] + "\" is not text");
-        data->textPositions[size_t(key - Title)] = type == QJsonValue::String ? at.position(key) : -1;
+            throw RecordParseError(std::string("field \"") + kStrictTextNames[key] + "\" is not text");
+        data->positions[size_t(key)] = type == QJsonValue::String ? at.position(key) : -1;
     }
+    for (int key = kStrictTexts; key < TextCount; ++key)
+        data->positions[size_t(key)] = isAbsent(at[key]) ? -1 : at.position(key);
+    data->audioUrlFallback = isAbsent(at[AudioUrl]) ? -1 : at.position(AudioUrl);
 
-    Fields &f = data->f;
-    f.id = textOr(at[Id]);
-    f.categories = listRule(at[Categories]);
-    f.readTimeMinutes = readTime(at[ReadTime]);
-    f.isHot = isTrue(at[IsHot]);
-    f.publishedAt = dateRuleA(at[PublishedAt]);
-    f.createdAt = dateRuleA(at[CreatedAt]);
-    f.imageUrl = strictText(at[ImageUrl], u"image_url");
-    f.importanceScore = importance(at[Importance]);
-    f.sourceName = trimmedText(at[SourceName]);
-    f.sourceUrl = trimmedText(at[SourceUrl]);
-    f.sourceName2 = trimmedText(at[SourceName2]);
-    f.sourceUrl2 = trimmedText(at[SourceUrl2]);
-    f.sourceName3 = trimmedText(at[SourceName3]);
-    f.sourceUrl3 = trimmedText(at[SourceUrl3]);
-    f.audioUrlEn = trimmedText(at[AudioUrlEn]);
-    if (!f.audioUrlEn)
-        f.audioUrlEn = trimmedText(at[AudioUrl]);
-    f.audioUrlUk = trimmedText(at[AudioUrlUk]);
-    f.audioUrlEs = trimmedText(at[AudioUrlEs]);
-    f.regions = listRule(at[Regions]);
-    f.tags = listRule(at[Tags]);
-    f.isGeneratingAudio = isTrue(at[IsGeneratingAudio]);
-    f.savedAt = dateRuleA(at[SavedAt]);
+    data->id = textOr(at[Id]);
+    data->categories = listRule(at[Categories]);
+    data->readTimeMinutes = readTime(at[ReadTime]);
+    data->isHot = isTrue(at[IsHot]);
+    data->publishedAt = dateRuleA(at[PublishedAt]);
+    data->createdAt = dateRuleA(at[CreatedAt]);
+    data->importanceScore = importance(at[Importance]);
+    data->regions = listRule(at[Regions]);
+    data->tags = listRule(at[Tags]);
+    data->isGeneratingAudio = isTrue(at[IsGeneratingAudio]);
+    data->savedAt = dateRuleA(at[SavedAt]);
     Article article;
     article.d = std::move(data);
     return article;
 }
 
-std::optional<QString> Article::text(int which, const std::optional<QString> &built) const
+std::optional<QString> Article::text(Text which) const
 {
-    if (!d->fromRow)
-        return built;
-    const qint32 position = d->textPositions[size_t(which)];
-    if (position < 0)
-        return std::nullopt;
-    return (d->row.constBegin() + position)->toString();
+    if (d->built)
+        return (*d->built)[size_t(which)];
+    const auto read = [this](qint32 position) -> std::optional<QString> {
+        if (position < 0)
+            return std::nullopt;
+        return FieldValue(d->row, position).toString();
+    };
+    if (!isTrimmedText(which))
+        return read(d->positions[size_t(which)]);
+    std::optional<QString> value = trimmedText(FieldValue(d->row, d->positions[size_t(which)]));
+    if (!value && which == AudioUrlEnText)
+        value = trimmedText(FieldValue(d->row, d->audioUrlFallback));
+    return value;
 }
 
 QString Article::title() const
 {
-    return d->fromRow ? text(0, {}).value_or(QString()) : d->f.title;
+    return text(TitleText).value_or(QString());
 }
 
 QString Article::summary() const
 {
-    return d->fromRow ? text(1, {}).value_or(QString()) : d->f.summary;
+    return text(SummaryText).value_or(QString());
 }
 
-std::optional<QString> Article::fullArticle() const { return text(2, d->f.fullArticle); }
-std::optional<QString> Article::titleUk() const { return text(3, d->f.titleUk); }
-std::optional<QString> Article::summaryUk() const { return text(4, d->f.summaryUk); }
-std::optional<QString> Article::fullArticleUk() const { return text(5, d->f.fullArticleUk); }
-std::optional<QString> Article::titleEs() const { return text(6, d->f.titleEs); }
-std::optional<QString> Article::summaryEs() const { return text(7, d->f.summaryEs); }
-std::optional<QString> Article::fullArticleEs() const { return text(8, d->f.fullArticleEs); }
+std::optional<QString> Article::fullArticle() const { return text(FullArticleText); }
+std::optional<QString> Article::titleUk() const { return text(TitleUkText); }
+std::optional<QString> Article::summaryUk() const { return text(SummaryUkText); }
+std::optional<QString> Article::fullArticleUk() const { return text(FullArticleUkText); }
+std::optional<QString> Article::titleEs() const { return text(TitleEsText); }
+std::optional<QString> Article::summaryEs() const { return text(SummaryEsText); }
+std::optional<QString> Article::fullArticleEs() const { return text(FullArticleEsText); }
 
 Article::Fields Article::fields() const
 {
-    Fields f = d->f;
-    if (d->fromRow) {
-        f.title = title();
-        f.summary = summary();
-        f.fullArticle = fullArticle();
-        f.titleUk = titleUk();
-        f.summaryUk = summaryUk();
-        f.fullArticleUk = fullArticleUk();
-        f.titleEs = titleEs();
-        f.summaryEs = summaryEs();
-        f.fullArticleEs = fullArticleEs();
-    }
+    Fields f;
+    f.id = d->id;
+    f.title = title();
+    f.summary = summary();
+    f.categories = d->categories;
+    f.readTimeMinutes = d->readTimeMinutes;
+    f.isHot = d->isHot;
+    f.publishedAt = d->publishedAt;
+    f.createdAt = d->createdAt;
+    f.imageUrl = imageUrl();
+    f.fullArticle = fullArticle();
+    f.titleUk = titleUk();
+    f.summaryUk = summaryUk();
+    f.fullArticleUk = fullArticleUk();
+    f.titleEs = titleEs();
+    f.summaryEs = summaryEs();
+    f.fullArticleEs = fullArticleEs();
+    f.importanceScore = d->importanceScore;
+    f.sourceName = sourceName();
+    f.sourceUrl = sourceUrl();
+    f.sourceName2 = sourceName2();
+    f.sourceUrl2 = sourceUrl2();
+    f.sourceName3 = sourceName3();
+    f.sourceUrl3 = sourceUrl3();
+    f.audioUrlEn = audioUrlEn();
+    f.audioUrlUk = audioUrlUk();
+    f.audioUrlEs = audioUrlEs();
+    f.regions = d->regions;
+    f.tags = d->tags;
+    f.isGeneratingAudio = d->isGeneratingAudio;
+    f.savedAt = d->savedAt;
     return f;
 }
 
@@ -217,9 +266,9 @@ QString Article::localizedFullArticle(const QString &language) const
 std::optional<QString> Article::localizedAudioUrl(const QString &language) const
 {
     const QString key = languageKey(language);
-    const std::optional<QString> &chosen = (key == u"uk" || key == u"ua") ? d->f.audioUrlUk
-        : key == u"es"                                                    ? d->f.audioUrlEs
-                                                                          : d->f.audioUrlEn;
+    const std::optional<QString> chosen = text((key == u"uk" || key == u"ua") ? AudioUrlUkText
+                                               : key == u"es"                 ? AudioUrlEsText
+                                                                              : AudioUrlEnText);
     if (!chosen)
         return std::nullopt;
     QString trimmed = chosen->trimmed();
@@ -257,7 +306,7 @@ void appendSource(QList<SourceLink> &out, const std::optional<QString> &name, co
 QList<SourceLink> Article::allSources() const
 {
     QList<SourceLink> out;
-    appendSource(out, d->f.sourceName, d->f.sourceUrl);
+    appendSource(out, sourceName(), sourceUrl());
     out.append(additionalSources());
     return out;
 }
@@ -265,15 +314,15 @@ QList<SourceLink> Article::allSources() const
 QList<SourceLink> Article::additionalSources() const
 {
     QList<SourceLink> out;
-    appendSource(out, d->f.sourceName2, d->f.sourceUrl2);
-    appendSource(out, d->f.sourceName3, d->f.sourceUrl3);
+    appendSource(out, sourceName2(), sourceUrl2());
+    appendSource(out, sourceName3(), sourceUrl3());
     return out;
 }
 
 Article Article::withSavedAt(std::optional<QDateTime> savedAt) const
 {
     Data copy = *d;
-    copy.f.savedAt = std::move(savedAt);
+    copy.savedAt = std::move(savedAt);
     Article article;
     article.d = std::make_shared<const Data>(std::move(copy));
     return article;

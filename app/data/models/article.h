@@ -62,17 +62,18 @@ public:
 
     /// Every field, texts included.
     [[nodiscard]] Fields fields() const;
-    [[nodiscard]] const QString &id() const { return d->f.id; }
-    // The long texts of a parsed row stay in the row (shared, not copied) and are read when
-    // asked for: a page of rows holds them in nine variants and few are ever shown.
+    [[nodiscard]] const QString &id() const { return d->id; }
+    // The texts of a parsed row stay in the row (shared, not copied) and are read when asked
+    // for: a page of rows holds nine variants of the story and three narrations, and few
+    // are ever shown. Only what filtering and ordering need is taken out at parse time.
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString summary() const;
-    [[nodiscard]] const QStringList &categories() const { return d->f.categories; }
-    [[nodiscard]] std::optional<int> readTimeMinutes() const { return d->f.readTimeMinutes; }
-    [[nodiscard]] bool isHot() const { return d->f.isHot; }
-    [[nodiscard]] const std::optional<QDateTime> &publishedAt() const { return d->f.publishedAt; }
-    [[nodiscard]] const std::optional<QDateTime> &createdAt() const { return d->f.createdAt; }
-    [[nodiscard]] const std::optional<QString> &imageUrl() const { return d->f.imageUrl; }
+    [[nodiscard]] const QStringList &categories() const { return d->categories; }
+    [[nodiscard]] std::optional<int> readTimeMinutes() const { return d->readTimeMinutes; }
+    [[nodiscard]] bool isHot() const { return d->isHot; }
+    [[nodiscard]] const std::optional<QDateTime> &publishedAt() const { return d->publishedAt; }
+    [[nodiscard]] const std::optional<QDateTime> &createdAt() const { return d->createdAt; }
+    [[nodiscard]] std::optional<QString> imageUrl() const { return text(ImageUrlText); }
     [[nodiscard]] std::optional<QString> fullArticle() const;
     [[nodiscard]] std::optional<QString> titleUk() const;
     [[nodiscard]] std::optional<QString> summaryUk() const;
@@ -80,20 +81,20 @@ public:
     [[nodiscard]] std::optional<QString> titleEs() const;
     [[nodiscard]] std::optional<QString> summaryEs() const;
     [[nodiscard]] std::optional<QString> fullArticleEs() const;
-    [[nodiscard]] std::optional<double> importanceScore() const { return d->f.importanceScore; }
-    [[nodiscard]] const std::optional<QString> &sourceName() const { return d->f.sourceName; }
-    [[nodiscard]] const std::optional<QString> &sourceUrl() const { return d->f.sourceUrl; }
-    [[nodiscard]] const std::optional<QString> &sourceName2() const { return d->f.sourceName2; }
-    [[nodiscard]] const std::optional<QString> &sourceUrl2() const { return d->f.sourceUrl2; }
-    [[nodiscard]] const std::optional<QString> &sourceName3() const { return d->f.sourceName3; }
-    [[nodiscard]] const std::optional<QString> &sourceUrl3() const { return d->f.sourceUrl3; }
-    [[nodiscard]] const std::optional<QString> &audioUrlEn() const { return d->f.audioUrlEn; }
-    [[nodiscard]] const std::optional<QString> &audioUrlUk() const { return d->f.audioUrlUk; }
-    [[nodiscard]] const std::optional<QString> &audioUrlEs() const { return d->f.audioUrlEs; }
-    [[nodiscard]] const QStringList &regions() const { return d->f.regions; }
-    [[nodiscard]] const QStringList &tags() const { return d->f.tags; }
-    [[nodiscard]] bool isGeneratingAudio() const { return d->f.isGeneratingAudio; }
-    [[nodiscard]] const std::optional<QDateTime> &savedAt() const { return d->f.savedAt; }
+    [[nodiscard]] std::optional<double> importanceScore() const { return d->importanceScore; }
+    [[nodiscard]] std::optional<QString> sourceName() const { return text(SourceNameText); }
+    [[nodiscard]] std::optional<QString> sourceUrl() const { return text(SourceUrlText); }
+    [[nodiscard]] std::optional<QString> sourceName2() const { return text(SourceName2Text); }
+    [[nodiscard]] std::optional<QString> sourceUrl2() const { return text(SourceUrl2Text); }
+    [[nodiscard]] std::optional<QString> sourceName3() const { return text(SourceName3Text); }
+    [[nodiscard]] std::optional<QString> sourceUrl3() const { return text(SourceUrl3Text); }
+    [[nodiscard]] std::optional<QString> audioUrlEn() const { return text(AudioUrlEnText); }
+    [[nodiscard]] std::optional<QString> audioUrlUk() const { return text(AudioUrlUkText); }
+    [[nodiscard]] std::optional<QString> audioUrlEs() const { return text(AudioUrlEsText); }
+    [[nodiscard]] const QStringList &regions() const { return d->regions; }
+    [[nodiscard]] const QStringList &tags() const { return d->tags; }
+    [[nodiscard]] bool isGeneratingAudio() const { return d->isGeneratingAudio; }
+    [[nodiscard]] const std::optional<QDateTime> &savedAt() const { return d->savedAt; }
 
     /// Translated title for exactly "uk" or "es" when present and not empty, else title().
     [[nodiscard]] QString localizedTitle(const QString &language) const;
@@ -116,15 +117,36 @@ public:
     bool operator==(const Article &other) const { return d == other.d; }
 
 private:
+    // The article's texts, in one order for built articles and parsed rows alike.
+    enum Text {
+        TitleText, SummaryText, FullArticleText, TitleUkText, SummaryUkText, FullArticleUkText, TitleEsText,
+        SummaryEsText, FullArticleEsText, ImageUrlText, SourceNameText, SourceUrlText, SourceName2Text,
+        SourceUrl2Text, SourceName3Text, SourceUrl3Text, AudioUrlEnText, AudioUrlUkText, AudioUrlEsText,
+        TextCount
+    };
+    using Texts = std::array<std::optional<QString>, TextCount>;
+
     struct Data
     {
-        Fields f;          // for a parsed row, everything but the long texts
-        QJsonObject row;   // the parsed row, when there is one (shared, never changed)
-        bool fromRow = false;
-        // Where title, summary, full_article and their uk/es variants sit in the row; -1: none.
-        std::array<qint32, 9> textPositions{};
+        QString id;
+        QStringList categories;
+        QStringList regions;
+        QStringList tags;
+        std::optional<QDateTime> publishedAt;
+        std::optional<QDateTime> createdAt;
+        std::optional<QDateTime> savedAt;
+        std::optional<double> importanceScore;
+        std::optional<int> readTimeMinutes;
+        bool isHot = false;
+        bool isGeneratingAudio = false;
+        // A built article's texts; null for a parsed row, whose texts are read from it.
+        std::shared_ptr<const Texts> built;
+        QJsonObject row;
+        // Where each text sits in the row; -1: absent (or, for the narrations, empty).
+        std::array<qint32, TextCount> positions{};
+        qint32 audioUrlFallback = -1; // "audio_url", read when "audio_url_en" gives nothing
     };
-    [[nodiscard]] std::optional<QString> text(int which, const std::optional<QString> &built) const;
+    [[nodiscard]] std::optional<QString> text(Text which) const;
     [[nodiscard]] static const std::shared_ptr<const Data> &empty();
 
     std::shared_ptr<const Data> d;
