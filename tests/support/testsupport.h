@@ -3,6 +3,8 @@
 #include "core/preferencestore.h"
 #include "core/scheduler.h"
 
+#include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -39,3 +41,14 @@ private:
 
 /// Reads a file under tests/fixtures.
 QByteArray readFixture(const QString &relativePath);
+
+/// The ids of a list of records (articles, stories, segments), in order.
+template<typename Record>
+QStringList ids(const QList<Record> &records)
+{
+    QStringList out;
+    out.reserve(records.size());
+    for (const Record &record : records)
+        out.append(record.id());
+    return out;
+}

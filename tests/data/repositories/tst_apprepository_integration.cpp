@@ -63,14 +63,6 @@ QString insertArticle(const Env &env, QJsonObject fields)
     return rows.first().toObject().value(u"id"_s).toString();
 }
 
-QStringList ids(const QList<Article> &articles)
-{
-    QStringList out;
-    for (const Article &a : articles)
-        out.append(a.id());
-    return out;
-}
-
 QString futureTime(int minutes)
 {
     return QDateTime::currentDateTimeUtc().addDays(30).addSecs(minutes * 60).toString(Qt::ISODate);

@@ -22,14 +22,6 @@ QList<FeedItem> items(const QStringList &ids)
     return out;
 }
 
-QStringList ids(const QList<FeedItem> &list)
-{
-    QStringList out;
-    for (const FeedItem &item : list)
-        out << item.id();
-    return out;
-}
-
 QSet<QString> toSet(const QStringList &list)
 {
     return QSet<QString>(list.cbegin(), list.cend());

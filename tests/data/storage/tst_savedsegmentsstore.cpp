@@ -31,14 +31,6 @@ QString entry(const QString &id, const QDateTime &savedAt)
     return QString::fromUtf8(QJsonDocument(segment(id).copyWith(savedAt).toJson()).toJson(QJsonDocument::Compact));
 }
 
-QStringList ids(const QList<DailySegment> &segments)
-{
-    QStringList out;
-    for (const DailySegment &s : segments)
-        out << s.id();
-    return out;
-}
-
 const QString kKey = u"saved_daily_segments_u1"_s;
 
 } // namespace

@@ -33,14 +33,6 @@ public:
     }
 };
 
-QStringList ids(const QList<FeedItem> &items)
-{
-    QStringList out;
-    for (const FeedItem &item : items)
-        out.append(item.id());
-    return out;
-}
-
 // The program's wiring for one run, on the test's preferences and the local backend.
 struct Run
 {

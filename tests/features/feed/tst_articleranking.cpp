@@ -1,5 +1,7 @@
 #include "features/feed/articleranking.h"
 
+#include "testsupport.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -27,15 +29,6 @@ QList<FeedItem> stories(const QStringList &descs)
     QList<FeedItem> out;
     for (const QString &desc : descs)
         out.append(story(desc));
-    return out;
-}
-
-template<typename T>
-QStringList ids(const QList<T> &list)
-{
-    QStringList out;
-    for (const T &x : list)
-        out.append(x.id());
     return out;
 }
 

@@ -42,14 +42,6 @@ Article article(const Story &s, const QDateTime &now)
     return Article(std::move(f));
 }
 
-QStringList ids(const QList<FeedItem> &items)
-{
-    QStringList out;
-    for (const FeedItem &item : items)
-        out.append(item.id());
-    return out;
-}
-
 // The controller over a fake gateway, a temporary preference store and virtual time.
 struct Fixture
 {

@@ -4,6 +4,7 @@
 #include "features/listening/audioplayerhandler.h"
 #include "features/listening/feedradio.h"
 #include "features/listening/queuemixer.h"
+#include "testsupport.h"
 
 #include <QTest>
 
@@ -25,14 +26,6 @@ QList<FeedItem> items(const QStringList &ids)
     QList<FeedItem> out;
     for (const QString &id : ids)
         out << (id.startsWith(u'S') ? segment(id) : story(id));
-    return out;
-}
-
-QStringList ids(const QList<FeedItem> &list)
-{
-    QStringList out;
-    for (const FeedItem &item : list)
-        out << item.id();
     return out;
 }
 

@@ -26,14 +26,6 @@ Article original(const QString &id, int daysAgo, bool ukrainianAudio = true)
     return Article(std::move(f));
 }
 
-QStringList ids(const QList<FeedItem> &items)
-{
-    QStringList out;
-    for (const FeedItem &item : items)
-        out.append(item.id());
-    return out;
-}
-
 // The kinds of state published, in order.
 struct Fixture
 {

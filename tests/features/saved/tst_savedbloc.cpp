@@ -18,14 +18,6 @@ public:
     QString currentUserId() const override { return u"user-1"_s; }
 };
 
-QStringList ids(const QList<FeedItem> &items)
-{
-    QStringList out;
-    for (const FeedItem &item : items)
-        out.append(item.id());
-    return out;
-}
-
 // A signed-in digest over a fake gateway, a real segment store in a temporary preference
 // file, virtual time and an authentication stream the test drives.
 struct Fixture

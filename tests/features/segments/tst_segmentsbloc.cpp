@@ -23,14 +23,6 @@ DailySegment segment(const QString &category, const QString &subcategory, const 
     return DailySegment(std::move(f));
 }
 
-QStringList ids(const QList<DailySegment> &segments)
-{
-    QStringList out;
-    for (const DailySegment &s : segments)
-        out.append(s.id());
-    return out;
-}
-
 struct Fixture
 {
     VirtualTime time;
