@@ -117,6 +117,7 @@ QCoro::Task<> SavedBloc::onLoadSavedItems(LoadSavedItems event)
 {
     QPointer<SavedBloc> self(this);
     const QString language = event.language;
+    const quint64 session = m_session;
     m_language = language;
     if (const SavedLoaded *shown = loaded()) {
         m_mixMode = shown->queueMixMode;
@@ -131,7 +132,7 @@ QCoro::Task<> SavedBloc::onLoadSavedItems(LoadSavedItems event)
 
     try {
         const QList<Article> articles = co_await m_repository.fetchSavedArticles();
-        if (!self || isClosed())
+        if (!self || isClosed() || session != m_session)
             co_return;
         const QDateTime cutoff = m_clock.now().addSecs(-kKeepSeconds);
         QList<FeedItem> articleItems;
@@ -167,7 +168,7 @@ QCoro::Task<> SavedBloc::onLoadSavedItems(LoadSavedItems event)
         }
     } catch (const std::exception &error) {
         logLine(u"Saved items load failed: "_s + describe(error));
-        if (self && !loaded())
+        if (self && !loaded() && session == m_session)
             publish(SavedError{u"Could not load saved articles."_s});
     }
 }
@@ -313,6 +314,7 @@ void SavedBloc::onReorderDigestQueue(const ReorderDigestQueue &event)
 
 void SavedBloc::onSavedSessionReset()
 {
+    ++m_session;
     m_optimistic.clear();
     publish(SavedInitial{});
 }

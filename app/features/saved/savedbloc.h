@@ -180,4 +180,6 @@ private:
     QueueMixMode m_mixMode = QueueMixMode::Recommended;
     // Saves not yet confirmed by a load, in the order they were made.
     QList<FeedItem> m_optimistic;
+    // Bumped by every sign-out: a load that began for the previous listener publishes nothing.
+    quint64 m_session = 0;
 };

@@ -54,7 +54,12 @@ struct Run
         blockingWait(links.initialize());
         auth = std::make_unique<AuthBloc>(repo, client);
         profile = std::make_unique<ProfileBloc>(repo, client, prefs.store());
-        saved = std::make_unique<SavedBloc>(
+        saved = makeSavedBloc();
+    }
+
+    std::unique_ptr<SavedBloc> makeSavedBloc()
+    {
+        return std::make_unique<SavedBloc>(
             repo, segments, prefs.store(), Scheduler::instance(),
             [this](QObject *context, std::function<void(const AuthState &)> onEvent) {
                 return client.onAuthStateChange(context, std::move(onEvent));
@@ -153,15 +158,17 @@ private Q_SLOTS:
         run.saved->add(ToggleSavedSegment{daily.first()});
         QTRY_VERIFY_WITH_TIMEOUT(blockingWait(run.repo.isArticleSaved(stories.first().id())), 10000);
 
-        run.saved->add(LoadSavedItems{u"es"_s});
-        QTRY_VERIFY_WITH_TIMEOUT(loaded(*run.saved) && loaded(*run.saved)->savedItems.size() == 2, 10000);
-        const QStringList digest = ids(loaded(*run.saved)->savedItems);
+        // A fresh digest (as at the next start) finds both, and in the same order each time.
+        const auto reload = [&run] {
+            auto bloc = run.makeSavedBloc();
+            bloc->add(LoadSavedItems{u"es"_s});
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(loaded(*bloc), 10000); }();
+            return loaded(*bloc) ? ids(loaded(*bloc)->savedItems) : QStringList{};
+        };
+        const QStringList digest = reload();
         QCOMPARE(QSet<QString>(digest.begin(), digest.end()),
                  (QSet<QString>{stories.first().id(), daily.first().id()}));
-        // The same order on every reload.
-        run.saved->add(LoadSavedItems{u"es"_s});
-        QTRY_VERIFY_WITH_TIMEOUT(loaded(*run.saved) && loaded(*run.saved)->savedItems.size() == 2, 10000);
-        QCOMPARE(ids(loaded(*run.saved)->savedItems), digest);
+        QCOMPARE(reload(), digest);
 
         // Sign-out leaves nothing of the listener behind.
         run.auth->add(account::LogoutRequested{});

@@ -275,6 +275,26 @@ private Q_SLOTS:
         QVERIFY(!f.authListener); // the subscription ends with the controller
     }
 
+    void loadStartedBeforeSignOutStaysOut_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("answers") << false;
+        QTest::newRow("fails") << true;
+    }
+    void loadStartedBeforeSignOutStaysOut()
+    {
+        QFETCH(bool, fails);
+        Fixture f;
+        f.load({f.article(u"a"_s)});
+        f.bloc.add(LoadSavedItems{u"en"_s}); // a refresh still waiting for the backend
+        f.authListener(AuthState{AuthChangeEvent::SignedOut, std::nullopt});
+        if (fails)
+            f.repo.savedArticlesCalls.last()->fail(u"network down"_s);
+        else
+            f.repo.savedArticlesCalls.last()->succeed({f.article(u"a"_s)});
+        QCOMPARE(f.bloc.state(), SavedState(SavedInitial{}));
+    }
+
     void relocalisesAtOnceOnALoadInAnotherLanguage()
     {
         Fixture f;
