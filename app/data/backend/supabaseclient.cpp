@@ -418,16 +418,24 @@ QCoro::Task<AuthResponse> SupabaseClient::signUp(QString email, QString password
 QCoro::Task<AuthResponse> SupabaseClient::signInWithPassword(QString email, QString password)
 {
     requireInitialized();
-    QUrlQuery query;
-    query.addQueryItem(u"grant_type"_s, u"password"_s);
     const QJsonObject credentials{{u"email"_s, email}, {u"password"_s, password}};
-    const QJsonObject json = (co_await authRequest("POST", u"token"_s, query, credentials, std::nullopt)).toObject();
-    auto session = Session::fromJson(json, nowSecs());
-    if (!session)
-        throw AuthException(u"The sign-in answer held no usable session"_s);
-    co_await saveSession(*session);
+    const QString grant = u"password"_s;
+    const QString answer = u"sign-in"_s;
+    const Session session = co_await tokenGrant(grant, credentials, answer);
+    co_await saveSession(session);
     notify(AuthChangeEvent::SignedIn);
     co_return AuthResponse{m_session, m_session->user};
+}
+
+QCoro::Task<Session> SupabaseClient::tokenGrant(QString grantType, QJsonObject body, QString answer)
+{
+    QUrlQuery query;
+    query.addQueryItem(u"grant_type"_s, grantType);
+    const QJsonObject json = (co_await authRequest("POST", u"token"_s, query, body, std::nullopt)).toObject();
+    std::optional<Session> session = Session::fromJson(json, nowSecs());
+    if (!session)
+        throw AuthException(u"The "_s + answer + u" answer held no usable session"_s);
+    co_return std::move(*session);
 }
 
 QCoro::Task<QUrl> SupabaseClient::getOAuthSignInUrl(QString provider, QString redirectTo)
@@ -457,14 +465,11 @@ QCoro::Task<SessionFromUrl> SupabaseClient::exchangeOnce(QString authCode)
     const QString stored = *m_codeVerifier;
     const QString verifier = stored.section(u'/', 0, 0);
     const bool recovery = stored.section(u'/', 1) == u"PASSWORD_RECOVERY"_s;
-    QUrlQuery query;
-    query.addQueryItem(u"grant_type"_s, u"pkce"_s);
     const QJsonObject exchange{{u"auth_code"_s, authCode}, {u"code_verifier"_s, verifier}};
-    const QJsonObject json = (co_await authRequest("POST", u"token"_s, query, exchange, std::nullopt)).toObject();
-    auto session = Session::fromJson(json, nowSecs());
-    if (!session)
-        throw AuthException(u"The code exchange answer held no usable session"_s);
-    co_await saveSession(*session);
+    const QString grant = u"pkce"_s;
+    const QString answer = u"code exchange"_s;
+    const Session session = co_await tokenGrant(grant, exchange, answer);
+    co_await saveSession(session);
     m_codeVerifier.reset();
     try {
         co_await m_store->remove(storageKey() + u"-code-verifier"_s);
@@ -726,13 +731,10 @@ QCoro::Task<Session> SupabaseClient::doRefresh(QString refreshToken)
     QString reason;
     std::optional<Session> fresh;
     try {
-        QUrlQuery query;
-        query.addQueryItem(u"grant_type"_s, u"refresh_token"_s);
         const QJsonObject body{{u"refresh_token"_s, refreshToken}};
-        const QJsonObject json = (co_await authRequest("POST", u"token"_s, query, body, std::nullopt)).toObject();
-        fresh = Session::fromJson(json, nowSecs());
-        if (!fresh)
-            throw AuthException(u"The refresh answer held no usable session"_s);
+        const QString grant = u"refresh_token"_s;
+        const QString answer = u"refresh"_s;
+        fresh = co_await tokenGrant(grant, body, answer);
     } catch (const AuthException &error) {
         failure = std::current_exception();
         rejected = isRejection(error);

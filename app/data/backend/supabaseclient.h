@@ -164,6 +164,8 @@ private:
     void onTick();
 
     QCoro::Task<> saveSession(Session session);
+    /// POST /token with the grant; throws when the answer holds no usable session.
+    QCoro::Task<Session> tokenGrant(QString grantType, QJsonObject body, QString answer);
     QCoro::Task<> removeSession();
     QCoro::Task<QString> startPkce(bool recovery);
     QCoro::Task<SessionFromUrl> exchangeOnce(QString authCode);
