@@ -2,6 +2,8 @@
 
 #include "relativetime.h"
 
+#include <QVariantMap>
+
 #include <cmath>
 #include <limits>
 
@@ -196,4 +198,20 @@ QList<SourceLink> FeedItem::allSources() const
     if (name.isEmpty())
         return {};
     return {SourceLink{name, d->sourceUrl ? d->sourceUrl->trimmed() : QString()}};
+}
+
+QString FeedItem::bodyFor(const QString &language) const
+{
+    const std::optional<QString> full = fullArticleFor(language);
+    if (full && !full->trimmed().isEmpty())
+        return *full;
+    return descriptionFor(language);
+}
+
+QVariantList FeedItem::sourcesForQml() const
+{
+    QVariantList out;
+    for (const SourceLink &link : allSources())
+        out.append(QVariantMap{{QStringLiteral("name"), link.name}, {QStringLiteral("url"), link.url}});
+    return out;
 }

@@ -8,6 +8,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -30,6 +31,10 @@ class FeedItem
     Q_PROPERTY(bool isSegment READ isSegment CONSTANT)
     Q_PROPERTY(bool isOriginal READ isOriginal CONSTANT)
     Q_PROPERTY(bool isValid READ isValid CONSTANT)
+    Q_PROPERTY(QStringList categories READ categories CONSTANT)
+    Q_PROPERTY(QString sourceUrl READ sourceUrlText CONSTANT)
+    /// Pairs {name, url} of an original's sources.
+    Q_PROPERTY(QVariantList sources READ sourcesForQml CONSTANT)
 public:
     struct Fields
     {
@@ -90,13 +95,17 @@ public:
     [[nodiscard]] const std::optional<Article> &article() const { return d->article; }
     [[nodiscard]] const std::optional<DailySegment> &segment() const { return d->segment; }
 
-    [[nodiscard]] QString titleFor(const QString &language) const;
-    [[nodiscard]] QString descriptionFor(const QString &language) const;
+    Q_INVOKABLE [[nodiscard]] QString titleFor(const QString &language) const;
+    Q_INVOKABLE [[nodiscard]] QString descriptionFor(const QString &language) const;
+    /// The full text in language, or the description when there is none.
+    Q_INVOKABLE [[nodiscard]] QString bodyFor(const QString &language) const;
+    [[nodiscard]] QString sourceUrlText() const { return d->sourceUrl.value_or(QString()); }
+    [[nodiscard]] QVariantList sourcesForQml() const;
     [[nodiscard]] std::optional<QString> fullArticleFor(const QString &language) const;
     [[nodiscard]] std::optional<QString> audioUrlFor(const QString &language) const;
     [[nodiscard]] bool hasAudio(const QString &language) const;
     /// Against the run's clock.
-    [[nodiscard]] QString displayTimeAgoFor(const QString &language) const;
+    Q_INVOKABLE [[nodiscard]] QString displayTimeAgoFor(const QString &language) const;
     [[nodiscard]] bool isSegment() const;
     /// False for the empty item (no id), e.g. a list lookup out of range.
     [[nodiscard]] bool isValid() const { return !d->id.isEmpty(); }

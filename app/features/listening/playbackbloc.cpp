@@ -4,12 +4,15 @@
 #include "data/models/voices.h"
 #include "data/storage/articlelistenprogress.h"
 #include "data/storage/audiosettingsprefs.h"
+#include "features/listening/articlenarration.h"
 #include "features/listening/audioplayerhandler.h"
 #include "features/listening/radiobedservice.h"
 #include "features/profile/languagebloc.h"
 #include "platform/qtaudioplayer.h"
 
 #include <QJSEngine>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using std::chrono::milliseconds;
@@ -96,6 +99,79 @@ PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languag
         addSubscription(connect(languages, &LanguageStream::languageChanged, this,
                                 [this](const QString &code) { onAppLanguageChanged(code); }));
     }
+    connect(this, &BlocBase::stateChanged, this, &PlaybackBloc::announceChanges);
+}
+
+void PlaybackBloc::announceChanges()
+{
+    const PlaybackState now = state();
+    const PlaybackState before = std::exchange(m_shown, now);
+    const auto idOf = [](const PlaybackState &s) { return s.feedItem ? s.feedItem->id() : QString(); };
+    const bool statusMoved = before.status != now.status;
+    const bool trackMoved = before.title != now.title || before.subtitle != now.subtitle
+                            || before.imageUrl != now.imageUrl || idOf(before) != idOf(now);
+    if (statusMoved || trackMoved) {
+        ++m_articleRevision;
+        Q_EMIT articleChanged();
+    }
+    if (statusMoved)
+        Q_EMIT statusChanged();
+    if (trackMoved)
+        Q_EMIT trackChanged();
+    if (before.position != now.position)
+        Q_EMIT positionChanged();
+    if (before.duration != now.duration)
+        Q_EMIT durationChanged();
+    if (before.queuePosition != now.queuePosition || before.queueLength != now.queueLength)
+        Q_EMIT queueChanged();
+}
+
+bool PlaybackBloc::isActive() const
+{
+    return isLoadedStatus(state().status);
+}
+
+void PlaybackBloc::listenTo(const FeedItem &item, const QString &language)
+{
+    if (!item.isValid())
+        return;
+    const QString title = item.titleFor(language);
+    if (state().isCurrentArticle(item.id(), title)) {
+        switch (state().status) {
+        case PlaybackStatus::Preparing:
+        case PlaybackStatus::Playing:
+            add(PausePlayback{});
+            break;
+        case PlaybackStatus::Paused:
+            add(ResumePlayback{});
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    add(PlayArticleTts{buildArticleNarration(item, language), title, item.sourceName() + kItemSubtitleSuffix,
+                       item.imageUrl(), language, item.forLanguage(language)});
+}
+
+void PlaybackBloc::togglePlayPause()
+{
+    if (state().status == PlaybackStatus::Playing)
+        add(PausePlayback{});
+    else
+        add(ResumePlayback{});
+}
+
+void PlaybackBloc::seek(double positionMs)
+{
+    if (!std::isfinite(positionMs))
+        return;
+    add(SeekPlayback{milliseconds(qint64(std::llround(std::max(0.0, positionMs))))});
+}
+
+void PlaybackBloc::seekBy(double deltaMs)
+{
+    seek(double(state().position.count()) + deltaMs);
 }
 
 PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languages, QObject *parent)

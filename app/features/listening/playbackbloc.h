@@ -40,7 +40,29 @@ class PlaybackBloc : public Bloc<PlaybackState>
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // Screens bind to narrow change signals: a position tick must not redraw every card.
+    Q_PROPERTY(Status status READ qmlStatus NOTIFY statusChanged)
+    Q_PROPERTY(bool active READ isActive NOTIFY statusChanged)
+    Q_PROPERTY(bool playing READ isPlaying NOTIFY statusChanged)
+    Q_PROPERTY(QString title READ title NOTIFY trackChanged)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY trackChanged)
+    Q_PROPERTY(QString imageUrl READ imageUrl NOTIFY trackChanged)
+    Q_PROPERTY(QString currentArticleId READ currentArticleId NOTIFY trackChanged)
+    /// Milliseconds.
+    Q_PROPERTY(double position READ positionMs NOTIFY positionChanged)
+    /// Milliseconds.
+    Q_PROPERTY(double duration READ durationMs NOTIFY durationChanged)
+    /// 0 when no queue runs.
+    Q_PROPERTY(int queuePosition READ queuePosition NOTIFY queueChanged)
+    /// 0 when no queue runs.
+    Q_PROPERTY(int queueLength READ queueLength NOTIFY queueChanged)
+    /// Bumped whenever which story is loaded, or whether it plays, changes; per-story checks
+    /// (isPlayingArticle) list it so they re-run only then.
+    Q_PROPERTY(int articleRevision READ articleRevision NOTIFY articleChanged)
 public:
+    enum class Status { Stopped, Preparing, Playing, Paused, Completed }; // same order as PlaybackStatus
+    Q_ENUM(Status)
+
     static constexpr std::chrono::milliseconds kStartTimeout{12000};
     static constexpr std::chrono::milliseconds kVoiceWatchdog{1500};
     static constexpr double kListenedRatio = 0.8;
@@ -66,9 +88,46 @@ public:
     void add(PlaybackEvent event);
 
     /// Volume of the narration player only (0-1); the bed, jingles and openers keep theirs.
-    void applyMasterVolume(double volume);
+    Q_INVOKABLE void applyMasterVolume(double volume);
     /// Silences everything at once and returns to the initial state.
-    void cutPlaybackImmediate();
+    Q_INVOKABLE void cutPlaybackImmediate();
+
+    // Events for screens.
+    /// The listen button of a story: pauses or resumes it when it is the current one (nothing
+    /// in other statuses), otherwise starts its narration in language.
+    Q_INVOKABLE void listenTo(const FeedItem &item, const QString &language);
+    Q_INVOKABLE void pause() { add(PausePlayback{}); }
+    Q_INVOKABLE void resume() { add(ResumePlayback{}); }
+    /// Pause while playing, else resume.
+    Q_INVOKABLE void togglePlayPause();
+    Q_INVOKABLE void seek(double positionMs);
+    /// Seeks from the current position; the controller clamps to the story.
+    Q_INVOKABLE void seekBy(double deltaMs);
+    Q_INVOKABLE void previous() { add(PlayPrevious{}); }
+    Q_INVOKABLE void next() { add(PlayNext{}); }
+    Q_INVOKABLE void stop() { add(StopPlayback{}); }
+    Q_INVOKABLE void hardStop() { add(HardStopPlayback{}); }
+    Q_INVOKABLE [[nodiscard]] bool isCurrentArticle(const QString &id, const QString &title) const
+    {
+        return state().isCurrentArticle(id, title);
+    }
+    Q_INVOKABLE [[nodiscard]] bool isPlayingArticle(const QString &id, const QString &title) const
+    {
+        return state().isPlayingArticle(id, title);
+    }
+
+    [[nodiscard]] Status qmlStatus() const { return Status(state().status); }
+    [[nodiscard]] bool isActive() const;
+    [[nodiscard]] bool isPlaying() const { return state().status == PlaybackStatus::Playing; }
+    [[nodiscard]] QString title() const { return state().title; }
+    [[nodiscard]] QString subtitle() const { return state().subtitle; }
+    [[nodiscard]] QString imageUrl() const { return state().imageUrl; }
+    [[nodiscard]] QString currentArticleId() const { return state().feedItem ? state().feedItem->id() : QString(); }
+    [[nodiscard]] double positionMs() const { return double(state().position.count()); }
+    [[nodiscard]] double durationMs() const { return double(state().duration.count()); }
+    [[nodiscard]] int queuePosition() const { return state().queuePosition.value_or(0); }
+    [[nodiscard]] int queueLength() const { return state().queueLength.value_or(0); }
+    [[nodiscard]] int articleRevision() const { return m_articleRevision; }
 
     /// Lower-case, cut at the first "-" (es-MX becomes es).
     [[nodiscard]] static QString normalizeLanguage(const QString &code);
@@ -81,6 +140,14 @@ public:
     [[nodiscard]] std::optional<QString> pendingRemoteUrl() const { return m_pendingRemoteUrl; }
     [[nodiscard]] double masterVolume() const { return m_masterVolume; }
     [[nodiscard]] AudioPlayer &narrationPlayer() const { return *m_voice; }
+
+Q_SIGNALS:
+    void statusChanged();
+    void trackChanged();
+    void positionChanged();
+    void durationChanged();
+    void queueChanged();
+    void articleChanged();
 
 protected:
     void onClose() override;
@@ -149,4 +216,7 @@ private:
     std::optional<AudioCompletion> m_openerLeadIn;
     QString m_appLanguage;
     double m_masterVolume = 1.0;
+    PlaybackState m_shown; // what the narrow signals last announced
+    int m_articleRevision = 0;
+    void announceChanges();
 };

@@ -7,6 +7,8 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/articlenarration.h ${CMAKE_CURRENT_LIST_DIR}/articlenarration.cpp
     ${CMAKE_CURRENT_LIST_DIR}/queuemixer.h ${CMAKE_CURRENT_LIST_DIR}/queuemixer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feedradio.h ${CMAKE_CURRENT_LIST_DIR}/feedradio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/playerrules.h ${CMAKE_CURRENT_LIST_DIR}/playerrules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dockcontroller.h ${CMAKE_CURRENT_LIST_DIR}/dockcontroller.cpp
 )
 
 # The packaged radio audio (tools/generate-radio-audio.sh), embedded under assets/audio.
@@ -17,7 +19,13 @@ file(GLOB_RECURSE tidelark_radio_audio RELATIVE ${CMAKE_CURRENT_LIST_DIR}/../..
 list(APPEND TIDELARK_QML_RESOURCES ${tidelark_radio_audio})
 
 # The player screens and the desktop dock.
-list(APPEND TIDELARK_QML_FILES features/listening/qml/DesktopDock.qml)
+list(APPEND TIDELARK_QML_FILES
+    features/listening/qml/DesktopDock.qml
+    features/listening/qml/MiniAudioPlayer.qml
+    features/listening/qml/FullPlayerPage.qml
+    features/listening/qml/EqualiserBadge.qml
+    features/listening/qml/DockIconButton.qml
+)
 
 # The QML type registrations include QML-facing headers by bare file name.
 target_include_directories(tidelark_app PRIVATE ${CMAKE_CURRENT_LIST_DIR})

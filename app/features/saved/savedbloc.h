@@ -147,6 +147,7 @@ public:
 
     Q_INVOKABLE void load(const QString &language) { add(LoadSavedItems{language}); }
     Q_INVOKABLE bool isSaved(const QString &id) const;
+    Q_INVOKABLE void toggleSaved(const FeedItem &item) { add(ToggleSaved{item}); }
 
     [[nodiscard]] Status status() const { return Status(state().index()); }
     [[nodiscard]] QString errorText() const;

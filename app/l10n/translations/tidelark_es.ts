@@ -261,5 +261,109 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message id="feed.empty">
+        <source>We are unable to find articles for your selected tags and region. Please choose more tags or update your region in settings.</source>
+        <translation>No hay noticias para las categorías seleccionadas.</translation>
+    </message>
+    <message id="feed.tryAgain">
+        <source>Try Again</source>
+        <translation>Intentar de nuevo</translation>
+    </message>
+    <message id="feed.curating">
+        <source>Curating your latest news...</source>
+        <translation>Seleccionando tus últimas noticias...</translation>
+    </message>
+    <message id="feed.hot">
+        <source>HOT</source>
+        <translation>HOT</translation>
+    </message>
+    <message id="feed.all">
+        <source>All</source>
+        <translation>Todo</translation>
+    </message>
+    <message id="feed.original">
+        <source>Tidelark Original</source>
+        <translation>Tidelark Original</translation>
+    </message>
+    <message id="feed.listen">
+        <source>Listen</source>
+        <translation>Escuchar</translation>
+    </message>
+    <message id="feed.playing">
+        <source>Playing</source>
+        <translation>Reproduciendo</translation>
+    </message>
+    <message id="feed.addDigest">
+        <source>+Digest</source>
+        <translation>+Digest</translation>
+    </message>
+    <message id="feed.inDigest">
+        <source>In Digest</source>
+        <translation>En Digest</translation>
+    </message>
+    <message id="feed.share">
+        <source>Share</source>
+        <translation>Compartir</translation>
+    </message>
+    <message id="originals.empty">
+        <source>No Originals published yet for this language.</source>
+        <translation>Aún no hay Originales publicados en este idioma.</translation>
+    </message>
+    <message id="originals.emptyHint">
+        <source>Check back soon for in-depth Tidelark stories.</source>
+        <translation>Vuelve pronto para historias a fondo de Tidelark.</translation>
+    </message>
+    <message id="originals.error">
+        <source>Could not load Originals.</source>
+        <translation>Could not load Originals.</translation>
+    </message>
+    <message id="originals.tryAgain">
+        <source>Try Again</source>
+        <translation>Intentar de nuevo</translation>
+    </message>
+    <message id="details.original">
+        <source>Tidelark Original</source>
+        <translation>Tidelark Original</translation>
+    </message>
+    <message id="details.readFull">
+        <source>Read full story at %1</source>
+        <translation>Leer la historia completa en %1</translation>
+    </message>
+    <message id="details.sources">
+        <source>Sources</source>
+        <translation>Fuentes</translation>
+    </message>
+    <message id="details.noLink">
+        <source>No source link available.</source>
+        <translation>No source link available.</translation>
+    </message>
+    <message id="details.linkFailed">
+        <source>Could not open the link.</source>
+        <translation>Could not open the link.</translation>
+    </message>
+    <message id="details.back">
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message id="dock.settings">
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message id="dock.bgm">
+        <source>Background music</source>
+        <translation>Música de fondo</translation>
+    </message>
+    <message id="dock.close">
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message id="player.nowPlaying">
+        <source>Now Playing</source>
+        <translation>Reproduciendo</translation>
+    </message>
+    <message id="share.linkCopied">
+        <source>Link copied</source>
+        <translation>Enlace copiado</translation>
+    </message>
 </context>
 </TS>

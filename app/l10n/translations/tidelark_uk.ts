@@ -261,5 +261,109 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message id="feed.empty">
+        <source>We are unable to find articles for your selected tags and region. Please choose more tags or update your region in settings.</source>
+        <translation>Новин не знайдено для обраних категорій.</translation>
+    </message>
+    <message id="feed.tryAgain">
+        <source>Try Again</source>
+        <translation>Спробувати знову</translation>
+    </message>
+    <message id="feed.curating">
+        <source>Curating your latest news...</source>
+        <translation>Готуємо ваші останні новини...</translation>
+    </message>
+    <message id="feed.hot">
+        <source>HOT</source>
+        <translation>ГАРЯЧЕ</translation>
+    </message>
+    <message id="feed.all">
+        <source>All</source>
+        <translation>Всі</translation>
+    </message>
+    <message id="feed.original">
+        <source>Tidelark Original</source>
+        <translation>Tidelark Original</translation>
+    </message>
+    <message id="feed.listen">
+        <source>Listen</source>
+        <translation>Слухати</translation>
+    </message>
+    <message id="feed.playing">
+        <source>Playing</source>
+        <translation>Грає</translation>
+    </message>
+    <message id="feed.addDigest">
+        <source>+Digest</source>
+        <translation>+Дайджест</translation>
+    </message>
+    <message id="feed.inDigest">
+        <source>In Digest</source>
+        <translation>У дайджесті</translation>
+    </message>
+    <message id="feed.share">
+        <source>Share</source>
+        <translation>Поділитися</translation>
+    </message>
+    <message id="originals.empty">
+        <source>No Originals published yet for this language.</source>
+        <translation>Для цієї мови ще немає оригіналів.</translation>
+    </message>
+    <message id="originals.emptyHint">
+        <source>Check back soon for in-depth Tidelark stories.</source>
+        <translation>Незабаром з’являться поглиблені історії Tidelark.</translation>
+    </message>
+    <message id="originals.error">
+        <source>Could not load Originals.</source>
+        <translation>Could not load Originals.</translation>
+    </message>
+    <message id="originals.tryAgain">
+        <source>Try Again</source>
+        <translation>Спробувати знову</translation>
+    </message>
+    <message id="details.original">
+        <source>Tidelark Original</source>
+        <translation>Tidelark Original</translation>
+    </message>
+    <message id="details.readFull">
+        <source>Read full story at %1</source>
+        <translation>Прочитати повну історію на %1</translation>
+    </message>
+    <message id="details.sources">
+        <source>Sources</source>
+        <translation>Джерела</translation>
+    </message>
+    <message id="details.noLink">
+        <source>No source link available.</source>
+        <translation>No source link available.</translation>
+    </message>
+    <message id="details.linkFailed">
+        <source>Could not open the link.</source>
+        <translation>Could not open the link.</translation>
+    </message>
+    <message id="details.back">
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message id="dock.settings">
+        <source>Settings</source>
+        <translation>Налаштування</translation>
+    </message>
+    <message id="dock.bgm">
+        <source>Background music</source>
+        <translation>Фонова музика</translation>
+    </message>
+    <message id="dock.close">
+        <source>Close</source>
+        <translation>Закрити</translation>
+    </message>
+    <message id="player.nowPlaying">
+        <source>Now Playing</source>
+        <translation>Зараз грає</translation>
+    </message>
+    <message id="share.linkCopied">
+        <source>Link copied</source>
+        <translation>Посилання скопійовано</translation>
+    </message>
 </context>
 </TS>

@@ -1,8 +1,287 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Tidelark
 
 // One story in full; `embedded` in the desktop reader column, else a page of its own.
 Item {
+    id: page
     property var item
     property bool embedded: false
+
+    readonly property string language: L10n.language
+    readonly property bool hasItem: item !== undefined && item !== null && item.isValid
+    readonly property string localTitle: hasItem ? item.titleFor(language) : ""
+    readonly property string sourceLabel: hasItem ? (item.isOriginal ? qsTrId("details.original") : item.sourceName) : ""
+    readonly property bool saved: hasItem && SavedBloc.status === SavedBloc.Loaded && SavedBloc.isSaved(item.id)
+    readonly property bool playingThis: hasItem && PlaybackBloc.articleRevision >= 0
+                                        && PlaybackBloc.isPlayingArticle(item.id, localTitle)
+
+    ReadMarker {
+        id: readMarker
+        articleId: page.hasItem ? page.item.id : ""
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !page.embedded
+        color: Theme.pageBackground
+    }
+
+    // A quick forward swipe closes the page like the back button.
+    DragHandler {
+        id: swipe
+        enabled: !page.embedded
+        target: null
+        yAxis.enabled: false
+        property real lastVelocity: 0
+        onCentroidChanged: if (active) lastVelocity = centroid.velocity.x
+        onActiveChanged: {
+            if (!active && lastVelocity > 600)
+                Navigator.pop();
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "detailsScroller"
+        anchors.top: page.embedded ? parent.top : topBar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        contentHeight: body.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: body
+            width: scroller.width
+
+            CinematicBanner {
+                visible: page.embedded
+                width: parent.width
+                url: page.hasItem ? page.item.imageUrl : ""
+            }
+            ArticleImage {
+                visible: !page.embedded
+                width: parent.width
+                height: 300
+                url: page.hasItem ? page.item.imageUrl : ""
+                cacheWidth: 1400
+                fallbackIconSize: 60
+            }
+
+            Column {
+                x: 20
+                width: parent.width - 40
+                topPadding: 20
+                spacing: 0
+
+                StoryCategoryChips {
+                    objectName: "storyCategories"
+                    width: parent.width
+                    item: page.hasItem && !page.item.isOriginal ? page.item : undefined
+                }
+                Item { width: 1; height: page.hasItem && !page.item.isOriginal ? 16 : 0 }
+
+                Row {
+                    spacing: 6
+                    Text {
+                        objectName: "detailsSource"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: page.sourceLabel
+                        color: Theme.onSurface
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        font.bold: true
+                    }
+                    ScreenIcon { anchors.verticalCenter: parent.verticalCenter; name: "clock"; size: 13; color: Theme.bodyMediumColor }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: page.hasItem ? page.item.displayTimeAgoFor(page.language) : ""
+                        color: Theme.bodyMediumColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                    }
+                }
+                Item { width: 1; height: 12 }
+                Text {
+                    objectName: "detailsTitle"
+                    width: parent.width
+                    text: UiHelpers.formatHeadlineNoWidow(page.localTitle)
+                    wrapMode: Text.Wrap
+                    color: Theme.headlineColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 26
+                    font.bold: true
+                    lineHeight: 1.1
+                }
+                Item { width: 1; height: 14 }
+                Text {
+                    objectName: "detailsBody"
+                    width: parent.width
+                    text: page.hasItem ? page.item.bodyFor(page.language) : ""
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    color: Theme.bodyLargeColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyLargeSize
+                    lineHeight: 1.35
+                }
+                Item { width: 1; height: 20 }
+
+                // Originals list their sources; other stories link to theirs.
+                Column {
+                    objectName: "sourcesSection"
+                    width: parent.width
+                    spacing: 10
+                    visible: page.hasItem && page.item.isOriginal && page.item.sources.length > 0
+                    Text {
+                        text: qsTrId("details.sources")
+                        color: Theme.onSurface
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16
+                        font.bold: true
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: page.hasItem && page.item.isOriginal ? page.item.sources : []
+                            delegate: Rectangle {
+                                required property var modelData
+                                readonly property bool linked: modelData.url.trim().length > 0
+                                height: 30
+                                width: Math.min(sourceText.implicitWidth, 280) + (linked ? 20 : 0) + 24
+                                radius: 15
+                                color: Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.06)
+                                border.width: linked ? 1 : 0
+                                border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.5)
+                                Row {
+                                    anchors.centerIn: parent
+                                    spacing: 6
+                                    Text {
+                                        id: sourceText
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: Math.min(implicitWidth, 280)
+                                        text: modelData.name
+                                        elide: Text.ElideRight
+                                        color: Theme.onSurface
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: 12
+                                    }
+                                    ScreenIcon {
+                                        visible: linked
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: "external"
+                                        size: 14
+                                        color: Theme.accent
+                                    }
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    enabled: linked
+                                    cursorShape: linked ? Qt.PointingHandCursor : Qt.ArrowCursor
+                                    onClicked: StoryActions.openAddress(modelData.url)
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Row {
+                    objectName: "readFullLink"
+                    spacing: 6
+                    visible: page.hasItem && !page.item.isOriginal && page.item.sourceUrl.trim().length > 0
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTrId("details.readFull").arg(page.hasItem ? page.item.sourceName : "")
+                        color: Theme.accent
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
+                    ScreenIcon { anchors.verticalCenter: parent.verticalCenter; name: "external"; size: 15; color: Theme.accent }
+                    TapHandler { onTapped: StoryActions.openAddress(page.item.sourceUrl) }
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                }
+
+                Item {
+                    width: 1
+                    height: page.embedded ? 32 : (PlaybackBloc.active ? 200 : 120)
+                }
+            }
+        }
+    }
+
+    // The page's own top bar.
+    Item {
+        id: topBar
+        visible: !page.embedded
+        width: parent.width
+        height: page.embedded ? 0 : 56
+        GlassActionButton {
+            objectName: "backButton"
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "back"
+            ToolTip.text: qsTrId("details.back")
+            onClicked: Navigator.pop()
+            background: Rectangle { radius: 20; color: Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.05) }
+            contentItem: Item {
+                ScreenIcon { anchors.centerIn: parent; name: "back"; size: 18; color: Theme.onSurface }
+            }
+        }
+        Text {
+            anchors.centerIn: parent
+            width: parent.width - 140
+            horizontalAlignment: Text.AlignHCenter
+            text: page.sourceLabel
+            elide: Text.ElideRight
+            color: Theme.onSurface
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+            font.bold: true
+        }
+    }
+
+    // Player and actions, fixed at the bottom of the page of its own.
+    Column {
+        visible: !page.embedded
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        x: 12
+        width: parent.width - 24
+        spacing: 8
+
+        MiniAudioPlayer { width: parent.width }
+
+        Row {
+            id: bottomActions
+            width: parent.width
+            spacing: 8
+            readonly property real buttonWidth: (width - 2 * spacing) / 3
+            GlassActionButton {
+                objectName: "detailsDigest"
+                width: bottomActions.buttonWidth
+                primary: true
+                iconName: page.saved ? "check" : "plus"
+                text: page.saved ? qsTrId("feed.inDigest") : qsTrId("feed.addDigest")
+                onClicked: SavedBloc.toggleSaved(page.item)
+            }
+            GlassActionButton {
+                objectName: "detailsListen"
+                width: bottomActions.buttonWidth
+                iconName: page.playingThis ? "pause" : "play"
+                text: page.playingThis ? qsTrId("feed.playing") : qsTrId("feed.listen")
+                onClicked: PlaybackBloc.listenTo(page.item, page.language)
+            }
+            GlassActionButton {
+                width: bottomActions.buttonWidth
+                iconName: "share"
+                text: qsTrId("feed.share")
+                onClicked: StoryActions.showArticleShareSheet(page.item)
+            }
+        }
+    }
 }

@@ -1,7 +1,300 @@
 import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Tidelark
 
-// The playback bar along the bottom of the desktop screen.
+// The playback bar along the bottom of the desktop screen: settings, transport, timeline,
+// background-music and master volume, and the language chips. It also owns the window's
+// playback keys, which it leaves alone while a text field or slider has the focus.
 Item {
+    id: dock
     implicitHeight: 88
+
+    readonly property bool active: PlaybackBloc.active
+    readonly property bool seekable: PlayerRules.canSeek(active, PlaybackBloc.duration)
+    /// Set by the shell to show the profile page in the settings dialog.
+    property Component settingsPage: null
+
+    DockController { id: dockState }
+
+    function keysFree() {
+        const focused = dock.Window.activeFocusItem;
+        if (!focused)
+            return true;
+        // Text fields have a cursor; sliders and spin boxes a step size.
+        return focused.cursorPosition === undefined && focused.stepSize === undefined;
+    }
+
+    Shortcut {
+        sequence: "Space"
+        context: Qt.WindowShortcut
+        enabled: dock.active && dock.keysFree()
+        onActivated: PlaybackBloc.togglePlayPause()
+    }
+    Shortcut {
+        sequence: "Left"
+        enabled: dock.active && dock.keysFree()
+        onActivated: PlaybackBloc.seekBy(-10000)
+    }
+    Shortcut {
+        sequence: "Right"
+        enabled: dock.active && dock.keysFree()
+        onActivated: PlaybackBloc.seekBy(10000)
+    }
+    Shortcut {
+        sequence: "Ctrl+Left"
+        enabled: PlayerRules.previousEnabled(PlaybackBloc.queuePosition, PlaybackBloc.queueLength) && dock.keysFree()
+        onActivated: PlaybackBloc.previous()
+    }
+    Shortcut {
+        sequence: "Ctrl+Right"
+        enabled: PlayerRules.nextEnabled(PlaybackBloc.queuePosition, PlaybackBloc.queueLength) && dock.keysFree()
+        onActivated: PlaybackBloc.next()
+    }
+
+    Rectangle {
+        id: barBackground
+        anchors.fill: parent
+        anchors.margins: 8
+        radius: 22
+        color: Theme.dark ? Qt.rgba(0.09, 0.09, 0.1, 0.86) : Qt.rgba(1, 1, 1, 0.86)
+        border.width: 0.8
+        border.color: Theme.glassBorder
+    }
+
+    Row {
+        id: row
+        anchors.fill: barBackground
+        anchors.leftMargin: 14
+        anchors.rightMargin: 14
+        spacing: 14
+
+        DockIconButton {
+            objectName: "dockSettings"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "settings"
+            tip: qsTrId("dock.settings")
+            onClicked: {
+                if (dock.settingsPage)
+                    Dialogs.showBlurredDialog(dock, settingsPanel, {}, true);
+            }
+        }
+
+        Row {
+            id: transport
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            DockIconButton {
+                objectName: "dockPrevious"
+                iconName: "skipPrevious"
+                enabled: PlayerRules.previousEnabled(PlaybackBloc.queuePosition, PlaybackBloc.queueLength)
+                onClicked: PlaybackBloc.previous()
+            }
+            DockIconButton {
+                objectName: "dockBack"
+                iconName: "replay"
+                enabled: dock.active
+                onClicked: PlaybackBloc.seekBy(-10000)
+            }
+            DockIconButton {
+                objectName: "dockPlayPause"
+                iconName: PlaybackBloc.playing ? "pause" : "play"
+                filled: true
+                diameter: 42
+                enabled: dock.active
+                onClicked: PlaybackBloc.togglePlayPause()
+            }
+            DockIconButton {
+                objectName: "dockForward"
+                iconName: "forward"
+                enabled: dock.active
+                onClicked: PlaybackBloc.seekBy(10000)
+            }
+            DockIconButton {
+                objectName: "dockNext"
+                iconName: "skipNext"
+                enabled: PlayerRules.nextEnabled(PlaybackBloc.queuePosition, PlaybackBloc.queueLength)
+                onClicked: PlaybackBloc.next()
+            }
+        }
+
+        Column {
+            id: timeline
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(120, row.width - x - rightSide.width - row.spacing)
+            spacing: 0
+            Text {
+                objectName: "dockTitle"
+                width: parent.width
+                text: dock.active ? PlaybackBloc.title : "Tidelark"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: Theme.onSurface
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                font.bold: true
+            }
+            Row {
+                width: parent.width
+                spacing: 8
+                Text {
+                    id: elapsed
+                    objectName: "dockElapsed"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: PlayerRules.dockTime(PlaybackBloc.position)
+                    color: Theme.bodyMediumColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                    font.features: { "tnum": 1 }
+                }
+                Slider {
+                    id: timelineSlider
+                    objectName: "dockTimeline"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - elapsed.width - remaining.width - 2 * parent.spacing
+                    from: 0
+                    to: 1
+                    enabled: dock.seekable
+                    focusPolicy: Qt.NoFocus
+                    // A drag takes the value over; the binding resumes on release.
+                    Binding on value {
+                        when: !timelineSlider.pressed
+                        value: PlayerRules.timelineFraction(PlaybackBloc.position, PlaybackBloc.duration)
+                        restoreMode: Binding.RestoreNone
+                    }
+                    onMoved: PlaybackBloc.seek(PlayerRules.seekTarget(value, PlaybackBloc.duration))
+                }
+                Text {
+                    id: remaining
+                    objectName: "dockRemaining"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "-" + PlayerRules.dockTime(PlayerRules.remainingMs(PlaybackBloc.position, PlaybackBloc.duration))
+                    color: Theme.bodyMediumColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                    font.features: { "tnum": 1 }
+                }
+            }
+        }
+
+        Row {
+            id: rightSide
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                ScreenIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "music"
+                    size: 16
+                    color: Theme.bodyMediumColor
+                }
+                Slider {
+                    id: bgmSlider
+                    objectName: "dockBgm"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 88
+                    from: 0.1
+                    to: 0.2
+                    enabled: dockState.bgmReady
+                    focusPolicy: Qt.NoFocus
+                    Binding on value {
+                        when: !bgmSlider.pressed
+                        value: dockState.bgmVolume
+                        restoreMode: Binding.RestoreNone
+                    }
+                    onMoved: dockState.setBgmVolume(value)
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: qsTrId("dock.bgm")
+                }
+            }
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                DockIconButton {
+                    objectName: "dockMute"
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: dockState.muted ? "mute" : "volume"
+                    enabled: dockState.volumeReady
+                    onClicked: dockState.toggleMute()
+                }
+                Slider {
+                    id: volumeSlider
+                    objectName: "dockVolume"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 92
+                    from: 0
+                    to: 1
+                    enabled: dockState.volumeReady
+                    focusPolicy: Qt.NoFocus
+                    Binding on value {
+                        when: !volumeSlider.pressed
+                        value: dockState.volume
+                        restoreMode: Binding.RestoreNone
+                    }
+                    onMoved: dockState.setVolume(value)
+                }
+            }
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Repeater {
+                    model: ["UK", "EN", "ES"]
+                    delegate: AbstractButton {
+                        required property string modelData
+                        objectName: "languageChip" + modelData
+                        readonly property bool current: L10n.displayCode === modelData
+                        width: 38
+                        height: 28
+                        onClicked: dockState.chooseLanguage(modelData)
+                        background: Rectangle {
+                            radius: 14
+                            color: parent.current ? Theme.accent
+                                                  : (parent.hovered ? Qt.rgba(1, 1, 1, Theme.dark ? 0.08 : 0) : "transparent")
+                            border.width: parent.current ? 0 : 1
+                            border.color: Theme.dark ? Qt.rgba(1, 1, 1, 0.2) : Qt.rgba(0, 0, 0, 0.15)
+                        }
+                        contentItem: Text {
+                            text: modelData
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            color: parent.current ? "white" : Theme.onSurface
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 11
+                            font.bold: parent.current
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: settingsPanel
+        Rectangle {
+            property var dialog
+            width: Math.min(480, dock.Window.width - 48)
+            height: Math.min(720, dock.Window.height - 48)
+            radius: 24
+            color: Theme.surface
+            clip: true
+            Loader {
+                anchors.fill: parent
+                sourceComponent: dock.settingsPage
+            }
+            DockIconButton {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 10
+                iconName: "close"
+                tip: qsTrId("dock.close")
+                onClicked: if (parent.dialog) parent.dialog.done(undefined)
+            }
+        }
+    }
 }

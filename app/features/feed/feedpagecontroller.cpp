@@ -1,0 +1,105 @@
+#include "feedpagecontroller.h"
+
+#include "data/models/appregions.h"
+#include "data/storage/articlelistenprogress.h"
+#include "features/feed/feedbloc.h"
+#include "features/profile/languagebloc.h"
+#include "features/profile/profilebloc.h"
+#include "l10n/l10n.h"
+
+FeedPageController::FeedPageController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+FeedPageController::~FeedPageController()
+{
+    m_refreshLimit.cancel();
+    QObject::disconnect(m_refreshWatch);
+}
+
+QStringList FeedPageController::regionList(const std::optional<QString> &region)
+{
+    if (!region)
+        return {};
+    const std::optional<QString> normalized = AppRegions::normalize(*region);
+    return normalized ? QStringList{*normalized} : QStringList{};
+}
+
+void FeedPageController::componentComplete()
+{
+    m_complete = true;
+    ArticleListenProgress::instance().ensureLoaded();
+    ProfileBloc &profile = ProfileBloc::instance();
+    m_categories = profile.state().selectedCategories;
+    m_region = profile.state().preferredRegion.value_or(QString());
+    connect(&profile, &BlocBase::stateChanged, this, &FeedPageController::onProfileChanged);
+    connect(&LanguageBloc::instance(), &LanguageBloc::languageCodeChanged, this,
+            &FeedPageController::onLanguageChanged);
+    if (!m_given) {
+        m_own = new FeedBloc(this);
+        m_own->loadFor(L10n::instance().language(), m_categories, regionList(profile.state().preferredRegion));
+        Q_EMIT blocChanged();
+    }
+}
+
+void FeedPageController::setFeedBloc(FeedBloc *bloc)
+{
+    if (bloc == m_given)
+        return;
+    finishRefresh();
+    m_given = bloc;
+    Q_EMIT blocChanged();
+}
+
+FeedBloc *FeedPageController::bloc() const
+{
+    return m_given ? m_given.data() : m_own;
+}
+
+void FeedPageController::onProfileChanged()
+{
+    const ProfileState &state = ProfileBloc::instance().state();
+    const QString region = state.preferredRegion.value_or(QString());
+    const bool newCategories = state.selectedCategories.constData() != m_categories.constData()
+                               || state.selectedCategories.size() != m_categories.size();
+    const bool newRegion = region != m_region;
+    m_categories = state.selectedCategories;
+    m_region = region;
+    if ((newCategories || newRegion) && bloc())
+        bloc()->refreshFor(L10n::instance().language(), m_categories, regionList(state.preferredRegion));
+}
+
+void FeedPageController::onLanguageChanged(const QString &code)
+{
+    // The language only: the controller reads the filters itself and shows its loading state.
+    if (FeedBloc *b = bloc())
+        b->load(code);
+}
+
+void FeedPageController::refresh()
+{
+    FeedBloc *b = bloc();
+    if (!b || m_refreshing)
+        return;
+    m_refreshing = true;
+    Q_EMIT refreshingChanged();
+    // Subscribe first, so an answer published while refreshing is not missed.
+    m_refreshWatch = connect(b, &BlocBase::stateChanged, this, [this, b] {
+        const auto status = b->status();
+        if (status == FeedBloc::Status::Loaded || status == FeedBloc::Status::Error)
+            finishRefresh();
+    });
+    m_refreshLimit = Scheduler::instance().singleShot(kRefreshLimit, this, [this] { finishRefresh(); });
+    b->refresh(L10n::instance().language());
+}
+
+void FeedPageController::finishRefresh()
+{
+    m_refreshLimit.cancel();
+    QObject::disconnect(m_refreshWatch);
+    if (m_refreshing) {
+        m_refreshing = false;
+        Q_EMIT refreshingChanged();
+    }
+}

@@ -1,0 +1,216 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Tidelark
+
+// One story in the feed: picture with source pill and hot badge, title, description and the
+// digest, listen and share buttons. Its buttons follow cheap per-story checks, so a change of
+// what plays or what is saved redraws only the cards concerned.
+Item {
+    id: card
+
+    property var item
+    /// Pushes the reader outside the desktop screen.
+    signal openRequested(var item)
+
+    readonly property string language: L10n.language
+    // Resolved against the parent so that a card built before it is placed still finds the scope.
+    readonly property var selection: DesktopArticleSelection.maybeOf(parent)
+    readonly property bool desktop: selection !== null
+    readonly property bool selected: desktop && item && selection.selectedId === item.id
+    readonly property string localTitle: item ? item.titleFor(language) : ""
+    readonly property bool saved: item !== undefined && SavedBloc.status === SavedBloc.Loaded && SavedBloc.isSaved(item.id)
+    readonly property bool playingThis: item !== undefined && PlaybackBloc.articleRevision >= 0
+                                        && PlaybackBloc.isPlayingArticle(item.id, localTitle)
+    readonly property real sideMargin: desktop ? 10 : 16
+
+    implicitHeight: frame.height + 16
+
+    RectangularGlow {
+        anchors.fill: frame
+        visible: card.selected || (card.item && card.item.isHot)
+        glowRadius: 10
+        spread: 0.1
+        cornerRadius: frame.radius + glowRadius
+        color: card.selected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.35)
+                             : Qt.rgba(0.9, 0.22, 0.21, 0.28)
+    }
+
+    Rectangle {
+        id: frame
+        x: card.sideMargin
+        y: 8
+        width: card.width - 2 * card.sideMargin
+        height: content.height
+        radius: 20
+        color: Theme.dark ? Qt.rgba(1, 1, 1, 0.045) : "white"
+        border.width: card.selected || (card.item && card.item.isHot) ? 1.5 : 0.8
+        border.color: card.selected ? Theme.accent
+                    : (card.item && card.item.isHot) ? "#E53935" : Theme.glassBorder
+        Behavior on border.color { ColorAnimation { duration: 150 } }
+
+        TapHandler {
+            onTapped: {
+                if (!DesktopArticleSelection.trySelect(card, card.item))
+                    card.openRequested(card.item);
+            }
+        }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+        Column {
+            id: content
+            width: parent.width
+
+            Item {
+                width: parent.width
+                height: Math.round(width * 9 / 16)
+
+                ArticleImage {
+                    id: picture
+                    objectName: "cardPicture"
+                    anchors.fill: parent
+                    anchors.margins: 1
+                    url: card.item ? card.item.imageUrl : ""
+                    cacheWidth: 720
+                    cacheHeight: 405
+                    radius: 19
+                    fallbackIconSize: 50
+                }
+                Rectangle {
+                    id: sourcePill
+                    x: 12
+                    y: 12
+                    height: 26
+                    radius: 13
+                    width: Math.min(pillRow.implicitWidth + 20,
+                                    parent.width - 24 - (hotBadge.visible ? hotBadge.width + 8 : 0))
+                    color: Qt.rgba(0, 0, 0, 0.55)
+                    Row {
+                        id: pillRow
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 10
+                        width: parent.width - 20
+                        spacing: 5
+                        ScreenIcon { anchors.verticalCenter: parent.verticalCenter; name: "link"; size: 13; color: "white" }
+                        Text {
+                            objectName: "sourceLabel"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, pillRow.width - 18 - ageLabel.implicitWidth - 10)
+                            text: card.item ? (card.item.isOriginal ? qsTrId("feed.original") : card.item.sourceName) : ""
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            color: "white"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                        }
+                        Text {
+                            id: ageLabel
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: card.item ? "• " + card.item.displayTimeAgoFor(card.language) : ""
+                            color: Qt.rgba(1, 1, 1, 0.8)
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+
+                Rectangle {
+                    id: hotBadge
+                    visible: card.item !== undefined && card.item.isHot
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 12
+                    height: 26
+                    radius: 13
+                    width: hotRow.implicitWidth + 18
+                    color: "#E53935"
+                    Row {
+                        id: hotRow
+                        anchors.centerIn: parent
+                        spacing: 4
+                        ScreenIcon { anchors.verticalCenter: parent.verticalCenter; name: "flame"; size: 13; color: "white" }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTrId("feed.hot")
+                            color: "white"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            font.bold: true
+                        }
+                    }
+                }
+            }
+
+            Item { width: 1; height: 14 }
+
+            Text {
+                objectName: "cardTitle"
+                x: 16
+                width: parent.width - 32
+                text: UiHelpers.formatHeadlineNoWidow(card.localTitle)
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                color: Theme.headlineColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 18
+                font.bold: true
+                lineHeight: 1.1
+            }
+
+            Item { width: 1; height: 8 }
+
+            Text {
+                x: 16
+                width: parent.width - 32
+                text: card.item ? UiHelpers.formatHeadlineNoWidow(card.item.descriptionFor(card.language)) : ""
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                color: Theme.bodyMediumColor
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyMediumSize
+                lineHeight: 1.15
+            }
+
+            Item { width: 1; height: 14 }
+
+            Row {
+                id: actions
+                x: 12
+                width: parent.width - 24
+                spacing: 8
+                readonly property real buttonWidth: (width - 2 * spacing) / 3
+
+                GlassActionButton {
+                    objectName: "digestButton"
+                    width: actions.buttonWidth
+                    primary: true
+                    compact: card.desktop
+                    iconName: card.saved ? "check" : "plus"
+                    text: card.saved ? qsTrId("feed.inDigest") : qsTrId("feed.addDigest")
+                    onClicked: SavedBloc.toggleSaved(card.item)
+                }
+                GlassActionButton {
+                    objectName: "listenButton"
+                    width: actions.buttonWidth
+                    compact: card.desktop
+                    iconName: card.playingThis ? "pause" : "play"
+                    text: card.playingThis ? qsTrId("feed.playing") : qsTrId("feed.listen")
+                    onClicked: PlaybackBloc.listenTo(card.item, card.language)
+                }
+                GlassActionButton {
+                    objectName: "shareButton"
+                    width: actions.buttonWidth
+                    compact: card.desktop
+                    iconName: "share"
+                    text: qsTrId("feed.share")
+                    onClicked: StoryActions.showArticleShareSheet(card.item)
+                }
+            }
+
+            Item { width: 1; height: 12 }
+        }
+    }
+}

@@ -1,0 +1,47 @@
+#include "readmarker.h"
+
+#include "data/storage/articlereadtracker.h"
+
+ReadMarker::ReadMarker(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ReadMarker::~ReadMarker()
+{
+    m_timer.cancel();
+}
+
+void ReadMarker::componentComplete()
+{
+    m_complete = true;
+    ArticleReadTracker::instance().ensureLoaded();
+    arm();
+}
+
+void ReadMarker::setArticleId(const QString &id)
+{
+    if (id == m_articleId)
+        return;
+    m_articleId = id;
+    Q_EMIT articleIdChanged();
+    // Another story shown here gets its own full ten seconds.
+    if (m_complete)
+        arm();
+}
+
+void ReadMarker::arm()
+{
+    m_timer.cancel();
+    if (m_marked) {
+        m_marked = false;
+        Q_EMIT markedChanged();
+    }
+    if (m_articleId.isEmpty())
+        return;
+    m_timer = Scheduler::instance().singleShot(kDelay, this, [this] {
+        ArticleReadTracker::instance().mark(m_articleId);
+        m_marked = true;
+        Q_EMIT markedChanged();
+    });
+}

@@ -1,0 +1,86 @@
+#include "storyactions.h"
+
+#include "core/appconfig.h"
+#include "l10n/l10n.h"
+#include "theme/snackbar.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+QString normalized(const QString &category)
+{
+    return category.trimmed().toLower();
+}
+
+} // namespace
+
+QString StoryActions::copyLinkText(const FeedItem &item, const QString &siteUrl)
+{
+    const QString title = item.title().trimmed();
+    if (title.isEmpty())
+        return siteUrl;
+    return title + u'\n' + siteUrl;
+}
+
+void StoryActions::showArticleShareSheet(const FeedItem &item)
+{
+    if (!item.isValid())
+        return;
+    const FeedItem localized = item.forLanguage(L10n::instance().language());
+    const QString text = copyLinkText(localized, AppConfig::instance().siteUrl().toString());
+    if (auto *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+    SnackBar::instance().show(qtTrId("share.linkCopied"), SnackBar::Kind::Success);
+}
+
+QStringList StoryActions::orderedCategories(const FeedItem &item, const QStringList &subscribed)
+{
+    QStringList raw = item.categories();
+    if (raw.isEmpty())
+        raw = QStringList{item.category()};
+    QStringList unique;
+    QSet<QString> seen;
+    for (const QString &c : raw) {
+        const QString trimmed = c.trimmed();
+        if (trimmed.isEmpty() || seen.contains(trimmed.toLower()))
+            continue;
+        seen.insert(trimmed.toLower());
+        unique.append(trimmed);
+    }
+    QStringList first;
+    QStringList rest;
+    for (const QString &c : unique)
+        (isSubscribed(c, subscribed) ? first : rest).append(c);
+    return first + rest;
+}
+
+bool StoryActions::isSubscribed(const QString &category, const QStringList &subscribed)
+{
+    const QString key = normalized(category);
+    return std::any_of(subscribed.begin(), subscribed.end(),
+                       [&](const QString &s) { return normalized(s) == key; });
+}
+
+StoryActions::OpenResult StoryActions::openAddress(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty()) {
+        SnackBar::instance().show(qtTrId("details.noLink"));
+        return OpenResult::Empty;
+    }
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return OpenResult::Invalid;
+    if (!QDesktopServices::openUrl(url)) {
+        SnackBar::instance().show(qtTrId("details.linkFailed"));
+        return OpenResult::Failed;
+    }
+    return OpenResult::Opened;
+}

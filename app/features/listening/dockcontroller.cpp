@@ -1,0 +1,87 @@
+#include "dockcontroller.h"
+
+#include "core/logging.h"
+#include "core/preferencestore.h"
+#include "data/storage/audiosettingsprefs.h"
+#include "features/listening/playbackbloc.h"
+#include "features/listening/playerrules.h"
+#include "features/listening/radiobedservice.h"
+#include "features/profile/languagebloc.h"
+#include "features/profile/profilebloc.h"
+#include "l10n/applocalizations.h"
+#include "platform/audioplayerasync.h"
+
+using namespace Qt::StringLiterals;
+
+DockController::DockController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void DockController::restore()
+{
+    const double saved = PreferenceStore::instance().getDouble(QString::fromLatin1(kMasterVolumeKey)).value_or(1.0);
+    m_volume = PlayerRules::clampMasterVolume(saved);
+    if (PlayerRules::isAudible(m_volume))
+        m_lastAudible = m_volume;
+    m_volumeReady = true;
+    Q_EMIT volumeChanged();
+    PlaybackBloc::instance().applyMasterVolume(m_volume);
+
+    m_bgmVolume = PlayerRules::clampBackgroundVolume(AudioSettingsPrefs().backgroundMusicVolume());
+    m_bgmReady = true;
+    Q_EMIT bgmChanged();
+}
+
+bool DockController::isMuted() const
+{
+    return !PlayerRules::isAudible(m_volume);
+}
+
+void DockController::setVolume(double volume)
+{
+    const double v = PlayerRules::clampMasterVolume(volume);
+    m_volume = v;
+    if (PlayerRules::isAudible(v))
+        m_lastAudible = v;
+    Q_EMIT volumeChanged();
+    PlaybackBloc::instance().applyMasterVolume(v);
+    try {
+        PreferenceStore::instance().setDouble(QString::fromLatin1(kMasterVolumeKey), v);
+    } catch (const std::exception &e) {
+        // The volume still applies for this run.
+        logTagged(u"[Dock] ", u"could not save the volume: "_s + QString::fromUtf8(e.what()));
+    }
+}
+
+void DockController::toggleMute()
+{
+    if (PlayerRules::isAudible(m_volume)) {
+        m_lastAudible = m_volume;
+        setVolume(0.0);
+    } else {
+        setVolume(PlayerRules::isAudible(m_lastAudible) ? m_lastAudible : 1.0);
+    }
+}
+
+void DockController::setBgmVolume(double volume)
+{
+    const double v = PlayerRules::clampBackgroundVolume(volume);
+    m_bgmVolume = v;
+    Q_EMIT bgmChanged();
+    try {
+        AudioSettingsPrefs().setBackgroundMusicVolume(v);
+    } catch (const std::exception &e) {
+        logTagged(u"[Dock] ", u"could not save the music volume: "_s + QString::fromUtf8(e.what()));
+    }
+    fireAndForget(RadioBedService::instance().applyVolume(v));
+}
+
+void DockController::chooseLanguage(const QString &code)
+{
+    const QLocale chosen = localeFromLanguageCode(code);
+    if (chosen.language() != LanguageBloc::instance().locale().language())
+        PlaybackBloc::instance().cutPlaybackImmediate();
+    LanguageBloc::instance().setLanguage(code);
+    ProfileBloc::instance().selectLanguage(code.toLower());
+}
