@@ -261,5 +261,73 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message id="setup.languageTitle">
+        <source>Select Language</source>
+        <translation>Select Language</translation>
+    </message>
+    <message id="setup.languageNote">
+        <source>Choose your preferred language.</source>
+        <translation>Choose your preferred language.</translation>
+    </message>
+    <message id="setup.regionTitle">
+        <source>Select Your Region</source>
+        <translation>Select Your Region</translation>
+    </message>
+    <message id="setup.regionNote">
+        <source>Your feed prioritizes news from your region, then global and other regions.</source>
+        <translation>Your feed prioritizes news from your region, then global and other regions.</translation>
+    </message>
+    <message id="setup.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Favorite Categories</translation>
+    </message>
+    <message id="setup.categoriesNote">
+        <source>Personalize your feed and daily digests</source>
+        <translation>Personalize your feed and daily digests</translation>
+    </message>
+    <message id="setup.minCategories">
+        <source>Select at least 3 categories to continue (%1/3 selected)</source>
+        <translation>Select at least 3 categories to continue (%1/3 selected)</translation>
+    </message>
+    <message id="setup.continue">
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message id="setup.lang.en">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="setup.lang.uk">
+        <source>Ukrainian</source>
+        <translation>Ukrainian</translation>
+    </message>
+    <message id="setup.lang.es">
+        <source>Spanish</source>
+        <translation>Spanish</translation>
+    </message>
+    <message id="main.login">
+        <source>Log In</source>
+        <translation>Log In</translation>
+    </message>
+    <message id="desk.myDigest">
+        <source>My Digest</source>
+        <translation>My Digest</translation>
+    </message>
+    <message id="desk.segments">
+        <source>Segments</source>
+        <translation>Segments</translation>
+    </message>
+    <message id="desk.newsFeed">
+        <source>News Feed</source>
+        <translation>News Feed</translation>
+    </message>
+    <message id="desk.originals">
+        <source>Tidelark Originals</source>
+        <translation>Tidelark Originals</translation>
+    </message>
+    <message id="desk.read">
+        <source>Read</source>
+        <translation>Read</translation>
+    </message>
 </context>
 </TS>

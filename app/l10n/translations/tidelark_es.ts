@@ -261,5 +261,73 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message id="setup.languageTitle">
+        <source>Select Language</source>
+        <translation>Selecciona el idioma</translation>
+    </message>
+    <message id="setup.languageNote">
+        <source>Choose your preferred language.</source>
+        <translation>Elige tu idioma preferido.</translation>
+    </message>
+    <message id="setup.regionTitle">
+        <source>Select Your Region</source>
+        <translation>Selecciona tu región</translation>
+    </message>
+    <message id="setup.regionNote">
+        <source>Your feed prioritizes news from your region, then global and other regions.</source>
+        <translation>Tu feed prioriza las noticias de tu región y luego las globales y de otras regiones.</translation>
+    </message>
+    <message id="setup.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Categorías favoritas</translation>
+    </message>
+    <message id="setup.categoriesNote">
+        <source>Personalize your feed and daily digests</source>
+        <translation>Personaliza tu feed y resúmenes diarios</translation>
+    </message>
+    <message id="setup.minCategories">
+        <source>Select at least 3 categories to continue (%1/3 selected)</source>
+        <translation>Selecciona al menos 3 categorías para continuar (%1/3 seleccionadas)</translation>
+    </message>
+    <message id="setup.continue">
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+    <message id="setup.lang.en">
+        <source>English</source>
+        <translation>Inglés</translation>
+    </message>
+    <message id="setup.lang.uk">
+        <source>Ukrainian</source>
+        <translation>Ucraniano</translation>
+    </message>
+    <message id="setup.lang.es">
+        <source>Spanish</source>
+        <translation>Español</translation>
+    </message>
+    <message id="main.login">
+        <source>Log In</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message id="desk.myDigest">
+        <source>My Digest</source>
+        <translation>Mi Digest</translation>
+    </message>
+    <message id="desk.segments">
+        <source>Segments</source>
+        <translation>Segmentos</translation>
+    </message>
+    <message id="desk.newsFeed">
+        <source>News Feed</source>
+        <translation>Noticias</translation>
+    </message>
+    <message id="desk.originals">
+        <source>Tidelark Originals</source>
+        <translation>Tidelark Originals</translation>
+    </message>
+    <message id="desk.read">
+        <source>Read</source>
+        <translation>Leer</translation>
+    </message>
 </context>
 </TS>

@@ -261,5 +261,73 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message id="setup.languageTitle">
+        <source>Select Language</source>
+        <translation>Виберіть мову</translation>
+    </message>
+    <message id="setup.languageNote">
+        <source>Choose your preferred language.</source>
+        <translation>Оберіть бажану мову.</translation>
+    </message>
+    <message id="setup.regionTitle">
+        <source>Select Your Region</source>
+        <translation>Виберіть ваш регіон</translation>
+    </message>
+    <message id="setup.regionNote">
+        <source>Your feed prioritizes news from your region, then global and other regions.</source>
+        <translation>Ваша стрічка спершу показує новини вашого регіону, потім світові та з інших регіонів.</translation>
+    </message>
+    <message id="setup.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Улюблені категорії</translation>
+    </message>
+    <message id="setup.categoriesNote">
+        <source>Personalize your feed and daily digests</source>
+        <translation>Налаштуйте стрічку та щоденні дайджести</translation>
+    </message>
+    <message id="setup.minCategories">
+        <source>Select at least 3 categories to continue (%1/3 selected)</source>
+        <translation>Оберіть щонайменше 3 категорії, щоб продовжити (%1/3 вибрано)</translation>
+    </message>
+    <message id="setup.continue">
+        <source>Continue</source>
+        <translation>Продовжити</translation>
+    </message>
+    <message id="setup.lang.en">
+        <source>English</source>
+        <translation>Англійська</translation>
+    </message>
+    <message id="setup.lang.uk">
+        <source>Ukrainian</source>
+        <translation>Українська</translation>
+    </message>
+    <message id="setup.lang.es">
+        <source>Spanish</source>
+        <translation>Іспанська</translation>
+    </message>
+    <message id="main.login">
+        <source>Log In</source>
+        <translation>Увійти</translation>
+    </message>
+    <message id="desk.myDigest">
+        <source>My Digest</source>
+        <translation>Мій дайджест</translation>
+    </message>
+    <message id="desk.segments">
+        <source>Segments</source>
+        <translation>Сегменти</translation>
+    </message>
+    <message id="desk.newsFeed">
+        <source>News Feed</source>
+        <translation>Стрічка новин</translation>
+    </message>
+    <message id="desk.originals">
+        <source>Tidelark Originals</source>
+        <translation>Оригінали Tidelark</translation>
+    </message>
+    <message id="desk.read">
+        <source>Read</source>
+        <translation>Читати</translation>
+    </message>
 </context>
 </TS>
