@@ -53,6 +53,11 @@ ApplicationWindow {
 
     function openPage(name) {
         const pages = { login: login, onboarding: onboarding, welcome: welcome };
+        if (name === "inbox") {
+            Navigator.replaceAll(login);
+            Navigator.push(inbox, { email: "new@example.com" });
+            return;
+        }
         if (name === "login over another page") {
             Navigator.replaceAll(base);
             Navigator.push(login);
@@ -71,6 +76,7 @@ ApplicationWindow {
     Component { id: login; LoginPage {} }
     Component { id: onboarding; OnboardingPage {} }
     Component { id: welcome; WelcomePage {} }
+    Component { id: inbox; CheckYourInboxPage {} }
 
     Item {
         id: frame
@@ -97,6 +103,27 @@ void collectItems(QQuickItem *root, QList<QQuickItem *> &out)
     for (QQuickItem *child : children)
         collectItems(child, out);
 }
+
+// Only the confirmation resend is scripted; it waits at the gate until the test releases it.
+class ResendRepository final : public AppRepository
+{
+public:
+    ResendRepository(PreferenceStore &store, LinkOpener &opener)
+        : AppRepository(m_client, store, opener)
+    {
+        gate.holding = true;
+    }
+    QCoro::Task<> resendSignUpConfirmation(QString email) override
+    {
+        calls.append(email);
+        co_await gate.pass(u"resend"_s);
+    }
+    CallGate gate;
+    QStringList calls;
+
+private:
+    FakeSupabaseClient m_client;
+};
 
 User makeUser()
 {
@@ -404,6 +431,45 @@ private Q_SLOTS:
         // The register page was replaced, so going back lands on the login page.
         click(u"inboxBack"_s);
         QCOMPARE(topName(), u"loginPage"_s);
+    }
+
+    void resendSendsOnceAtATime_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("snack");
+        QTest::newRow("sent") << false << u"Verification email sent. Check your inbox."_s;
+        QTest::newRow("refused") << true << u"Email rate limit exceeded"_s;
+    }
+    void resendSendsOnceAtATime()
+    {
+        QFETCH(bool, fails);
+        QFETCH(QString, snack);
+        ResendRepository repository(m_rig->prefs.store(), m_rig->opener);
+        AccountService service(&repository, &m_rig->opener, &m_rig->prefs.store());
+        AccountService::setInstance(&service);
+
+        start(u"inbox"_s);
+        click(u"inboxResend"_s);
+        click(u"inboxResend"_s); // while the first is on its way
+        QCOMPARE(repository.calls, QStringList{u"new@example.com"_s});
+        QVERIFY(!item(u"inboxResend"_s)->isEnabled());
+        QVERIFY(item(u"inboxResendBusy"_s)->isVisible());
+
+        if (fails)
+            QVERIFY(repository.gate.fail(u"resend"_s, std::make_exception_ptr(AuthException(snack, u"429"_s))));
+        else
+            QVERIFY(repository.gate.release(u"resend"_s));
+        settle();
+        QCOMPARE(shownSnack(), snack);
+        QVERIFY(item(u"inboxResend"_s)->isEnabled());
+        QCOMPARE(text(u"inboxResend"_s), u"Resend Email"_s);
+
+        // No waiting period: a second resend goes out at once.
+        click(u"inboxResend"_s);
+        QCOMPARE(repository.calls.size(), 2);
+        m_window.reset();
+        m_engine.reset();
+        AccountService::setInstance(&m_rig->service);
     }
 
     void forgotPasswordDialog_data()
