@@ -33,12 +33,13 @@ import Tidelark
 
 QtObject {
     function open(name) {
-        const pages = { onboarding: onboarding, login: login, welcome: welcome };
+        const pages = { onboarding: onboarding, login: login, welcome: welcome, register: register };
         Navigator.replaceAll(pages[name]);
     }
     property Component onboarding: Component { OnboardingPage {} }
     property Component login: Component { LoginPage {} }
     property Component welcome: Component { WelcomePage {} }
+    property Component register: Component { RegisterPage {} }
 }
 )";
 
@@ -80,6 +81,7 @@ private Q_SLOTS:
         QTest::newRow("onboarding") << u"onboarding"_s << u"onboardingPage"_s;
         QTest::newRow("login") << u"login"_s << u"loginPage"_s;
         QTest::newRow("welcome") << u"welcome"_s << u"welcomePage"_s;
+        QTest::newRow("register") << u"register"_s << u"registerPage"_s;
     }
     void pageDrawsInTheFrame()
     {

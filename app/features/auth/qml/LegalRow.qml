@@ -24,6 +24,9 @@ Row {
         checked: row.checked
         focusPolicy: Qt.StrongFocus
         padding: 0
+        // The box alone: the label beside it is a separate text.
+        implicitWidth: 22
+        implicitHeight: 22
         Accessible.name: qsTrId("register.agree") + " " + row.linkText
         // The row owns the flag; the box only reports the click.
         onClicked: row.toggled()
