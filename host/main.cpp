@@ -1,4 +1,5 @@
 #include "main/appsetup.h"
+#include "main/startup.h"
 #include "platform/deeplinkreceiver.h"
 #include "platform/singleinstance.h"
 
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Tidelark"_s);
     QGuiApplication::setOrganizationName(u"Tidelark"_s);
     // A launch by the browser's "tidelark://" redirect hands its link to the program that
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     engine.addImportPath(u"qrc:/qt/qml"_s); // where the Tidelark module lives; not a default in Qt 6.4
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
+    // Start-up runs on the event loop; it loads the window as its last step.
+    auto startUp = runStartUp(engine);
     return QGuiApplication::exec();
 }

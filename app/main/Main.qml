@@ -43,7 +43,7 @@ ApplicationWindow {
         AppStackView {
             id: navigator
             anchors.fill: parent
-            initialItem: HomePlaceholder {}
+            initialItem: SplashScreen {}
         }
     }
 
@@ -59,6 +59,18 @@ ApplicationWindow {
         anchors.fill: parent
         window: appWindow
         z: 10
+    }
+
+    Component { id: mainScreenPage; MainScreen {} }
+    // Straight to the main screen, past the splash (screenshots of the shell).
+    function showMainScreen() {
+        Navigator.replaceAll(mainScreenPage);
+    }
+    // Keeps the splash where it is (screenshots of the splash).
+    function holdSplash() {
+        const page = navigator.currentItem;
+        if (page && page.router)
+            page.router.stop();
     }
 
     Component.onCompleted: {

@@ -364,6 +364,267 @@
     <message id="share.linkCopied">
         <source>Link copied</source>
         <translation>Link copied</translation>
+    <message id="setup.languageTitle">
+        <source>Select Language</source>
+        <translation>Select Language</translation>
+    </message>
+    <message id="setup.languageNote">
+        <source>Choose your preferred language.</source>
+        <translation>Choose your preferred language.</translation>
+    </message>
+    <message id="setup.regionTitle">
+        <source>Select Your Region</source>
+        <translation>Select Your Region</translation>
+    </message>
+    <message id="setup.regionNote">
+        <source>Your feed prioritizes news from your region, then global and other regions.</source>
+        <translation>Your feed prioritizes news from your region, then global and other regions.</translation>
+    </message>
+    <message id="setup.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Favorite Categories</translation>
+    </message>
+    <message id="setup.categoriesNote">
+        <source>Personalize your feed and daily digests</source>
+        <translation>Personalize your feed and daily digests</translation>
+    </message>
+    <message id="setup.minCategories">
+        <source>Select at least 3 categories to continue (%1/3 selected)</source>
+        <translation>Select at least 3 categories to continue (%1/3 selected)</translation>
+    </message>
+    <message id="setup.continue">
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message id="setup.lang.en">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="setup.lang.uk">
+        <source>Ukrainian</source>
+        <translation>Ukrainian</translation>
+    </message>
+    <message id="setup.lang.es">
+        <source>Spanish</source>
+        <translation>Spanish</translation>
+    </message>
+    <message id="main.login">
+        <source>Log In</source>
+        <translation>Log In</translation>
+    </message>
+    <message id="desk.myDigest">
+        <source>My Digest</source>
+        <translation>My Digest</translation>
+    </message>
+    <message id="desk.segments">
+        <source>Segments</source>
+        <translation>Segments</translation>
+    </message>
+    <message id="desk.newsFeed">
+        <source>News Feed</source>
+        <translation>News Feed</translation>
+    </message>
+    <message id="desk.originals">
+        <source>Tidelark Originals</source>
+        <translation>Tidelark Originals</translation>
+    </message>
+    <message id="desk.read">
+        <source>Read</source>
+        <translation>Read</translation>
+    <!-- Sign-in page -->
+    <message id="account.back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="account.showPassword">
+        <source>Show password</source>
+        <translation>Show password</translation>
+    </message>
+    <message id="signin.tagline">
+        <source>Your Personal AI-Powered
+News Aggregator</source>
+        <translation>Your Personal AI-Powered
+News Aggregator</translation>
+    </message>
+    <message id="signin.subtitle">
+        <source>Read and listen only to the news you want.</source>
+        <translation>Read and listen only to the news you want.</translation>
+    </message>
+    <message id="signin.email">
+        <source>Email Address</source>
+        <translation>Email Address</translation>
+    </message>
+    <message id="signin.password">
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message id="signin.forgot">
+        <source>Forgot Password?</source>
+        <translation>Forgot Password?</translation>
+    </message>
+    <message id="signin.signIn">
+        <source>Sign In</source>
+        <translation>Sign In</translation>
+    </message>
+    <message id="signin.noAccount">
+        <source>Don't have an account? </source>
+        <translation>Don't have an account? </translation>
+    </message>
+    <message id="signin.signUp">
+        <source>Sign Up</source>
+        <translation>Sign Up</translation>
+    </message>
+    <message id="signin.explore">
+        <source>Explore without an account</source>
+        <translation>Explore without an account</translation>
+    </message>
+    <message id="signin.fillAll">
+        <source>Please fill in all fields.</source>
+        <translation>Please fill in all fields.</translation>
+    </message>
+    <message id="signin.cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="signin.sendReset">
+        <source>Send Reset Link</source>
+        <translation>Send Reset Link</translation>
+    </message>
+    <!-- Registration page -->
+    <message id="register.title">
+        <source>Create Account</source>
+        <translation>Create Account</translation>
+    </message>
+    <message id="register.subtitle">
+        <source>Join Tidelark to start your personalized audio news journey.</source>
+        <translation>Join Tidelark to start your personalized audio news journey.</translation>
+    </message>
+    <message id="register.agree">
+        <source>I agree to the</source>
+        <translation>I agree to the</translation>
+    </message>
+    <message id="register.terms">
+        <source>Terms of Service</source>
+        <translation>Terms of Service</translation>
+    </message>
+    <message id="register.privacy">
+        <source>Privacy Policy</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message id="register.weakPassword">
+        <source>Password must be at least 6 characters long.</source>
+        <translation>Password must be at least 6 characters long.</translation>
+    </message>
+    <message id="register.haveAccount">
+        <source>Already have an account? </source>
+        <translation>Already have an account? </translation>
+    </message>
+    <!-- Check-your-inbox page -->
+    <message id="inbox.title">
+        <source>Check your inbox</source>
+        <translation>Check your inbox</translation>
+    </message>
+    <message id="inbox.body">
+        <source>We've emailed you a confirmation link. Please open the email and click the link to verify your address, then sign in.</source>
+        <translation>We've emailed you a confirmation link. Please open the email and click the link to verify your address, then sign in.</translation>
+    </message>
+    <message id="inbox.openMail">
+        <source>Open Email App</source>
+        <translation>Open Email App</translation>
+    </message>
+    <message id="inbox.resend">
+        <source>Resend Email</source>
+        <translation>Resend Email</translation>
+    </message>
+    <message id="inbox.back">
+        <source>Back to Sign In</source>
+        <translation>Back to Sign In</translation>
+    </message>
+    <message id="inbox.resent">
+        <source>Verification email sent. Check your inbox.</source>
+        <translation>Verification email sent. Check your inbox.</translation>
+    </message>
+    <!-- Onboarding page -->
+    <message id="onboarding.title1">
+        <source>Your Personal AI News Radio</source>
+        <translation>Your Personal AI News Radio</translation>
+    </message>
+    <message id="onboarding.body1">
+        <source>Read and listen in brief — only to news that matters to you.</source>
+        <translation>Read and listen in brief — only to news that matters to you.</translation>
+    </message>
+    <message id="onboarding.title2">
+        <source>Curate Your Daily Digest</source>
+        <translation>Curate Your Daily Digest</translation>
+    </message>
+    <message id="onboarding.body2">
+        <source>Pick your favorite news and daily segments (horoscopes, history, wisdom) to build your personal broadcast.</source>
+        <translation>Pick your favorite news and daily segments (horoscopes, history, wisdom) to build your personal broadcast.</translation>
+    </message>
+    <message id="onboarding.title3">
+        <source>Listen Anywhere, Anytime</source>
+        <translation>Listen Anywhere, Anytime</translation>
+    </message>
+    <message id="onboarding.body3">
+        <source>Stream your custom news station on your morning walk, commute, or coffee break with our beta neural voices.</source>
+        <translation>Stream your custom news station on your morning walk, commute, or coffee break with our beta neural voices.</translation>
+    </message>
+    <message id="onboarding.next">
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message id="onboarding.start">
+        <source>Get Started</source>
+        <translation>Get Started</translation>
+    </message>
+    <message id="onboarding.skip">
+        <source>Skip</source>
+        <translation>Skip</translation>
+    </message>
+    <!-- Guest welcome page -->
+    <message id="welcome.regionTitle">
+        <source>Select Your Region</source>
+        <translation>Select Your Region</translation>
+    </message>
+    <message id="welcome.regionNote">
+        <source>Your feed prioritizes news from your region, then global and other regions.</source>
+        <translation>Your feed prioritizes news from your region, then global and other regions.</translation>
+    </message>
+    <message id="welcome.languageTitle">
+        <source>Select Language</source>
+        <translation>Select Language</translation>
+    </message>
+    <message id="welcome.languageNote">
+        <source>Choose your preferred language.</source>
+        <translation>Choose your preferred language.</translation>
+    </message>
+    <message id="welcome.langEn">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="welcome.langUk">
+        <source>Ukrainian</source>
+        <translation>Ukrainian</translation>
+    </message>
+    <message id="welcome.langEs">
+        <source>Spanish</source>
+        <translation>Spanish</translation>
+    </message>
+    <message id="welcome.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Favorite Categories</translation>
+    </message>
+    <message id="welcome.categoriesNote">
+        <source>Personalize your feed and daily digests</source>
+        <translation>Personalize your feed and daily digests</translation>
+    </message>
+    <message id="welcome.minCategories">
+        <source>Select at least 3 categories to continue (%1/3 selected)</source>
+        <translation>Select at least 3 categories to continue (%1/3 selected)</translation>
+    </message>
+    <message id="welcome.continue">
+        <source>Continue</source>
+        <translation>Continue</translation>
     </message>
 </context>
 </TS>

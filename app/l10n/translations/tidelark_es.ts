@@ -364,6 +364,267 @@
     <message id="share.linkCopied">
         <source>Link copied</source>
         <translation>Enlace copiado</translation>
+    <message id="setup.languageTitle">
+        <source>Select Language</source>
+        <translation>Selecciona el idioma</translation>
+    </message>
+    <message id="setup.languageNote">
+        <source>Choose your preferred language.</source>
+        <translation>Elige tu idioma preferido.</translation>
+    </message>
+    <message id="setup.regionTitle">
+        <source>Select Your Region</source>
+        <translation>Selecciona tu región</translation>
+    </message>
+    <message id="setup.regionNote">
+        <source>Your feed prioritizes news from your region, then global and other regions.</source>
+        <translation>Tu feed prioriza las noticias de tu región y luego las globales y de otras regiones.</translation>
+    </message>
+    <message id="setup.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Categorías favoritas</translation>
+    </message>
+    <message id="setup.categoriesNote">
+        <source>Personalize your feed and daily digests</source>
+        <translation>Personaliza tu feed y resúmenes diarios</translation>
+    </message>
+    <message id="setup.minCategories">
+        <source>Select at least 3 categories to continue (%1/3 selected)</source>
+        <translation>Selecciona al menos 3 categorías para continuar (%1/3 seleccionadas)</translation>
+    </message>
+    <message id="setup.continue">
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+    <message id="setup.lang.en">
+        <source>English</source>
+        <translation>Inglés</translation>
+    </message>
+    <message id="setup.lang.uk">
+        <source>Ukrainian</source>
+        <translation>Ucraniano</translation>
+    </message>
+    <message id="setup.lang.es">
+        <source>Spanish</source>
+        <translation>Español</translation>
+    </message>
+    <message id="main.login">
+        <source>Log In</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message id="desk.myDigest">
+        <source>My Digest</source>
+        <translation>Mi Digest</translation>
+    </message>
+    <message id="desk.segments">
+        <source>Segments</source>
+        <translation>Segmentos</translation>
+    </message>
+    <message id="desk.newsFeed">
+        <source>News Feed</source>
+        <translation>Noticias</translation>
+    </message>
+    <message id="desk.originals">
+        <source>Tidelark Originals</source>
+        <translation>Tidelark Originals</translation>
+    </message>
+    <message id="desk.read">
+        <source>Read</source>
+        <translation>Leer</translation>
+    <!-- Sign-in page -->
+    <message id="account.back">
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message id="account.showPassword">
+        <source>Show password</source>
+        <translation>Mostrar contraseña</translation>
+    </message>
+    <message id="signin.tagline">
+        <source>Your Personal AI-Powered
+News Aggregator</source>
+        <translation>Tu agregador de noticias
+personal con IA</translation>
+    </message>
+    <message id="signin.subtitle">
+        <source>Read and listen only to the news you want.</source>
+        <translation>Lee y escucha solo lo que te interesa.</translation>
+    </message>
+    <message id="signin.email">
+        <source>Email Address</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message id="signin.password">
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message id="signin.forgot">
+        <source>Forgot Password?</source>
+        <translation>¿Olvidaste tu contraseña?</translation>
+    </message>
+    <message id="signin.signIn">
+        <source>Sign In</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message id="signin.noAccount">
+        <source>Don't have an account? </source>
+        <translation>¿No tienes una cuenta? </translation>
+    </message>
+    <message id="signin.signUp">
+        <source>Sign Up</source>
+        <translation>Registrarse</translation>
+    </message>
+    <message id="signin.explore">
+        <source>Explore without an account</source>
+        <translation>Explorar sin cuenta</translation>
+    </message>
+    <message id="signin.fillAll">
+        <source>Please fill in all fields.</source>
+        <translation>Por favor, completa todos los campos.</translation>
+    </message>
+    <message id="signin.cancel">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="signin.sendReset">
+        <source>Send Reset Link</source>
+        <translation>Enviar enlace</translation>
+    </message>
+    <!-- Registration page -->
+    <message id="register.title">
+        <source>Create Account</source>
+        <translation>Crear cuenta</translation>
+    </message>
+    <message id="register.subtitle">
+        <source>Join Tidelark to start your personalized audio news journey.</source>
+        <translation>Únete a Tidelark para empezar tu viaje de noticias personalizadas.</translation>
+    </message>
+    <message id="register.agree">
+        <source>I agree to the</source>
+        <translation>Acepto</translation>
+    </message>
+    <message id="register.terms">
+        <source>Terms of Service</source>
+        <translation>Términos del servicio</translation>
+    </message>
+    <message id="register.privacy">
+        <source>Privacy Policy</source>
+        <translation>Política de privacidad</translation>
+    </message>
+    <message id="register.weakPassword">
+        <source>Password must be at least 6 characters long.</source>
+        <translation>La contraseña debe tener al menos 6 caracteres.</translation>
+    </message>
+    <message id="register.haveAccount">
+        <source>Already have an account? </source>
+        <translation>¿Ya tienes una cuenta? </translation>
+    </message>
+    <!-- Check-your-inbox page -->
+    <message id="inbox.title">
+        <source>Check your inbox</source>
+        <translation>Revisa tu bandeja de entrada</translation>
+    </message>
+    <message id="inbox.body">
+        <source>We've emailed you a confirmation link. Please open the email and click the link to verify your address, then sign in.</source>
+        <translation>Te hemos enviado un enlace de confirmación. Ábrelo y haz clic en el enlace para verificar tu correo, y luego inicia sesión.</translation>
+    </message>
+    <message id="inbox.openMail">
+        <source>Open Email App</source>
+        <translation>Abrir aplicación de correo</translation>
+    </message>
+    <message id="inbox.resend">
+        <source>Resend Email</source>
+        <translation>Reenviar correo</translation>
+    </message>
+    <message id="inbox.back">
+        <source>Back to Sign In</source>
+        <translation>Volver a iniciar sesión</translation>
+    </message>
+    <message id="inbox.resent">
+        <source>Verification email sent. Check your inbox.</source>
+        <translation>Correo de verificación enviado. Revisa tu bandeja de entrada.</translation>
+    </message>
+    <!-- Onboarding page -->
+    <message id="onboarding.title1">
+        <source>Your Personal AI News Radio</source>
+        <translation>Tu radio de noticias con IA</translation>
+    </message>
+    <message id="onboarding.body1">
+        <source>Read and listen in brief — only to news that matters to you.</source>
+        <translation>Lee y escucha en breve — solo las noticias que te importan.</translation>
+    </message>
+    <message id="onboarding.title2">
+        <source>Curate Your Daily Digest</source>
+        <translation>Arma tu Digest diario</translation>
+    </message>
+    <message id="onboarding.body2">
+        <source>Pick your favorite news and daily segments (horoscopes, history, wisdom) to build your personal broadcast.</source>
+        <translation>Elige tus noticias y segmentos diarios favoritos (horóscopos, historia, sabiduría) para crear tu emisión personal.</translation>
+    </message>
+    <message id="onboarding.title3">
+        <source>Listen Anywhere, Anytime</source>
+        <translation>Escucha donde y cuando quieras</translation>
+    </message>
+    <message id="onboarding.body3">
+        <source>Stream your custom news station on your morning walk, commute, or coffee break with our beta neural voices.</source>
+        <translation>Transmite tu estación de noticias en el paseo matinal, el trayecto o el café con nuestras voces neuronales beta.</translation>
+    </message>
+    <message id="onboarding.next">
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
+    <message id="onboarding.start">
+        <source>Get Started</source>
+        <translation>Empezar</translation>
+    </message>
+    <message id="onboarding.skip">
+        <source>Skip</source>
+        <translation>Omitir</translation>
+    </message>
+    <!-- Guest welcome page -->
+    <message id="welcome.regionTitle">
+        <source>Select Your Region</source>
+        <translation>Selecciona tu región</translation>
+    </message>
+    <message id="welcome.regionNote">
+        <source>Your feed prioritizes news from your region, then global and other regions.</source>
+        <translation>Tu feed prioriza las noticias de tu región y luego las globales y de otras regiones.</translation>
+    </message>
+    <message id="welcome.languageTitle">
+        <source>Select Language</source>
+        <translation>Selecciona el idioma</translation>
+    </message>
+    <message id="welcome.languageNote">
+        <source>Choose your preferred language.</source>
+        <translation>Elige tu idioma preferido.</translation>
+    </message>
+    <message id="welcome.langEn">
+        <source>English</source>
+        <translation>Inglés</translation>
+    </message>
+    <message id="welcome.langUk">
+        <source>Ukrainian</source>
+        <translation>Ucraniano</translation>
+    </message>
+    <message id="welcome.langEs">
+        <source>Spanish</source>
+        <translation>Español</translation>
+    </message>
+    <message id="welcome.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Categorías favoritas</translation>
+    </message>
+    <message id="welcome.categoriesNote">
+        <source>Personalize your feed and daily digests</source>
+        <translation>Personaliza tu feed y resúmenes diarios</translation>
+    </message>
+    <message id="welcome.minCategories">
+        <source>Select at least 3 categories to continue (%1/3 selected)</source>
+        <translation>Selecciona al menos 3 categorías para continuar (%1/3 seleccionadas)</translation>
+    </message>
+    <message id="welcome.continue">
+        <source>Continue</source>
+        <translation>Continuar</translation>
     </message>
 </context>
 </TS>

@@ -364,6 +364,267 @@
     <message id="share.linkCopied">
         <source>Link copied</source>
         <translation>Посилання скопійовано</translation>
+    <message id="setup.languageTitle">
+        <source>Select Language</source>
+        <translation>Виберіть мову</translation>
+    </message>
+    <message id="setup.languageNote">
+        <source>Choose your preferred language.</source>
+        <translation>Оберіть бажану мову.</translation>
+    </message>
+    <message id="setup.regionTitle">
+        <source>Select Your Region</source>
+        <translation>Виберіть ваш регіон</translation>
+    </message>
+    <message id="setup.regionNote">
+        <source>Your feed prioritizes news from your region, then global and other regions.</source>
+        <translation>Ваша стрічка спершу показує новини вашого регіону, потім світові та з інших регіонів.</translation>
+    </message>
+    <message id="setup.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Улюблені категорії</translation>
+    </message>
+    <message id="setup.categoriesNote">
+        <source>Personalize your feed and daily digests</source>
+        <translation>Налаштуйте стрічку та щоденні дайджести</translation>
+    </message>
+    <message id="setup.minCategories">
+        <source>Select at least 3 categories to continue (%1/3 selected)</source>
+        <translation>Оберіть щонайменше 3 категорії, щоб продовжити (%1/3 вибрано)</translation>
+    </message>
+    <message id="setup.continue">
+        <source>Continue</source>
+        <translation>Продовжити</translation>
+    </message>
+    <message id="setup.lang.en">
+        <source>English</source>
+        <translation>Англійська</translation>
+    </message>
+    <message id="setup.lang.uk">
+        <source>Ukrainian</source>
+        <translation>Українська</translation>
+    </message>
+    <message id="setup.lang.es">
+        <source>Spanish</source>
+        <translation>Іспанська</translation>
+    </message>
+    <message id="main.login">
+        <source>Log In</source>
+        <translation>Увійти</translation>
+    </message>
+    <message id="desk.myDigest">
+        <source>My Digest</source>
+        <translation>Мій дайджест</translation>
+    </message>
+    <message id="desk.segments">
+        <source>Segments</source>
+        <translation>Сегменти</translation>
+    </message>
+    <message id="desk.newsFeed">
+        <source>News Feed</source>
+        <translation>Стрічка новин</translation>
+    </message>
+    <message id="desk.originals">
+        <source>Tidelark Originals</source>
+        <translation>Оригінали Tidelark</translation>
+    </message>
+    <message id="desk.read">
+        <source>Read</source>
+        <translation>Читати</translation>
+    <!-- Sign-in page -->
+    <message id="account.back">
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message id="account.showPassword">
+        <source>Show password</source>
+        <translation>Показати пароль</translation>
+    </message>
+    <message id="signin.tagline">
+        <source>Your Personal AI-Powered
+News Aggregator</source>
+        <translation>Ваш персональний
+новинний агрегатор на AI</translation>
+    </message>
+    <message id="signin.subtitle">
+        <source>Read and listen only to the news you want.</source>
+        <translation>Читайте й слухайте лише потрібні новини.</translation>
+    </message>
+    <message id="signin.email">
+        <source>Email Address</source>
+        <translation>Електронна пошта</translation>
+    </message>
+    <message id="signin.password">
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message id="signin.forgot">
+        <source>Forgot Password?</source>
+        <translation>Забули пароль?</translation>
+    </message>
+    <message id="signin.signIn">
+        <source>Sign In</source>
+        <translation>Увійти</translation>
+    </message>
+    <message id="signin.noAccount">
+        <source>Don't have an account? </source>
+        <translation>Немає облікового запису? </translation>
+    </message>
+    <message id="signin.signUp">
+        <source>Sign Up</source>
+        <translation>Зареєструватися</translation>
+    </message>
+    <message id="signin.explore">
+        <source>Explore without an account</source>
+        <translation>Переглянути без облікового запису</translation>
+    </message>
+    <message id="signin.fillAll">
+        <source>Please fill in all fields.</source>
+        <translation>Будь ласка, заповніть усі поля.</translation>
+    </message>
+    <message id="signin.cancel">
+        <source>Cancel</source>
+        <translation>Скасувати</translation>
+    </message>
+    <message id="signin.sendReset">
+        <source>Send Reset Link</source>
+        <translation>Надіслати посилання</translation>
+    </message>
+    <!-- Registration page -->
+    <message id="register.title">
+        <source>Create Account</source>
+        <translation>Створити обліковий запис</translation>
+    </message>
+    <message id="register.subtitle">
+        <source>Join Tidelark to start your personalized audio news journey.</source>
+        <translation>Приєднуйтесь до Tidelark, щоб почати свій персоналізований новинний шлях.</translation>
+    </message>
+    <message id="register.agree">
+        <source>I agree to the</source>
+        <translation>Я погоджуюсь з</translation>
+    </message>
+    <message id="register.terms">
+        <source>Terms of Service</source>
+        <translation>Умови використання</translation>
+    </message>
+    <message id="register.privacy">
+        <source>Privacy Policy</source>
+        <translation>Політика конфіденційності</translation>
+    </message>
+    <message id="register.weakPassword">
+        <source>Password must be at least 6 characters long.</source>
+        <translation>Пароль має містити щонайменше 6 символів.</translation>
+    </message>
+    <message id="register.haveAccount">
+        <source>Already have an account? </source>
+        <translation>Уже є обліковий запис? </translation>
+    </message>
+    <!-- Check-your-inbox page -->
+    <message id="inbox.title">
+        <source>Check your inbox</source>
+        <translation>Перевірте поштову скриньку</translation>
+    </message>
+    <message id="inbox.body">
+        <source>We've emailed you a confirmation link. Please open the email and click the link to verify your address, then sign in.</source>
+        <translation>Ми надіслали вам лист із посиланням для підтвердження. Відкрийте його та натисніть посилання, щоб підтвердити адресу, а потім увійдіть.</translation>
+    </message>
+    <message id="inbox.openMail">
+        <source>Open Email App</source>
+        <translation>Відкрити поштовий застосунок</translation>
+    </message>
+    <message id="inbox.resend">
+        <source>Resend Email</source>
+        <translation>Надіслати лист ще раз</translation>
+    </message>
+    <message id="inbox.back">
+        <source>Back to Sign In</source>
+        <translation>Повернутися до входу</translation>
+    </message>
+    <message id="inbox.resent">
+        <source>Verification email sent. Check your inbox.</source>
+        <translation>Лист із підтвердженням надіслано. Перевірте поштову скриньку.</translation>
+    </message>
+    <!-- Onboarding page -->
+    <message id="onboarding.title1">
+        <source>Your Personal AI News Radio</source>
+        <translation>Ваше персональне AI-новинне радіо</translation>
+    </message>
+    <message id="onboarding.body1">
+        <source>Read and listen in brief — only to news that matters to you.</source>
+        <translation>Читайте і слухайте коротко — лише новини, які важливі саме вам.</translation>
+    </message>
+    <message id="onboarding.title2">
+        <source>Curate Your Daily Digest</source>
+        <translation>Зберіть свій щоденний дайджест</translation>
+    </message>
+    <message id="onboarding.body2">
+        <source>Pick your favorite news and daily segments (horoscopes, history, wisdom) to build your personal broadcast.</source>
+        <translation>Обирайте улюблені новини та щоденні сегменти (гороскопи, історія, мудрість), щоб створити персональний ефір.</translation>
+    </message>
+    <message id="onboarding.title3">
+        <source>Listen Anywhere, Anytime</source>
+        <translation>Слухайте будь-де і будь-коли</translation>
+    </message>
+    <message id="onboarding.body3">
+        <source>Stream your custom news station on your morning walk, commute, or coffee break with our beta neural voices.</source>
+        <translation>Стрімте свою кастомну новинну станцію на ранковій прогулянці, в дорозі чи за кавою з нашими бета нейромережевими голосами.</translation>
+    </message>
+    <message id="onboarding.next">
+        <source>Next</source>
+        <translation>Далі</translation>
+    </message>
+    <message id="onboarding.start">
+        <source>Get Started</source>
+        <translation>Почати</translation>
+    </message>
+    <message id="onboarding.skip">
+        <source>Skip</source>
+        <translation>Пропустити</translation>
+    </message>
+    <!-- Guest welcome page -->
+    <message id="welcome.regionTitle">
+        <source>Select Your Region</source>
+        <translation>Виберіть ваш регіон</translation>
+    </message>
+    <message id="welcome.regionNote">
+        <source>Your feed prioritizes news from your region, then global and other regions.</source>
+        <translation>Ваша стрічка спершу показує новини вашого регіону, потім світові та з інших регіонів.</translation>
+    </message>
+    <message id="welcome.languageTitle">
+        <source>Select Language</source>
+        <translation>Виберіть мову</translation>
+    </message>
+    <message id="welcome.languageNote">
+        <source>Choose your preferred language.</source>
+        <translation>Оберіть бажану мову.</translation>
+    </message>
+    <message id="welcome.langEn">
+        <source>English</source>
+        <translation>Англійська</translation>
+    </message>
+    <message id="welcome.langUk">
+        <source>Ukrainian</source>
+        <translation>Українська</translation>
+    </message>
+    <message id="welcome.langEs">
+        <source>Spanish</source>
+        <translation>Іспанська</translation>
+    </message>
+    <message id="welcome.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Улюблені категорії</translation>
+    </message>
+    <message id="welcome.categoriesNote">
+        <source>Personalize your feed and daily digests</source>
+        <translation>Налаштуйте стрічку та щоденні дайджести</translation>
+    </message>
+    <message id="welcome.minCategories">
+        <source>Select at least 3 categories to continue (%1/3 selected)</source>
+        <translation>Оберіть щонайменше 3 категорії, щоб продовжити (%1/3 вибрано)</translation>
+    </message>
+    <message id="welcome.continue">
+        <source>Continue</source>
+        <translation>Продовжити</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,166 @@
+#include "accountservice.h"
+
+#include "core/appconfig.h"
+#include "core/logging.h"
+#include "core/preferencestore.h"
+#include "data/models/appregions.h"
+#include "data/repositories/apprepository.h"
+#include "data/storage/onboardingprefs.h"
+#include "features/auth/authbloc.h"
+#include "platform/linkopener.h"
+
+#include <QJSEngine>
+#include <QPointer>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr auto logTag = u"[AccountService] ";
+
+AccountService *s_instance = nullptr; // the run's service, or one a test put in its place
+
+// First-run answers are written without waiting and a failed write is not reported to the
+// listener; it is logged so that it is not lost without trace.
+template <typename Write>
+void writeQuietly(const QString &what, Write &&write)
+{
+    try {
+        write();
+    } catch (const std::exception &error) {
+        logTagged(logTag, what + u" failed: "_s + QString::fromUtf8(error.what()));
+    }
+}
+} // namespace
+
+AccountService::AccountService(AppRepository *repository, LinkOpener *opener, PreferenceStore *store, QObject *parent)
+    : QObject(parent)
+    , m_repository(repository)
+    , m_opener(opener)
+    , m_store(store)
+{}
+
+AccountService::AccountService(QObject *parent)
+    : AccountService(nullptr, nullptr, nullptr, parent)
+{}
+
+AccountService &AccountService::instance()
+{
+    if (!s_instance)
+        s_instance = new AccountService(nullptr); // lives for the run
+    return *s_instance;
+}
+
+void AccountService::setInstance(AccountService *instance)
+{
+    s_instance = instance;
+}
+
+AccountService *AccountService::create(QQmlEngine *, QJSEngine *)
+{
+    AccountService *self = &instance();
+    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
+    return self;
+}
+
+PreferenceStore &AccountService::store() const
+{
+    return m_store ? *m_store : PreferenceStore::instance();
+}
+
+bool AccountService::openExternal(const QUrl &url)
+{
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    LinkOpener &opener = m_opener ? *m_opener : LinkOpener::instance();
+    return opener.openExternal(url);
+}
+
+QUrl AccountService::legalUrl(const QString &anchor) const
+{
+    QString site = AppConfig::instance().siteUrl().toString();
+    while (site.endsWith(u'/'))
+        site.chop(1);
+    if (site.isEmpty())
+        return {};
+    return QUrl(site + u"/#"_s + anchor);
+}
+
+bool AccountService::onboardingSeen() const
+{
+    return OnboardingPrefs(store()).isSeen();
+}
+
+bool AccountService::markOnboardingSeen()
+{
+    bool written = false;
+    writeQuietly(u"Storing onboarding_seen"_s, [&] {
+        OnboardingPrefs(store()).markSeen();
+        written = true;
+    });
+    return written;
+}
+
+QStringList AccountService::regions()
+{
+    return AppRegions::all();
+}
+
+QString AccountService::storedRegion() const
+{
+    const std::optional<QString> region = OnboardingPrefs(store()).getRegion();
+    return region && AppRegions::all().contains(*region) ? *region : QString();
+}
+
+QString AccountService::storedLanguage() const
+{
+    return OnboardingPrefs(store()).getLanguage().value_or(QString());
+}
+
+QStringList AccountService::storedCategories() const
+{
+    // A set has no order; the pages show categories in their fixed order anyway.
+    QStringList categories = OnboardingPrefs(store()).getCategories().values();
+    std::sort(categories.begin(), categories.end());
+    return categories;
+}
+
+void AccountService::saveRegion(const QString &region)
+{
+    writeQuietly(u"Storing the region"_s, [&] { OnboardingPrefs(store()).saveRegion(region); });
+}
+
+void AccountService::saveLanguage(const QString &code)
+{
+    writeQuietly(u"Storing the language"_s, [&] { OnboardingPrefs(store()).saveLanguage(code); });
+}
+
+void AccountService::saveCategories(const QStringList &categories)
+{
+    writeQuietly(u"Storing the categories"_s,
+                 [&] { OnboardingPrefs(store()).saveCategories(QSet<QString>(categories.begin(), categories.end())); });
+}
+
+void AccountService::resendConfirmation(const QString &email)
+{
+    resend(email.trimmed());
+}
+
+QCoro::Task<> AccountService::resend(QString email)
+{
+    QPointer<AccountService> self(this);
+    AppRepository &repository = m_repository ? *m_repository : AppRepository::instance();
+    QString error;
+    try {
+        co_await repository.resendSignUpConfirmation(email);
+    } catch (const std::exception &failure) {
+        error = account::authErrorText(failure);
+        if (error.isEmpty())
+            error = QString::fromUtf8(failure.what());
+    }
+    if (self)
+        Q_EMIT self->resendFinished(email, error);
+}

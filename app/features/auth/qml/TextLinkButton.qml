@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import Tidelark
+
+// A link drawn as text: brand-coloured and bold, underlined on hover or keyboard focus.
+AbstractButton {
+    id: control
+
+    property color color: "#A78BFA"
+    property int pixelSize: 14
+    property bool bold: true
+
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    padding: 4
+    implicitWidth: label.implicitWidth + leftPadding + rightPadding
+    implicitHeight: label.implicitHeight + topPadding + bottomPadding
+
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    contentItem: Text {
+        id: label
+        text: control.text
+        color: control.down ? Qt.lighter(control.color, 1.2) : control.color
+        font.family: Theme.fontFamily
+        font.pixelSize: control.pixelSize
+        font.weight: control.bold ? Font.DemiBold : Font.Normal
+        font.underline: control.hovered || control.visualFocus
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+    }
+    background: Rectangle {
+        radius: 6
+        color: "transparent"
+        border.width: control.visualFocus ? 1.5 : 0
+        border.color: Theme.accentGradientEnd
+    }
+}

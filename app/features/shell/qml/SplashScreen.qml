@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Window
+import Qt5Compat.GraphicalEffects
+import Tidelark
+
+// The first page: the white mark on black while the sign-in state settles, then exactly one
+// hand-over to the main screen, the login page or the onboarding page.
+Item {
+    id: splash
+    objectName: "splashScreen"
+
+    /// Where the sign-in status comes from; tests may put a stand-in here.
+    property QtObject auth: AuthBloc
+    readonly property alias router: router
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    Image {
+        id: mark
+        anchors.centerIn: parent
+        width: 140
+        height: 140
+        source: "qrc:/qt/qml/Tidelark/assets/images/transp-w.png"
+        sourceSize.width: 280
+        sourceSize.height: 280
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        visible: false
+    }
+    ColorOverlay {
+        anchors.fill: mark
+        source: mark
+        color: "white"
+    }
+
+    SplashRouter {
+        id: router
+        authStatus: splash.auth ? splash.auth.status : 0
+        onCheckRequested: {
+            if (splash.auth)
+                splash.auth.checkSession();
+        }
+        onNavigate: target => {
+            if (target === "main")
+                Navigator.replaceAll(mainScreen);
+            else if (target === "login")
+                Navigator.replaceAll(loginPage);
+            else
+                Navigator.replaceAll(onboardingPage);
+        }
+    }
+
+    Component { id: mainScreen; MainScreen {} }
+    Component { id: loginPage; LoginPage {} }
+    Component { id: onboardingPage; OnboardingPage {} }
+
+    // The bootstrap waits for the first frame, so the mark is on screen before anything moves.
+    Connections {
+        target: splash.Window.window
+        enabled: !router.bootstrapped
+        function onFrameSwapped() { router.bootstrap(); }
+    }
+
+    Component.onCompleted: {
+        router.start();
+        if (!splash.Window.window)
+            Qt.callLater(router.bootstrap);
+    }
+    Component.onDestruction: router.stop()
+}

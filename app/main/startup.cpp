@@ -1,0 +1,189 @@
+#include "main/startup.h"
+
+#include "core/appconfig.h"
+#include "core/logging.h"
+#include "core/preferencestore.h"
+#include "data/backend/supabaseclient.h"
+#include "data/storage/appstorage.h"
+#include "data/storage/articlereadtracker.h"
+#include "features/auth/oauthdeeplinkservice.h"
+#include "features/profile/languagebloc.h"
+#include "features/profile/notificationservice.h"
+#include "l10n/applocalizations.h"
+#include "l10n/l10n.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QQmlApplicationEngine>
+#include <QDateTime>
+#include <QProcessEnvironment>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString describe(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+QtMessageHandler s_previousHandler = nullptr;
+
+// Qt's own printing first (so the console looks as always), then our root-error line for
+// anything the engine reports as a warning or worse.
+void rootMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+        const QString where = context.file ? u" ("_s + QString::fromUtf8(context.file) + u':' +
+                                                 QString::number(context.line) + u')'
+                                           : QString();
+        logLine(u"❌ ROOT ERROR: "_s + message + where);
+    }
+}
+
+// Spoken-word playback needs an output device; desktop Qt has no session to configure, so
+// the honest check is that the system offers a default output at all.
+void checkAudioOutput()
+{
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull())
+        throw std::runtime_error("no default audio output device");
+    logLine(u"✅ Audio output ready: "_s + output.description());
+}
+
+// The first frame is when the program can be seen; its wall-clock time lets the start-up
+// benchmark measure from process start. TIDELARK_SCREENSHOT=<file.png>[@<ms>] saves the
+// window that long after the first frame (at the first frame without a delay) and quits;
+// TIDELARK_SCREENSHOT_PAGE=shell opens the main screen instead of the splash for it, =splash
+// keeps the splash from routing on.
+void watchFirstFrame(QQmlApplicationEngine &engine)
+{
+    const auto roots = engine.rootObjects();
+    auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (!window)
+        return;
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString shot = env.value(u"TIDELARK_SCREENSHOT"_s);
+    const QString page = env.value(u"TIDELARK_SCREENSHOT_PAGE"_s);
+    if (!shot.isEmpty() && page == u"shell")
+        QMetaObject::invokeMethod(window, "showMainScreen");
+    else if (!shot.isEmpty() && page == u"splash")
+        QMetaObject::invokeMethod(window, "holdSplash");
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, shot] {
+        QObject::disconnect(*connection);
+        logLine(u"✅ First frame shown at "_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
+        if (shot.isEmpty())
+            return;
+        const QString file = shot.section(u'@', 0, 0);
+        const int delayMs = shot.contains(u'@') ? shot.section(u'@', 1).toInt() : 0;
+        QTimer::singleShot(delayMs, window, [window, file] {
+            const bool saved = window->grabWindow().save(file);
+            logLine((saved ? u"✅ Screenshot saved: "_s : u"❌ Screenshot failed: "_s) + file);
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+void installErrorHooks()
+{
+    if (!s_previousHandler)
+        s_previousHandler = qInstallMessageHandler(rootMessageHandler);
+}
+
+QCoro::Task<> runStartUp(QQmlApplicationEngine &engine)
+{
+    // Error hooks. The last-resort half (exceptions escaping event delivery) lives in the
+    // application object, which the host creates.
+    try {
+        installErrorHooks();
+    } catch (const std::exception &error) {
+        logLine(u"❌ Error hooks failed: "_s + describe(error));
+    }
+
+    try {
+        checkAudioOutput();
+    } catch (const std::exception &error) {
+        logLine(u"❌ Audio output failed: "_s + describe(error));
+    }
+
+    // Backend client, then the callback-link listener (only on a working client).
+    bool backendReady = false;
+    try {
+        logLine(u"[Supabase] Initializing Supabase client..."_s);
+        const AppConfig &config = AppConfig::instance();
+        ClientOptions options;
+        options.url = config.backendUrl();
+        options.publishableKey = config.publishableKey();
+        if (!options.url.isValid() || options.url.isEmpty())
+            throw std::runtime_error("no backend address configured");
+        co_await SupabaseClient::instance().initialize(options);
+        backendReady = true;
+        logLine(u"✅ Supabase connected successfully"_s);
+    } catch (const std::exception &error) {
+        logLine(u"❌ Supabase initialization failed: "_s + describe(error));
+    }
+    if (backendReady) {
+        try {
+            co_await OAuthDeepLinkService::instance().initialize();
+        } catch (const std::exception &error) {
+            logLine(u"❌ OAuth deep link listener failed: "_s + describe(error));
+        }
+    }
+
+    // Background store work: the next turns of the loop, not awaited.
+    QTimer::singleShot(0, &engine, [] {
+        try {
+            AppStorage::instance().purgeStaleDailyCache();
+        } catch (const std::exception &error) {
+            logLine(u"❌ AppStorage purge failed: "_s + describe(error));
+        }
+    });
+    QTimer::singleShot(0, &engine, [] {
+        try {
+            ArticleReadTracker::instance().ensureLoaded();
+        } catch (const std::exception &error) {
+            logLine(u"❌ Read markers failed to load: "_s + describe(error));
+        }
+    });
+
+    // Saved interface language; an unreadable store gives English like a missing key.
+    QLocale locale = localeFromLanguageCode(u"en"_s);
+    try {
+        locale = LanguageBloc::loadSavedLocale();
+    } catch (const std::exception &error) {
+        logLine(u"❌ Saved language unreadable, using English: "_s + describe(error));
+    }
+
+    try {
+        NotificationService::instance().initialize(languageKeyFromLocale(locale));
+        NotificationService::instance().clearBadgeCount();
+    } catch (const std::exception &error) {
+        logLine(u"❌ Notification service failed: "_s + describe(error));
+    }
+
+    L10n::instance().setLocale(locale);
+    L10n::instance().registerEngine(&engine);
+    engine.load(QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
+    watchFirstFrame(engine);
+}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QGuiApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        logLine(u"UNCAUGHT PLATFORM ERROR: "_s + describe(error));
+    } catch (...) {
+        logLine(u"UNCAUGHT PLATFORM ERROR: unknown exception"_s);
+    }
+    return true;
+}
