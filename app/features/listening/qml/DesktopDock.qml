@@ -145,7 +145,6 @@ Item {
                     color: Theme.bodyMediumColor
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
-                    font.features: { "tnum": 1 }
                 }
                 Slider {
                     id: timelineSlider
@@ -172,7 +171,6 @@ Item {
                     color: Theme.bodyMediumColor
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
-                    font.features: { "tnum": 1 }
                 }
             }
         }
