@@ -6,6 +6,7 @@
 #include "uitestsupport.h"
 
 #include "core/preferencestore.h"
+#include "data/backend/supabaseclient.h"
 #include "data/storage/articlelistenprogress.h"
 #include "features/feed/feedbloc.h"
 #include "features/listening/playbackbloc.h"
@@ -13,6 +14,7 @@
 #include "features/profile/profilebloc.h"
 #include "l10n/l10n.h"
 
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
@@ -67,6 +69,14 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         m_prefs = std::make_unique<TempPreferences>();
         PreferenceStore::setInstance(&m_prefs->store());
+        // As start-up does: the run's backend client, signed out (a guest).
+        bool ready = false;
+        auto start = [](bool &done) -> QCoro::Task<> {
+            co_await SupabaseClient::instance().initialize(ClientOptions::fromEnvironment());
+            done = true;
+        };
+        (void)start(ready);
+        QTRY_VERIFY_WITH_TIMEOUT(ready, 15000);
     }
 
     void guestListensFromTheFeed()
