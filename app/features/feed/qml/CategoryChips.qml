@@ -40,7 +40,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.label
-                color: chip.selected ? "white" : Theme.onSurface
+                color: chip.selected ? "white" : Theme.bodyLargeColor
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.bold: chip.selected

@@ -17,7 +17,8 @@ Item {
     // Resolved against the parent so that a card built before it is placed still finds the scope.
     readonly property var selection: DesktopArticleSelection.maybeOf(parent)
     readonly property bool desktop: selection !== null
-    readonly property bool selected: desktop && item && selection.selectedId === item.id
+    readonly property bool selected: !!(desktop && item && selection.selectedId === item.id)
+    readonly property bool hot: !!(item && item.isHot)
     readonly property string localTitle: item ? item.titleFor(language) : ""
     readonly property bool saved: item !== undefined && SavedBloc.status === SavedBloc.Loaded && SavedBloc.isSaved(item.id)
     readonly property bool playingThis: item !== undefined && PlaybackBloc.articleRevision >= 0
@@ -28,7 +29,7 @@ Item {
 
     RectangularGlow {
         anchors.fill: frame
-        visible: card.selected || (card.item && card.item.isHot)
+        visible: card.selected || card.hot
         glowRadius: 10
         spread: 0.1
         cornerRadius: frame.radius + glowRadius
@@ -44,9 +45,9 @@ Item {
         height: content.height
         radius: 20
         color: Theme.dark ? Qt.rgba(1, 1, 1, 0.045) : "white"
-        border.width: card.selected || (card.item && card.item.isHot) ? 1.5 : 0.8
+        border.width: card.selected || card.hot ? 1.5 : 0.8
         border.color: card.selected ? Theme.accent
-                    : (card.item && card.item.isHot) ? "#E53935" : Theme.glassBorder
+                    : card.hot ? "#E53935" : Theme.glassBorder
         Behavior on border.color { ColorAnimation { duration: 150 } }
 
         TapHandler {
@@ -82,20 +83,21 @@ Item {
                     y: 12
                     height: 26
                     radius: 13
-                    width: Math.min(pillRow.implicitWidth + 20,
-                                    parent.width - 24 - (hotBadge.visible ? hotBadge.width + 8 : 0))
+                    // Sized from the texts' natural widths, never the row's, so layout cannot loop.
+                    readonly property real maxWidth: parent.width - 24 - (hotBadge.visible ? hotBadge.width + 8 : 0)
+                    width: Math.min(20 + 13 + 5 + sourceText.implicitWidth + 5 + ageLabel.implicitWidth, maxWidth)
                     color: Qt.rgba(0, 0, 0, 0.55)
                     Row {
                         id: pillRow
                         anchors.verticalCenter: parent.verticalCenter
                         x: 10
-                        width: parent.width - 20
                         spacing: 5
                         ScreenIcon { anchors.verticalCenter: parent.verticalCenter; name: "link"; size: 13; color: "white" }
                         Text {
+                            id: sourceText
                             objectName: "sourceLabel"
                             anchors.verticalCenter: parent.verticalCenter
-                            width: Math.min(implicitWidth, pillRow.width - 18 - ageLabel.implicitWidth - 10)
+                            width: Math.max(0, Math.min(implicitWidth, sourcePill.maxWidth - 20 - 13 - 10 - ageLabel.implicitWidth))
                             text: card.item ? (card.item.isOriginal ? qsTrId("feed.original") : card.item.sourceName) : ""
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -117,7 +119,7 @@ Item {
 
                 Rectangle {
                     id: hotBadge
-                    visible: card.item !== undefined && card.item.isHot
+                    visible: card.hot
                     anchors.top: parent.top
                     anchors.right: parent.right
                     anchors.margins: 12

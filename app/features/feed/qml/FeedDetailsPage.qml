@@ -90,7 +90,7 @@ Item {
                         objectName: "detailsSource"
                         anchors.verticalCenter: parent.verticalCenter
                         text: page.sourceLabel
-                        color: Theme.onSurface
+                        color: Theme.bodyLargeColor
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                         font.bold: true
@@ -138,7 +138,7 @@ Item {
                     visible: page.hasItem && page.item.isOriginal && page.item.sources.length > 0
                     Text {
                         text: qsTrId("details.sources")
-                        color: Theme.onSurface
+                        color: Theme.bodyLargeColor
                         font.family: Theme.fontFamily
                         font.pixelSize: 16
                         font.bold: true
@@ -166,7 +166,7 @@ Item {
                                         width: Math.min(implicitWidth, 280)
                                         text: modelData.name
                                         elide: Text.ElideRight
-                                        color: Theme.onSurface
+                                        color: Theme.bodyLargeColor
                                         font.family: Theme.fontFamily
                                         font.pixelSize: 12
                                     }
@@ -229,7 +229,7 @@ Item {
             onClicked: Navigator.pop()
             background: Rectangle { radius: 20; color: Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.05) }
             contentItem: Item {
-                ScreenIcon { anchors.centerIn: parent; name: "back"; size: 18; color: Theme.onSurface }
+                ScreenIcon { anchors.centerIn: parent; name: "back"; size: 18; color: Theme.bodyLargeColor }
             }
         }
         Text {
@@ -238,7 +238,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: page.sourceLabel
             elide: Text.ElideRight
-            color: Theme.onSurface
+            color: Theme.bodyLargeColor
             font.family: Theme.fontFamily
             font.pixelSize: 16
             font.bold: true

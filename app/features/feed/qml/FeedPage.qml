@@ -34,7 +34,7 @@ Item {
         text: page.bloc ? page.bloc.errorText : ""
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        color: Theme.onSurface
+        color: Theme.bodyLargeColor
         font.family: Theme.fontFamily
         font.pixelSize: Theme.bodyLargeSize
     }
@@ -81,7 +81,7 @@ Item {
                     text: qsTrId("feed.empty")
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    color: Theme.onSurface
+                    color: Theme.bodyLargeColor
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyLargeSize
                 }

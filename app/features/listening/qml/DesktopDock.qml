@@ -129,7 +129,7 @@ Item {
                 text: dock.active ? PlaybackBloc.title : "Tidelark"
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Theme.onSurface
+                color: Theme.bodyLargeColor
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.bold: true
@@ -145,9 +145,9 @@ Item {
                     color: Theme.bodyMediumColor
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
-                    font.features: { "tnum": 1 }
                 }
                 Slider {
+                    palette.highlight: Theme.accent
                     id: timelineSlider
                     objectName: "dockTimeline"
                     anchors.verticalCenter: parent.verticalCenter
@@ -172,7 +172,6 @@ Item {
                     color: Theme.bodyMediumColor
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
-                    font.features: { "tnum": 1 }
                 }
             }
         }
@@ -192,6 +191,7 @@ Item {
                     color: Theme.bodyMediumColor
                 }
                 Slider {
+                    palette.highlight: Theme.accent
                     id: bgmSlider
                     objectName: "dockBgm"
                     anchors.verticalCenter: parent.verticalCenter
@@ -223,6 +223,7 @@ Item {
                     onClicked: dockState.toggleMute()
                 }
                 Slider {
+                    palette.highlight: Theme.accent
                     id: volumeSlider
                     objectName: "dockVolume"
                     anchors.verticalCenter: parent.verticalCenter
@@ -263,7 +264,7 @@ Item {
                             text: modelData
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            color: parent.current ? "white" : Theme.onSurface
+                            color: parent.current ? "white" : Theme.bodyLargeColor
                             font.family: Theme.fontFamily
                             font.pixelSize: 11
                             font.bold: parent.current

@@ -36,7 +36,7 @@ AbstractButton {
             anchors.centerIn: parent
             name: control.iconName
             size: control.iconSize
-            color: control.filled ? "white" : Theme.onSurface
+            color: control.filled ? "white" : Theme.bodyLargeColor
         }
     }
 }

@@ -89,7 +89,7 @@ Item {
                 Text {
                     anchors.centerIn: parent
                     text: qsTrId("player.nowPlaying")
-                    color: Theme.onSurface
+                    color: Theme.bodyLargeColor
                     font.family: Theme.fontFamily
                     font.pixelSize: 16
                     font.bold: true
@@ -173,6 +173,7 @@ Item {
             Column {
                 width: parent.width
                 Slider {
+                    palette.highlight: Theme.accent
                     id: seekSlider
                     objectName: "playerSlider"
                     width: parent.width

@@ -36,7 +36,7 @@ Item {
             text: PlaybackBloc.title
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: Theme.onSurface
+            color: Theme.bodyLargeColor
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.bold: true

@@ -36,7 +36,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTrId("originals.error")
-            color: Theme.onSurface
+            color: Theme.bodyLargeColor
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyLargeSize
         }
@@ -65,7 +65,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: qsTrId("originals.empty")
-            color: Theme.onSurface
+            color: Theme.bodyLargeColor
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyLargeSize
             font.bold: true

@@ -1,0 +1,428 @@
+#include "listeningrig.h"
+#include "testsupport.h"
+#include "uitestsupport.h"
+
+#include "core/preferencestore.h"
+#include "data/storage/articlereadtracker.h"
+#include "features/listening/dockcontroller.h"
+#include "features/listening/playerrules.h"
+#include "features/profile/languagebloc.h"
+#include "l10n/l10n.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TidelarkPlugin)
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+PreferenceStore *s_shared = nullptr;
+
+// A story playing on fake players, put in place as the run's listening controller. The run's
+// preference store stays the test's own (the rig's would replace it).
+struct PlayingRig
+{
+    PlaybackRig rig;
+    explicit PlayingRig(const FeedItem &first = story(u"a1"_s))
+    {
+        PreferenceStore::setInstance(s_shared);
+        PlaybackBloc::setInstance(rig.bloc.get());
+        rig.add(playStory(first));
+        settle();
+    }
+    ~PlayingRig() { PlaybackBloc::setInstance(nullptr); }
+    // Past the 2 s jingle, into the narration.
+    void settle() { rig.advance(3000ms); }
+    [[nodiscard]] const PlaybackState &state() const { return rig.state(); }
+};
+
+QByteArray windowWith(const QByteArray &body)
+{
+    return "import QtQuick\nimport Tidelark\nWindow { width: 900; height: 700; visible: true\n" + body + "\n}";
+}
+
+} // namespace
+
+class TestScreens : public QObject
+{
+    Q_OBJECT
+
+    // The run's preference file for the whole test: the read tracker and the language
+    // controller keep the store they first see.
+    TempPreferences m_prefs;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_root;
+
+    QQuickWindow *show(const QByteArray &body)
+    {
+        m_engine = makeEngine();
+        m_root.reset(createFromSource(*m_engine, windowWith(body)));
+        auto *window = qobject_cast<QQuickWindow *>(m_root.get());
+        if (window)
+            (void)QTest::qWaitForWindowExposed(window);
+        return window;
+    }
+    QQuickItem *item(const QString &name) { return findItem(m_root.get(), name); }
+    void click(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        QTest::mouseClick(qobject_cast<QQuickWindow *>(m_root.get()), Qt::LeftButton, {}, centreOf(target));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { s_shared = &m_prefs.store(); }
+    void init()
+    {
+        PreferenceStore::setInstance(s_shared);
+        m_prefs.store().remove(QString::fromLatin1(DockController::kMasterVolumeKey));
+        m_prefs.store().remove(u"bgm_volume"_s);
+    }
+    void cleanup()
+    {
+        m_root.reset();
+        m_engine.reset();
+    }
+
+    void dockTimeFormat_data()
+    {
+        QTest::addColumn<double>("ms");
+        QTest::addColumn<QString>("dock");
+        QTest::addColumn<QString>("player");
+        QTest::newRow("hour and five seconds") << 3605000.0 << u"1:00:05"_s << u"00:05"_s;
+        QTest::newRow("65 seconds") << 65000.0 << u"1:05"_s << u"01:05"_s;
+        QTest::newRow("1 h 2 min 5 s") << 3725000.0 << u"1:02:05"_s << u"02:05"_s;
+        QTest::newRow("7 min 5 s") << 425000.0 << u"7:05"_s << u"07:05"_s;
+        QTest::newRow("negative") << -4000.0 << u"0:00"_s << u"00:00"_s;
+        QTest::newRow("just under a minute") << 59999.0 << u"0:59"_s << u"00:59"_s;
+    }
+    void dockTimeFormat()
+    {
+        QFETCH(double, ms);
+        QFETCH(QString, dock);
+        QFETCH(QString, player);
+        QCOMPARE(PlayerRules::dockTime(ms), dock);
+        QCOMPARE(PlayerRules::playerTime(ms), player);
+    }
+
+    void timeline_data()
+    {
+        QTest::addColumn<double>("position");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QString>("elapsed");
+        QTest::addColumn<QString>("remaining");
+        QTest::addColumn<bool>("seekable");
+        QTest::newRow("half way") << 30000.0 << 60000.0 << 0.5 << u"0:30"_s << u"-0:30"_s << true;
+        QTest::newRow("past the end") << 70000.0 << 60000.0 << 1.0 << u"1:10"_s << u"-0:00"_s << true;
+        QTest::newRow("no duration") << 5000.0 << 0.0 << 0.0 << u"0:05"_s << u"-0:00"_s << false;
+        QTest::newRow("before the start") << -300.0 << 60000.0 << 0.0 << u"0:00"_s << u"-1:00"_s << true;
+    }
+    void timeline()
+    {
+        QFETCH(double, position);
+        QFETCH(double, duration);
+        QFETCH(double, fraction);
+        QFETCH(QString, elapsed);
+        QFETCH(QString, remaining);
+        QFETCH(bool, seekable);
+        QCOMPARE(PlayerRules::timelineFraction(position, duration), fraction);
+        QCOMPARE(PlayerRules::dockTime(position), elapsed);
+        QCOMPARE(u"-"_s + PlayerRules::dockTime(PlayerRules::remainingMs(position, duration)), remaining);
+        QCOMPARE(PlayerRules::canSeek(true, duration), seekable);
+        QVERIFY(!PlayerRules::canSeek(false, duration));
+    }
+
+    void seekRounding_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<double>("target");
+        QTest::newRow("rounds down") << 0.33333 << 1000.0 << 333.0;
+        QTest::newRow("rounds up") << 0.6667 << 1000.0 << 667.0;
+        QTest::newRow("end") << 1.0 << 61234.0 << 61234.0;
+    }
+    void seekRounding()
+    {
+        QFETCH(double, fraction);
+        QFETCH(double, duration);
+        QFETCH(double, target);
+        QCOMPARE(PlayerRules::seekTarget(fraction, duration), target);
+    }
+
+    void transportRules_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("previous");
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("barCounter");
+        QTest::newRow("single story") << 0 << 0 << false << false << QString() << QString();
+        QTest::newRow("single-item queue") << 0 << 1 << false << false << QString() << QString();
+        QTest::newRow("first of three") << 0 << 3 << false << true << u"1 / 3"_s << u"1/3 • "_s;
+        QTest::newRow("middle of three") << 1 << 3 << true << true << u"2 / 3"_s << u"2/3 • "_s;
+        QTest::newRow("last of three") << 2 << 3 << true << false << u"3 / 3"_s << u"3/3 • "_s;
+    }
+    void transportRules()
+    {
+        QFETCH(int, position);
+        QFETCH(int, length);
+        QFETCH(bool, previous);
+        QFETCH(bool, next);
+        QFETCH(QString, counter);
+        QFETCH(QString, barCounter);
+        QCOMPARE(PlayerRules::previousEnabled(position, length), previous);
+        QCOMPARE(PlayerRules::nextEnabled(position, length), next);
+        QCOMPARE(PlayerRules::queueCounter(position, length, false), counter);
+        QCOMPARE(PlayerRules::queueCounter(position, length, true), barCounter);
+    }
+
+    // The dock on a single playing story: transport on, queue buttons off, title shown.
+    void dockFollowsPlayback()
+    {
+        PlayingRig playing;
+        QVERIFY(show("DesktopDock { anchors.fill: parent }"));
+        QCOMPARE(playing.state().status, PlaybackStatus::Playing);
+        QVERIFY(item(u"dockPlayPause"_s)->isEnabled());
+        QVERIFY(item(u"dockBack"_s)->isEnabled());
+        QVERIFY(!item(u"dockPrevious"_s)->isEnabled());
+        QVERIFY(!item(u"dockNext"_s)->isEnabled());
+        QCOMPARE(item(u"dockTitle"_s)->property("text").toString(), playing.state().title);
+
+        click(u"dockPlayPause"_s);
+        playing.rig.advance(100ms);
+        QCOMPARE(playing.state().status, PlaybackStatus::Paused);
+
+        playing.rig.add(HardStopPlayback{});
+        playing.rig.advance(500ms);
+        QCOMPARE(item(u"dockTitle"_s)->property("text").toString(), u"Tidelark"_s);
+        QVERIFY(!item(u"dockPlayPause"_s)->isEnabled());
+        QVERIFY(!item(u"dockTimeline"_s)->isEnabled());
+    }
+
+    void restoredVolumes_data()
+    {
+        QTest::addColumn<QVariant>("savedMaster");
+        QTest::addColumn<QVariant>("savedMusic");
+        QTest::addColumn<double>("master");
+        QTest::addColumn<double>("music");
+        QTest::newRow("nothing saved") << QVariant() << QVariant() << 1.0 << 0.15;
+        QTest::newRow("too loud") << QVariant(1.7) << QVariant(0.5) << 1.0 << 0.2;
+        QTest::newRow("below range") << QVariant(-0.4) << QVariant(0.01) << 0.0 << 0.1;
+        QTest::newRow("in range") << QVariant(0.6) << QVariant(0.12) << 0.6 << 0.12;
+    }
+    void restoredVolumes()
+    {
+        QFETCH(QVariant, savedMaster);
+        QFETCH(QVariant, savedMusic);
+        QFETCH(double, master);
+        QFETCH(double, music);
+        PlayingRig playing;
+        if (savedMaster.isValid())
+            m_prefs.store().setDouble(QString::fromLatin1(DockController::kMasterVolumeKey), savedMaster.toDouble());
+        if (savedMusic.isValid())
+            m_prefs.store().setDouble(u"bgm_volume"_s, savedMusic.toDouble());
+        DockController dock;
+        QVERIFY(!dock.volumeReady());
+        QVERIFY(!dock.bgmReady());
+        dock.restore();
+        QVERIFY(dock.volumeReady());
+        QVERIFY(dock.bgmReady());
+        QCOMPARE(dock.volume(), master);
+        QCOMPARE(playing.rig.bloc->masterVolume(), master);
+        QCOMPARE(dock.bgmVolume(), music);
+    }
+
+    void muteAndUnmute_data()
+    {
+        QTest::addColumn<QVariant>("saved");
+        QTest::addColumn<QList<double>>("dragged");
+        QTest::addColumn<double>("afterUnmute");
+        QTest::newRow("mute at 0.6") << QVariant(0.6) << QList<double>{} << 0.6;
+        QTest::newRow("dragged to zero") << QVariant(0.8) << QList<double>{0.4, 0.0} << 0.4;
+        QTest::newRow("never audible") << QVariant(0.0) << QList<double>{} << 1.0;
+    }
+    void muteAndUnmute()
+    {
+        QFETCH(QVariant, saved);
+        QFETCH(QList<double>, dragged);
+        QFETCH(double, afterUnmute);
+        PlayingRig playing;
+        m_prefs.store().setDouble(QString::fromLatin1(DockController::kMasterVolumeKey), saved.toDouble());
+        DockController dock;
+        dock.restore();
+        for (double v : dragged)
+            dock.setVolume(v);
+        if (!dock.isMuted()) {
+            dock.toggleMute();
+            QCOMPARE(dock.volume(), 0.0);
+            QVERIFY(dock.isMuted());
+        }
+        dock.toggleMute();
+        QCOMPARE(dock.volume(), afterUnmute);
+        QCOMPARE(playing.rig.bloc->masterVolume(), afterUnmute);
+        // Written through, so the next dock starts here.
+        QCOMPARE(m_prefs.store().getDouble(QString::fromLatin1(DockController::kMasterVolumeKey)),
+                 std::optional<double>(afterUnmute));
+    }
+
+    void languageChip_data()
+    {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<bool>("keepsPlaying");
+        // English first: the run's language controller starts there.
+        QTest::newRow("current language") << u"EN"_s << true;
+        QTest::newRow("another language") << u"ES"_s << false;
+    }
+    void languageChip()
+    {
+        QFETCH(QString, chip);
+        QFETCH(bool, keepsPlaying);
+        PlayingRig playing;
+        DockController dock;
+        QCOMPARE(playing.state().status, PlaybackStatus::Playing);
+        dock.chooseLanguage(chip);
+        playing.rig.advance(100ms);
+        QCOMPARE(playing.state().status == PlaybackStatus::Playing, keepsPlaying);
+        QTRY_COMPARE(L10n::instance().language(), chip.toLower());
+        // Back to English for the tests that follow.
+        LanguageBloc::instance().setLanguage(u"en"_s);
+        QTRY_COMPARE(L10n::instance().language(), u"en"_s);
+    }
+
+    // The card's listen button: pause the current story, resume it, or start another.
+    void cardListenButton_data()
+    {
+        QTest::addColumn<QString>("cardId");
+        QTest::addColumn<bool>("pausedFirst");
+        QTest::addColumn<PlaybackStatus>("status");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("playing story pauses") << u"a1"_s << false << PlaybackStatus::Paused << u"Story a1"_s;
+        QTest::newRow("paused story resumes") << u"a1"_s << true << PlaybackStatus::Playing << u"Story a1"_s;
+        QTest::newRow("another story starts") << u"b2"_s << false << PlaybackStatus::Playing << u"Story b2"_s;
+    }
+    void cardListenButton()
+    {
+        QFETCH(QString, cardId);
+        QFETCH(bool, pausedFirst);
+        QFETCH(PlaybackStatus, status);
+        QFETCH(QString, title);
+        PlayingRig playing;
+        if (pausedFirst) {
+            playing.rig.add(PausePlayback{});
+            playing.rig.advance(100ms);
+        }
+        QVERIFY(show("property var story\nFeedCard { objectName: 'card'; width: 420; item: story }"));
+        m_root->setProperty("story", QVariant::fromValue(story(cardId)));
+        QCOMPARE(item(u"listenButton"_s)->property("text").toString(),
+                 cardId == u"a1"_s && !pausedFirst ? u"Playing"_s : u"Listen"_s);
+        click(u"listenButton"_s);
+        playing.settle();
+        QCOMPARE(playing.state().status, status);
+        QCOMPARE(playing.state().title, title);
+        QCOMPARE(item(u"listenButton"_s)->property("text").toString(),
+                 status == PlaybackStatus::Playing ? u"Playing"_s : u"Listen"_s);
+    }
+
+    void readMarker_data()
+    {
+        QTest::addColumn<int>("openMs");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("closed after 9 s") << 9000 << false;
+        QTest::newRow("open for 10 s") << 10000 << true;
+    }
+    void readMarker()
+    {
+        QFETCH(int, openMs);
+        QFETCH(bool, read);
+        PlayingRig playing; // virtual time and a private preference file
+        const QString id = u"read-"_s + QString::number(openMs);
+        QVERIFY(show("ReadMarker { objectName: 'marker'; articleId: '" + id.toUtf8() + "' }"));
+        playing.rig.advance(std::chrono::milliseconds(openMs));
+        m_root.reset(); // leaving the page
+        playing.rig.advance(5000ms);
+        QCOMPARE(ArticleReadTracker::instance().isRead(id), read);
+    }
+
+    void playerSliderRelease_data()
+    {
+        QTest::addColumn<double>("released");
+        QTest::addColumn<qint64>("seekMs");
+        QTest::newRow("42.9 s") << 42.9 << qint64(42000);
+        QTest::newRow("whole second") << 7.0 << qint64(7000);
+    }
+    void playerSliderRelease()
+    {
+        QFETCH(double, released);
+        QFETCH(qint64, seekMs);
+        PlayingRig playing;
+        playing.rig.voice->defaultLength = 60000ms;
+        playing.rig.add(playStory(story(u"long"_s)));
+        playing.settle();
+        QVERIFY(show("FullPlayerPage { objectName: 'player'; anchors.fill: parent }"));
+        QObject *page = item(u"player"_s);
+        QMetaObject::invokeMethod(page, "releaseSlider", Q_ARG(QVariant, released));
+        playing.rig.advance(10ms);
+        QCOMPARE(playing.state().position.count(), seekMs);
+        QCOMPARE(page->property("draggedSeconds").toDouble(), -1.0);
+    }
+
+    void swipeToDismiss_data()
+    {
+        QTest::addColumn<QList<double>>("drags");
+        QTest::addColumn<double>("velocity");
+        QTest::addColumn<bool>("stops");
+        QTest::addColumn<double>("offsetBeforeRelease");
+        QTest::newRow("100 px slowly") << QList<double>{60, 40} << 200.0 << false << 100.0;
+        QTest::newRow("100 px flung") << QList<double>{60, 40} << 1200.0 << true << 100.0;
+        QTest::newRow("past 120 px") << QList<double>{90, 40} << 0.0 << true << 130.0;
+        QTest::newRow("upward at the top") << QList<double>{-80} << 0.0 << false << 0.0;
+        QTest::newRow("clamped at 420") << QList<double>{300, 300} << 0.0 << true << 420.0;
+    }
+    void swipeToDismiss()
+    {
+        QFETCH(QList<double>, drags);
+        QFETCH(double, velocity);
+        QFETCH(bool, stops);
+        QFETCH(double, offsetBeforeRelease);
+        PlayingRig playing;
+        QVERIFY(show("FullPlayerPage { objectName: 'player'; anchors.fill: parent }"));
+        QObject *page = item(u"player"_s);
+        for (double d : drags)
+            QMetaObject::invokeMethod(page, "dragBy", Q_ARG(QVariant, d));
+        QCOMPARE(page->property("dragOffset").toDouble(), offsetBeforeRelease);
+        QCOMPARE(item(u"fullPlayerSheet"_s)->opacity(), PlayerRules::dragOpacity(offsetBeforeRelease));
+        QVERIFY(QMetaObject::invokeMethod(page, "release", Q_ARG(QVariant, velocity)));
+        playing.rig.advance(5000ms); // the bed fades out before the stop is published
+        QCOMPARE(playing.state().status != PlaybackStatus::Playing, stops);
+        if (!stops)
+            QCOMPARE(page->property("dragOffset").toDouble(), 0.0);
+    }
+
+    void equaliserBars_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("t");
+        QTest::addColumn<double>("height");
+        QTest::newRow("first bar at rest") << 0 << 0.0 << 4.0;
+        QTest::newRow("second bar wraps") << 1 << 0.8 << 20 * (0.4 + 0.9 * 0.13);
+    }
+    void equaliserBars()
+    {
+        QFETCH(int, index);
+        QFETCH(double, t);
+        QFETCH(double, height);
+        const double base[] = {10, 20, 14};
+        QVERIFY(qAbs(PlayerRules::equaliserBar(base[index], index, t) - height) < 1e-9);
+    }
+};
+
+QTEST_MAIN(TestScreens)
+#include "tst_screens.moc"
