@@ -364,6 +364,7 @@
     <message id="share.linkCopied">
         <source>Link copied</source>
         <translation>Link copied</translation>
+    </message>
     <message id="setup.languageTitle">
         <source>Select Language</source>
         <translation>Select Language</translation>
@@ -432,6 +433,7 @@
         <source>Read</source>
         <translation>Read</translation>
     <!-- Sign-in page -->
+    </message>
     <message id="account.back">
         <source>Back</source>
         <translation>Back</translation>

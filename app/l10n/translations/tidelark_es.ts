@@ -364,6 +364,7 @@
     <message id="share.linkCopied">
         <source>Link copied</source>
         <translation>Enlace copiado</translation>
+    </message>
     <message id="setup.languageTitle">
         <source>Select Language</source>
         <translation>Selecciona el idioma</translation>
@@ -432,6 +433,7 @@
         <source>Read</source>
         <translation>Leer</translation>
     <!-- Sign-in page -->
+    </message>
     <message id="account.back">
         <source>Back</source>
         <translation>Atrás</translation>

@@ -364,6 +364,7 @@
     <message id="share.linkCopied">
         <source>Link copied</source>
         <translation>Посилання скопійовано</translation>
+    </message>
     <message id="setup.languageTitle">
         <source>Select Language</source>
         <translation>Виберіть мову</translation>
@@ -432,6 +433,7 @@
         <source>Read</source>
         <translation>Читати</translation>
     <!-- Sign-in page -->
+    </message>
     <message id="account.back">
         <source>Back</source>
         <translation>Назад</translation>
