@@ -101,11 +101,15 @@ Window {
     }
     root->setProperty("stories", QVariant::fromValue(&model));
     auto *window = qobject_cast<QQuickWindow *>(root.get());
-    QQuickItem *list = nullptr;
-    for (QQuickItem *i : window->contentItem()->findChildren<QQuickItem *>())
+    QQuickItem *list = nullptr; // the list view, found by name
+    for (QQuickItem *i : root->findChildren<QQuickItem *>())
         if (i->objectName() == u"list"_s)
             list = i;
 
+    if (!list) {
+        std::fprintf(stderr, "no list in the scene\n");
+        return 1;
+    }
     const long startKb = residentKb();
     std::vector<double> frames;
     QElapsedTimer frameClock;

@@ -3,12 +3,18 @@
 #include "uitestsupport.h"
 
 #include "core/preferencestore.h"
+#include "data/models/article.h"
+#include "fakes/fakecontentrepository.h"
+#include "features/feed/feedbloc.h"
+#include "features/feed/feedpagecontroller.h"
+#include "features/feed/storyactions.h"
 #include "data/storage/articlereadtracker.h"
 #include "features/listening/dockcontroller.h"
 #include "features/listening/playerrules.h"
 #include "features/profile/languagebloc.h"
 #include "l10n/l10n.h"
 
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -404,6 +410,83 @@ private Q_SLOTS:
         QCOMPARE(playing.state().status != PlaybackStatus::Playing, stops);
         if (!stops)
             QCOMPARE(page->property("dragOffset").toDouble(), 0.0);
+    }
+
+    // Pull-to-refresh stops when the feed answers, or after fifteen seconds without one.
+    void refreshIndicator_data()
+    {
+        QTest::addColumn<int>("answerAfterMs");
+        QTest::addColumn<int>("stopsAtMs");
+        QTest::newRow("answered after 3 s") << 3000 << 3000;
+        QTest::newRow("no answer") << -1 << 15000;
+    }
+    void refreshIndicator()
+    {
+        QFETCH(int, answerAfterMs);
+        QFETCH(int, stopsAtMs);
+        VirtualTime time;
+        PreferenceStore::setInstance(s_shared);
+        ArticleListenProgress listened(*s_shared);
+        FakeContentRepository repo;
+        FeedBloc bloc(repo, listened, *s_shared, time.scheduler());
+        bloc.add(LoadFeed{u"en"_s, QStringList{}, QStringList{}});
+        repo.userFeedCalls.last()->succeed({});
+        QCOMPARE(bloc.status(), FeedBloc::Status::Loaded);
+
+        FeedPageController page;
+        page.setFeedBloc(&bloc);
+        page.componentComplete();
+        page.refresh();
+        QVERIFY(page.refreshing());
+        int elapsed = 0;
+        while (page.refreshing() && elapsed < 20000) {
+            time.advance(std::chrono::milliseconds(100));
+            elapsed += 100;
+            if (elapsed == answerAfterMs)
+                repo.userFeedCalls.last()->succeed({});
+        }
+        QCOMPARE(elapsed, stopsAtMs);
+        QCOMPARE(bloc.status(), FeedBloc::Status::Loaded); // the list stays
+    }
+
+    void storyCategories_data()
+    {
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<QStringList>("subscribed");
+        QTest::addColumn<QStringList>("chips");
+        QTest::newRow("case repeats dropped, followed first")
+            << QStringList{u"Sports"_s, u"sports"_s, u"World News"_s} << QStringList{u" world news"_s}
+            << QStringList{u"World News"_s, u"Sports"_s};
+        QTest::newRow("blanks dropped, order kept") << QStringList{u" Sports "_s, u" "_s, u"Good News"_s}
+                                                    << QStringList{} << QStringList{u"Sports"_s, u"Good News"_s};
+        QTest::newRow("none") << QStringList{} << QStringList{} << QStringList{};
+    }
+    void storyCategories()
+    {
+        QFETCH(QStringList, categories);
+        QFETCH(QStringList, subscribed);
+        QFETCH(QStringList, chips);
+        FeedItem::Fields fields;
+        fields.id = u"s1"_s;
+        fields.categories = categories;
+        QCOMPARE(StoryActions::orderedCategories(FeedItem(fields), subscribed), chips);
+    }
+
+    void copyLinkText_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("title") << u"  Moon plan  "_s << u"Moon plan\nhttps://tidelark.test"_s;
+        QTest::newRow("blank title") << u"   "_s << u"https://tidelark.test"_s;
+    }
+    void copyLinkText()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        FeedItem::Fields fields;
+        fields.id = u"s1"_s;
+        fields.title = title;
+        QCOMPARE(StoryActions::copyLinkText(FeedItem(fields), u"https://tidelark.test"_s), text);
     }
 
     void equaliserBars_data()

@@ -121,6 +121,8 @@ QCoro::Task<> FeedBloc::onRefreshFeed(RefreshFeed event)
         if (self)
             publish(FeedError{u"Could not refresh the feed."_s});
     }
+    if (self)
+        Q_EMIT refreshSettled();
 }
 
 QCoro::Task<> FeedBloc::onFilterFeedByCategory(FilterFeedByCategory event)

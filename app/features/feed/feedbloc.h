@@ -138,6 +138,11 @@ public:
     [[nodiscard]] QStringList categories() const;
     [[nodiscard]] FeedListModel *items() const { return m_model; }
 
+Q_SIGNALS:
+    /// A refresh has finished, whether or not it changed what is shown (an unchanged list
+    /// publishes no new state).
+    void refreshSettled();
+
 private:
     struct Filters
     {

@@ -16,6 +16,7 @@ FeedPageController::~FeedPageController()
 {
     m_refreshLimit.cancel();
     QObject::disconnect(m_refreshWatch);
+    QObject::disconnect(m_refreshSettled);
 }
 
 QStringList FeedPageController::regionList(const std::optional<QString> &region)
@@ -90,6 +91,7 @@ void FeedPageController::refresh()
         if (status == FeedBloc::Status::Loaded || status == FeedBloc::Status::Error)
             finishRefresh();
     });
+    m_refreshSettled = connect(b, &FeedBloc::refreshSettled, this, &FeedPageController::finishRefresh);
     m_refreshLimit = Scheduler::instance().singleShot(kRefreshLimit, this, [this] { finishRefresh(); });
     b->refresh(L10n::instance().language());
 }
@@ -98,6 +100,7 @@ void FeedPageController::finishRefresh()
 {
     m_refreshLimit.cancel();
     QObject::disconnect(m_refreshWatch);
+    QObject::disconnect(m_refreshSettled);
     if (m_refreshing) {
         m_refreshing = false;
         Q_EMIT refreshingChanged();

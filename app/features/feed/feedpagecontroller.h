@@ -61,6 +61,7 @@ private:
     bool m_complete = false;
     bool m_refreshing = false;
     QMetaObject::Connection m_refreshWatch;
+    QMetaObject::Connection m_refreshSettled;
     TimerHandle m_refreshLimit;
     // The profile filters last seen; categories by list identity, so that saving the same
     // categories as a new list still counts as a change.
