@@ -328,6 +328,7 @@
     <message id="desk.read">
         <source>Read</source>
         <translation>Read</translation>
+    </message>
     <!-- Sign-in page -->
     <message id="account.back">
         <source>Back</source>
