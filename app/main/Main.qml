@@ -64,6 +64,7 @@ ApplicationWindow {
     Component { id: mainScreenPage; MainScreen {} }
     // Straight to the main screen, past the splash (screenshots of the shell).
     function showMainScreen() {
+        holdSplash(); // the splash would still route on its first frame while leaving
         Navigator.replaceAll(mainScreenPage);
     }
     // Keeps the splash where it is (screenshots of the splash).

@@ -432,6 +432,7 @@
     <message id="desk.read">
         <source>Read</source>
         <translation>Leer</translation>
+    </message>
     <!-- Sign-in page -->
     </message>
     <message id="account.back">

@@ -63,7 +63,7 @@ Item {
 
     component Rule: Rectangle {
         width: 1
-        Layout.fillHeight: true
+        height: parent ? parent.height : 0
         color: Theme.glassBorder
     }
 
@@ -76,18 +76,17 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
+        Row {
             id: columns
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 0
             readonly property real share: (width - 2) / 100
 
             // Left: digest and segments.
             Item {
                 objectName: "leftColumn"
-                Layout.preferredWidth: columns.share * 25
-                Layout.fillHeight: true
+                width: Math.round(columns.share * 25)
+                height: columns.height
                 PillSwitch {
                     id: leftSwitch
                     objectName: "leftSwitch"
@@ -127,8 +126,8 @@ Item {
             // Centre: feed and originals, both kept alive.
             Item {
                 objectName: "centerColumn"
-                Layout.preferredWidth: columns.share * 30
-                Layout.fillHeight: true
+                width: Math.round(columns.share * 30)
+                height: columns.height
                 PillSwitch {
                     id: centerSwitch
                     objectName: "centerSwitch"
@@ -167,8 +166,8 @@ Item {
             // Right: the reader, rebuilt for each selected story.
             Item {
                 objectName: "readerColumn"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+                width: columns.width - 2 - Math.round(columns.share * 25) - Math.round(columns.share * 30)
+                height: columns.height
                 clip: true
                 Loader {
                     id: reader

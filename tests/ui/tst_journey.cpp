@@ -1,0 +1,112 @@
+#include "core/preferencestore.h"
+#include "data/backend/secretstore.h"
+#include "data/backend/supabaseclient.h"
+#include "l10n/l10n.h"
+#include "main/appsetup.h"
+#include "testsupport.h"
+#include "uitestsupport.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TidelarkPlugin)
+
+using namespace Qt::StringLiterals;
+
+// A listener's first roads through the program, in the real window against the local backend
+// (scripts/backend start; source var/backend/env): first start as a guest, then signing in.
+class TestJourney : public QObject
+{
+    Q_OBJECT
+
+    TempPreferences m_prefs; // the run's store for every run-wide service
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+
+    QQuickItem *item(const QString &name) { return findItem(m_window.get(), name); }
+    QString pageName()
+    {
+        QObject *stack = m_window->property("navigator").value<QObject *>();
+        QObject *page = stack ? stack->property("currentItem").value<QObject *>() : nullptr;
+        return page ? page->objectName() : QString();
+    }
+    bool clickable(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        return target && target->isVisible() && target->isEnabled() && target->opacity() > 0.99;
+    }
+    void click(const QString &name)
+    {
+        // Pages take no input while the stack is still moving them in.
+        QObject *stack = m_window->property("navigator").value<QObject *>();
+        QTRY_VERIFY(stack && !stack->property("busy").toBool());
+        QTRY_VERIFY2(clickable(name), qPrintable(name));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(item(name)));
+    }
+    void openWindow()
+    {
+        m_engine = makeEngine();
+        L10n::instance().registerEngine(m_engine.get());
+        QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
+        m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(m_window, qPrintable(component.errorString()));
+        m_window->resize(1300, 1100); // every chip of the first-run pages without scrolling
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setUpApplicationLook();
+        ClientOptions options = ClientOptions::fromEnvironment();
+        if (options.url.isEmpty())
+            QSKIP("no local backend: scripts/backend start, then source var/backend/env");
+        options.secretStore = std::make_shared<MemorySecretStore>();
+        bool done = false;
+        auto start = [&]() -> QCoro::Task<> {
+            try {
+                co_await SupabaseClient::instance().initialize(options);
+            } catch (const std::exception &error) {
+                qWarning("backend client: %s", error.what());
+            }
+            done = true;
+        }();
+        QTRY_VERIFY(done);
+        QVERIFY(SupabaseClient::instance().isInitialized());
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_engine.reset();
+    }
+
+    // First start: the splash opens the onboarding, which ends on the login page.
+    void firstStartOnboardingToLogin()
+    {
+        openWindow();
+        QTRY_COMPARE(pageName(), u"onboardingPage"_s);
+        click(u"onboardingSkip"_s);
+        QTRY_COMPARE(pageName(), u"loginPage"_s);
+        QVERIFY(item(u"exploreWithoutAccount"_s));
+    }
+
+    void signInWithTheDemoAccount()
+    {
+        const QString email = qEnvironmentVariable("TIDELARK_DEMO_EMAIL", u"demo@tidelark.local"_s);
+        const QString password = qEnvironmentVariable("TIDELARK_DEMO_PASSWORD", u"tidelark-demo-2026"_s);
+        openWindow();
+        // The first start was finished above: straight to signing in.
+        QTRY_COMPARE(pageName(), u"loginPage"_s);
+        item(u"loginEmail"_s)->setProperty("text", email);
+        item(u"loginPassword"_s)->setProperty("text", password);
+        click(u"loginSubmit"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(pageName() == u"mainScreen"_s, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"desktopMainScreen"_s), 20000);
+    }
+};
+
+QTEST_MAIN(TestJourney)
+#include "tst_journey.moc"
