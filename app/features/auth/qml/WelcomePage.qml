@@ -69,7 +69,9 @@ FocusScope {
     }
 
     function enterMainScreen() {
-        if (leaving)
+        const view = page.StackView.view;
+        // Once, and not after another page has already cleared the stack.
+        if (leaving || (view && !view.find(item => item === page)))
             return;
         leaving = true;
         Navigator.replaceAll(mainScreenUrl);
