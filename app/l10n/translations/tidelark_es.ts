@@ -434,7 +434,6 @@
         <translation>Leer</translation>
     </message>
     <!-- Sign-in page -->
-    </message>
     <message id="account.back">
         <source>Back</source>
         <translation>Atrás</translation>
