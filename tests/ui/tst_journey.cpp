@@ -83,14 +83,30 @@ private Q_SLOTS:
         m_engine.reset();
     }
 
-    // First start: the splash opens the onboarding, which ends on the login page.
-    void firstStartOnboardingToLogin()
+    // First start: the splash opens the onboarding, which ends on the login page; from there
+    // the listener goes on as a guest.
+    void firstStartAsGuest()
     {
         openWindow();
         QTRY_COMPARE(pageName(), u"onboardingPage"_s);
         click(u"onboardingSkip"_s);
         QTRY_COMPARE(pageName(), u"loginPage"_s);
-        QVERIFY(item(u"exploreWithoutAccount"_s));
+
+        // As a guest: region, Spanish (every text switches at once), three categories, then
+        // the desktop screen.
+        click(u"exploreWithoutAccount"_s);
+        QTRY_COMPARE(pageName(), u"welcomePage"_s);
+        click(u"welcomeRegion_Europe"_s);
+        QCOMPARE(item(u"welcomeContinue"_s)->property("text").toString(), u"Continue"_s);
+        click(u"welcomeLanguage_es"_s);
+        QTRY_COMPARE(L10n::instance().language(), u"es"_s);
+        QCOMPARE(item(u"welcomeContinue"_s)->property("text").toString(), u"Continuar"_s);
+        click(u"welcomeContinue"_s);
+        for (const QString &category : {u"Science & Space"_s, u"Sports"_s, u"World News"_s})
+            click(u"welcomeCategory_"_s + category);
+        click(u"welcomeContinue"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(pageName() == u"mainScreen"_s, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"desktopMainScreen"_s), 20000);
     }
 
     void signInWithTheDemoAccount()

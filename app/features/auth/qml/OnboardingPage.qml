@@ -37,7 +37,9 @@ FocusScope {
         Navigator.replace(loginPage);
     }
 
-    Component { id: loginPage; LoginPage {} }
+    // By address, so the stack builds the login page in its own context: one built from a
+    // component declared here would lose its handlers once this page is gone.
+    readonly property url loginPage: "qrc:/qt/qml/Tidelark/features/auth/qml/LoginPage.qml"
 
     Keys.onRightPressed: if (!onLastSlide) slideList.currentIndex = currentIndex + 1
     Keys.onLeftPressed: if (currentIndex > 0) slideList.currentIndex = currentIndex - 1

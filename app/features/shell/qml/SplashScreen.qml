@@ -45,17 +45,19 @@ Item {
         }
         onNavigate: target => {
             if (target === "main")
-                Navigator.replaceAll(mainScreen);
+                Navigator.replaceAll(splash.mainScreen);
             else if (target === "login")
-                Navigator.replaceAll(loginPage);
+                Navigator.replaceAll(splash.loginPage);
             else
-                Navigator.replaceAll(onboardingPage);
+                Navigator.replaceAll(splash.onboardingPage);
         }
     }
 
-    Component { id: mainScreen; MainScreen {} }
-    Component { id: loginPage; LoginPage {} }
-    Component { id: onboardingPage; OnboardingPage {} }
+    // By address, so the stack builds each page in its own context: a page built from a
+    // component declared here would lose its handlers once the splash is gone.
+    readonly property url mainScreen: "qrc:/qt/qml/Tidelark/features/shell/qml/MainScreen.qml"
+    readonly property url loginPage: "qrc:/qt/qml/Tidelark/features/auth/qml/LoginPage.qml"
+    readonly property url onboardingPage: "qrc:/qt/qml/Tidelark/features/auth/qml/OnboardingPage.qml"
 
     // The bootstrap waits for the first frame, so the mark is on screen before anything moves.
     Connections {
