@@ -65,7 +65,7 @@ FeedItem FeedItem::fromArticle(const Article &article, const QString &language)
     f.tags = article.tags();
     f.isHot = article.isHot();
     f.importance = roundedImportance(article.importanceScore());
-    f.fullArticle = article.localizedFullArticle(language);
+    f.language = language;
     f.sourceUrl = article.sourceUrl();
     f.audioUrl = article.localizedAudioUrl(language);
     f.publishedAt = article.publishedAt();
@@ -136,6 +136,13 @@ QString FeedItem::descriptionFor(const QString &language) const
             return text;
     }
     return d->summary;
+}
+
+std::optional<QString> FeedItem::fullArticle() const
+{
+    if (d->article && !d->fullArticle)
+        return d->article->localizedFullArticle(d->language);
+    return d->fullArticle;
 }
 
 std::optional<QString> FeedItem::fullArticleFor(const QString &language) const

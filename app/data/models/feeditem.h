@@ -51,6 +51,9 @@ public:
         bool isHot = false;
         int importance = 0;
         std::optional<QString> fullArticle;
+        /// The language an article item was built for; its full text is read from the article
+        /// in that language when asked for (few items are ever opened).
+        QString language;
         std::optional<QString> sourceUrl;
         std::optional<QString> audioUrl;
         std::optional<QDateTime> publishedAt;
@@ -86,7 +89,7 @@ public:
     [[nodiscard]] const QStringList &tags() const { return d->tags; }
     [[nodiscard]] bool isHot() const { return d->isHot; }
     [[nodiscard]] int importance() const { return d->importance; }
-    [[nodiscard]] const std::optional<QString> &fullArticle() const { return d->fullArticle; }
+    [[nodiscard]] std::optional<QString> fullArticle() const;
     [[nodiscard]] const std::optional<QString> &sourceUrl() const { return d->sourceUrl; }
     [[nodiscard]] const std::optional<QString> &audioUrl() const { return d->audioUrl; }
     [[nodiscard]] const std::optional<QDateTime> &publishedAt() const { return d->publishedAt; }

@@ -1,8 +1,14 @@
 #include "recordparsing.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+
+#include <atomic>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +20,24 @@ QString languageKey(QStringView code)
 
 namespace RecordParsing {
 
+namespace {
+
+std::atomic<quint64> nextKeySetSerial{1};
+
+// The layout of the last row read on this thread.
+struct RowLayout
+{
+    quint64 keySet = 0;
+    std::vector<QCborValue> keys; // the row's keys in its order
+    std::array<qint32, KeySet::kMaxKeys> positions{};
+};
+
+thread_local RowLayout lastLayout;
+
+} // namespace
+
 KeySet::KeySet(std::initializer_list<QLatin1StringView> keys)
+    : m_serial(nextKeySetSerial.fetch_add(1, std::memory_order_relaxed))
 {
     Q_ASSERT(keys.size() <= size_t(kMaxKeys));
     int i = 0;
@@ -25,13 +48,38 @@ KeySet::KeySet(std::initializer_list<QLatin1StringView> keys)
 RowFields::RowFields(const QJsonObject &row, const KeySet &keys)
     : m_row(row)
 {
+    RowLayout &layout = lastLayout;
+    if (layout.keySet == keys.serial() && qsizetype(layout.keys.size()) == row.size()) {
+        // The same storage seen as a CBOR map, whose keys compare without being copied out.
+        const QCborMap map = QCborMap::fromJsonObject(row);
+        auto expected = layout.keys.cbegin();
+        bool same = true;
+        for (auto it = map.constBegin(), end = map.constEnd(); it != end; ++it, ++expected) {
+            if (it.key() != *expected) {
+                same = false;
+                break;
+            }
+        }
+        if (same) {
+            m_positions = layout.positions;
+            return;
+        }
+    }
+
     m_positions.fill(-1);
+    layout.keySet = 0; // not valid until filled
+    layout.keys.clear();
+    layout.keys.reserve(size_t(row.size()));
     qint32 position = 0;
     for (auto it = row.constBegin(), end = row.constEnd(); it != end; ++it, ++position) {
-        const int key = keys.indexOf(it.key());
-        if (key >= 0)
-            m_positions[size_t(key)] = position;
+        const QString key = it.key();
+        const int index = keys.indexOf(key);
+        if (index >= 0)
+            m_positions[size_t(index)] = position;
+        layout.keys.emplace_back(key);
     }
+    layout.positions = m_positions;
+    layout.keySet = keys.serial();
 }
 
 QString textForm(const FieldValue &v)
@@ -86,45 +134,97 @@ std::optional<QString> strictText(const FieldValue &v, QStringView key)
     return v.toString();
 }
 
+namespace {
+
+// Category, region and tag names repeat across the rows of a response, and so do whole
+// lists of them: each row shares one copy instead of holding its own, which keeps a large
+// page of rows small. Per thread; emptied when it grows past a bound.
+class ListInterner
+{
+public:
+    QString string(QString &&s)
+    {
+        if (const auto it = m_strings.constFind(s); it != m_strings.cend())
+            return *it;
+        if (m_strings.size() >= kBound)
+            m_strings.clear();
+        m_strings.insert(s);
+        return std::move(s);
+    }
+    QStringList list(QStringList &&list)
+    {
+        if (list.isEmpty())
+            return {};
+        if (const auto it = m_lists.constFind(list); it != m_lists.cend())
+            return *it;
+        if (m_lists.size() >= kBound)
+            m_lists.clear();
+        list.squeeze();
+        m_lists.insert(list);
+        return std::move(list);
+    }
+
+private:
+    static constexpr qsizetype kBound = 4096;
+    QSet<QString> m_strings;
+    QSet<QStringList> m_lists;
+};
+
+thread_local ListInterner interner;
+
+// The pieces of text between commas, trimmed; empty pieces dropped. Quote marks are removed
+// from a piece when unquote is set.
+void appendPieces(QStringList &out, QStringView text, bool unquote)
+{
+    out.reserve(text.count(u',') + 1);
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype comma = text.indexOf(u',', start);
+        if (comma < 0)
+            comma = text.size();
+        const QStringView piece = text.mid(start, comma - start).trimmed();
+        start = comma + 1;
+        if (unquote && (piece.contains(u'"') || piece.contains(u'\''))) {
+            QString cleaned = piece.toString();
+            cleaned.remove(u'"');
+            cleaned.remove(u'\'');
+            if (!cleaned.isEmpty())
+                out.append(interner.string(std::move(cleaned)));
+        } else if (!piece.isEmpty()) {
+            out.append(interner.string(piece.toString()));
+        }
+    }
+}
+
+} // namespace
+
 QStringList listRule(const FieldValue &v)
 {
     if (isAbsent(v))
         return {};
+    QStringList out;
     if (v.isArray()) {
         const QJsonArray array = v.toJsonValue().toArray();
-        QStringList out;
         out.reserve(array.size());
         for (const QJsonValue &element : array)
-            out.append(textForm(element));
-        return out;
+            out.append(interner.string(textForm(element)));
+        return interner.list(std::move(out));
     }
     if (!v.isString())
-        return {textForm(v)};
+        return interner.list({interner.string(textForm(v))});
 
-    const QString text = v.toString().trimmed();
-    if (text.isEmpty())
+    const QString text = v.toString();
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (trimmed.isEmpty())
         return {};
-    QStringList out;
-    const bool bracketed = (text.startsWith(u'[') && text.endsWith(u']'))
-        || (text.startsWith(u'{') && text.endsWith(u'}'));
-    if (bracketed) {
-        // A Postgres array literal or a JSON-ish list stored as text.
-        const QStringView inner = QStringView(text).mid(1, text.size() - 2);
-        for (QStringView piece : inner.split(u',')) {
-            QString cleaned = piece.trimmed().toString();
-            cleaned.remove(u'"');
-            cleaned.remove(u'\'');
-            if (!cleaned.isEmpty())
-                out.append(cleaned);
-        }
-        return out;
-    }
-    for (QStringView piece : QStringView(text).split(u',')) {
-        const QStringView trimmed = piece.trimmed();
-        if (!trimmed.isEmpty())
-            out.append(trimmed.toString());
-    }
-    return out;
+    const bool bracketed = (trimmed.startsWith(u'[') && trimmed.endsWith(u']'))
+        || (trimmed.startsWith(u'{') && trimmed.endsWith(u'}'));
+    // A bracketed text is a Postgres array literal or a JSON-ish list stored as text.
+    if (bracketed)
+        appendPieces(out, trimmed.mid(1, trimmed.size() - 2), true);
+    else
+        appendPieces(out, trimmed, false);
+    return interner.list(std::move(out));
 }
 
 namespace {

@@ -77,14 +77,18 @@ public:
     KeySet(std::initializer_list<QLatin1StringView> keys);
     [[nodiscard]] int indexOf(const QString &key) const { return m_index.value(key, -1); }
     [[nodiscard]] int size() const { return int(m_index.size()); }
+    /// Tells key sets apart for the per-thread layout cache (addresses can be reused).
+    [[nodiscard]] quint64 serial() const { return m_serial; }
 
 private:
     QHash<QString, int> m_index;
+    quint64 m_serial;
 };
 
-/// Where each wanted key sits in one row, found in a single pass over the row: one hash
-/// lookup per key of the row instead of a binary search per wanted key, which dominated
-/// reading a row field by field.
+/// Where each wanted key sits in one row. The rows of one response share one layout, so the
+/// layout of the previous row is kept per thread and only confirmed, key by key, in place;
+/// a row that differs is read with one hash lookup per key. Both beat a binary search per
+/// wanted key, and confirming in place avoids making a QString of every key.
 class RowFields
 {
 public:

@@ -124,6 +124,31 @@ private Q_SLOTS:
         QCOMPARE(::field(Article::fromMap(row(json)), field), expected);
     }
 
+    // Rows read one after another reuse the previous row's layout only when every key matches:
+    // same size with one key swapped must not read a field from the wrong place.
+    void rowsOfChangingLayoutReadInTurn()
+    {
+        const struct
+        {
+            const char *json, *id, *title, *summary, *tags;
+        } rows[] = {
+            {"{'id': 'a', 'title': 'A', 'zzz': 1}", "a", "A", "", ""},
+            {"{'id': 'b', 'title': 'B', 'tags': ['x']}", "b", "B", "", "x"},
+            {"{'id': 'c', 'summary': 'S', 'tags': ['y']}", "c", "", "S", "y"},
+            {"{'id': 'd', 'title': 'D', 'tags': ['z']}", "d", "D", "", "z"},
+            {"{'id': 'e', 'title': 'E', 'tags': ['w']}", "e", "E", "", "w"},
+            {"{'id': 'f', 'title': 'F', 'zzz': ['v']}", "f", "F", "", ""},
+            {"{'title': 'G', 'id': 'g', 'tags': ['u'], 'is_hot': true}", "g", "G", "", "u"},
+        };
+        for (const auto &r : rows) {
+            const Article a = Article::fromMap(row(QString::fromUtf8(r.json)));
+            QCOMPARE(a.id(), QString::fromUtf8(r.id));
+            QCOMPARE(a.title(), QString::fromUtf8(r.title));
+            QCOMPARE(a.summary(), QString::fromUtf8(r.summary));
+            QCOMPARE(a.tags().join(u'|'), QString::fromUtf8(r.tags));
+        }
+    }
+
     void mistypedTextFailsTheRow_data()
     {
         QTest::addColumn<QString>("json");
