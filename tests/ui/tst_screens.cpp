@@ -13,6 +13,7 @@
 #include "features/listening/playerrules.h"
 #include "features/profile/languagebloc.h"
 #include "l10n/l10n.h"
+#include "platform/linkopener.h"
 
 #include <QJsonObject>
 #include <QQmlEngine>
@@ -487,6 +488,46 @@ private Q_SLOTS:
         fields.id = u"s1"_s;
         fields.title = title;
         QCOMPARE(StoryActions::copyLinkText(FeedItem(fields), u"https://tidelark.test"_s), text);
+    }
+
+    // Source links come from the stories' rows: only web pages reach the system's opener.
+    void openAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<StoryActions::OpenResult>("result");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("https") << u" https://news.test/a?b=1 "_s << StoryActions::OpenResult::Opened
+                               << u"https://news.test/a?b=1"_s;
+        QTest::newRow("http, upper-case scheme") << u"HTTP://news.test/"_s << StoryActions::OpenResult::Opened
+                                                 << u"http://news.test/"_s;
+        QTest::newRow("blank") << u"  "_s << StoryActions::OpenResult::Empty << QString();
+        QTest::newRow("no scheme") << u"news.test/a"_s << StoryActions::OpenResult::Invalid << QString();
+        QTest::newRow("local file") << u"file:///etc/passwd"_s << StoryActions::OpenResult::Refused << QString();
+        QTest::newRow("script") << u"javascript:alert(1)"_s << StoryActions::OpenResult::Refused << QString();
+        QTest::newRow("own scheme") << u"tidelark://login-callback?code=x"_s << StoryActions::OpenResult::Refused
+                                    << QString();
+        QTest::newRow("ftp") << u"ftp://news.test/a"_s << StoryActions::OpenResult::Refused << QString();
+        QTest::newRow("web scheme without host") << u"https:relative"_s << StoryActions::OpenResult::Refused
+                                                 << QString();
+    }
+    void openAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(StoryActions::OpenResult, result);
+        QFETCH(QString, opened);
+        struct Recorder final : LinkOpener
+        {
+            QList<QUrl> urls;
+            bool openExternal(const QUrl &url) override
+            {
+                urls.append(url);
+                return true;
+            }
+        } opener;
+        QCOMPARE(StoryActions::openAddress(address, opener), result);
+        QCOMPARE(opener.urls.size(), opened.isEmpty() ? 0 : 1);
+        if (!opened.isEmpty())
+            QCOMPARE(opener.urls.first().toString(), opened);
     }
 
     void equaliserBars_data()
