@@ -10,12 +10,15 @@
 #include "features/feed/storyactions.h"
 #include "data/storage/articlereadtracker.h"
 #include "features/listening/dockcontroller.h"
+#include "features/originals/originalsbloc.h"
 #include "features/listening/playerrules.h"
 #include "features/profile/languagebloc.h"
 #include "l10n/l10n.h"
 #include "platform/linkopener.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -448,6 +451,64 @@ private Q_SLOTS:
         }
         QCOMPARE(elapsed, stopsAtMs);
         QCOMPARE(bloc.status(), FeedBloc::Status::Loaded); // the list stays
+    }
+
+    // The originals column's pull: the list's indicator spins until the originals answer (a new
+    // list, the same list, a failure with the list kept) or for fifteen seconds at most.
+    void originalsRefreshIndicator_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("stopsAtMs");
+        QTest::newRow("new list after 3 s") << u"new"_s << 3000;
+        QTest::newRow("same list after 2 s") << u"same"_s << 2000;
+        QTest::newRow("failure after 1 s") << u"fail"_s << 1000;
+        QTest::newRow("no answer") << QString() << 15000;
+    }
+    void originalsRefreshIndicator()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, stopsAtMs);
+        PlayingRig playing; // virtual time; the cards' playback
+        FakeContentRepository repo;
+        OriginalsBloc bloc(repo);
+        OriginalsBloc::setInstance(&bloc);
+        auto restore = qScopeGuard([this] {
+            cleanup(); // the page goes before the controller it uses
+            OriginalsBloc::setInstance(nullptr);
+        });
+        const auto original = [](const QString &id) {
+            QJsonObject row{{u"id"_s, id}, {u"title"_s, id}, {u"tags"_s, QJsonArray{u"original"_s}},
+                            {u"audio_url_en"_s, narrationUrl(id)}};
+            return Article::fromMap(row);
+        };
+        bloc.load(u"en"_s);
+        repo.originalsCalls.last()->succeed({original(u"o1"_s)});
+        QVERIFY(bloc.hasVisibleOriginals());
+
+        QVERIFY(show("OriginalsPage { anchors.fill: parent }"));
+        QQuickItem *list = item(u"originalsList"_s);
+        QQuickItem *indicator = item(u"refreshIndicator"_s);
+        QVERIFY(list->isVisible());
+        QVERIFY(!indicator->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(list, "refreshRequested")); // as a pull past the threshold
+        QVERIFY(list->property("refreshing").toBool());
+        QVERIFY(indicator->isVisible());
+        QCOMPARE(repo.originalsCalls.size(), 2);
+
+        int elapsed = 0;
+        while (list->property("refreshing").toBool() && elapsed < 20000) {
+            playing.rig.advance(100ms);
+            elapsed += 100;
+            if (elapsed == stopsAtMs && answer == u"new")
+                repo.originalsCalls.last()->succeed({original(u"o2"_s), original(u"o1"_s)});
+            else if (elapsed == stopsAtMs && answer == u"same")
+                repo.originalsCalls.last()->succeed({original(u"o1"_s)});
+            else if (elapsed == stopsAtMs && answer == u"fail")
+                repo.originalsCalls.last()->fail(u"offline"_s);
+        }
+        QCOMPARE(elapsed, stopsAtMs);
+        QVERIFY(!indicator->isVisible());
+        QCOMPARE(bloc.items()->rowCount(), answer == u"new" ? 2 : 1); // the list stays
     }
 
     void storyCategories_data()
