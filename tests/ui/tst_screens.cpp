@@ -307,6 +307,148 @@ private Q_SLOTS:
         QTRY_COMPARE(L10n::instance().language(), u"en"_s);
     }
 
+    // The dock's window keys on fake playback: a single one-minute story for play/pause and
+    // seeking, a three-story digest queue for previous/next. Typing in a text field keeps them.
+    void playbackKeys_data()
+    {
+        QTest::addColumn<int>("queueAt");      // -1: a single story; else the queue item to start from
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<PlaybackStatus>("status");
+        QTest::addColumn<int>("shiftMs");      // position change the key makes (single story)
+        QTest::addColumn<int>("queueAfter");   // queue item afterwards (queue rows)
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        const auto playing = PlaybackStatus::Playing;
+        QTest::newRow("Space pauses") << -1 << int(Qt::Key_Space) << none << false << PlaybackStatus::Paused << 0 << -1;
+        QTest::newRow("Space while typing") << -1 << int(Qt::Key_Space) << none << true << playing << 0 << -1;
+        QTest::newRow("Right: +10 s") << -1 << int(Qt::Key_Right) << none << false << playing << 10000 << -1;
+        QTest::newRow("Left: -10 s") << -1 << int(Qt::Key_Left) << none << false << playing << -10000 << -1;
+        QTest::newRow("Left while typing") << -1 << int(Qt::Key_Left) << none << true << playing << 0 << -1;
+        QTest::newRow("Ctrl+Right: next") << 0 << int(Qt::Key_Right) << ctrl << false << playing << 0 << 1;
+        QTest::newRow("Ctrl+Left: previous") << 1 << int(Qt::Key_Left) << ctrl << false << playing << 0 << 0;
+        QTest::newRow("Ctrl+Left on the first item") << 0 << int(Qt::Key_Left) << ctrl << false << playing << 0 << 0;
+        QTest::newRow("Ctrl+Right on the last item") << 2 << int(Qt::Key_Right) << ctrl << false << playing << 0 << 2;
+        QTest::newRow("Ctrl+Right while typing") << 0 << int(Qt::Key_Right) << ctrl << true << playing << 0 << 0;
+    }
+    void playbackKeys()
+    {
+        QFETCH(int, queueAt);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, typing);
+        QFETCH(PlaybackStatus, status);
+        QFETCH(int, shiftMs);
+        QFETCH(int, queueAfter);
+        PreferenceStore::setInstance(s_shared);
+        PlaybackRig rig;
+        PlaybackBloc::setInstance(rig.bloc.get());
+        auto restore = qScopeGuard([this] {
+            cleanup(); // the dock goes before the controller it uses
+            PlaybackBloc::setInstance(nullptr);
+        });
+        rig.voice->defaultLength = 60000ms;
+        if (queueAt < 0) {
+            rig.add(playStory(story(u"k1"_s)));
+            rig.advance(2000ms + 25000ms); // past the jingle, 25 s into the story
+        } else {
+            rig.add(PlaySavedQueue{{story(u"q0"_s), story(u"q1"_s), story(u"q2"_s)}, u"en"_s});
+            rig.advance(5000ms);
+            for (int i = 0; i < queueAt; ++i) {
+                rig.add(PlayNext{});
+                rig.advance(3000ms);
+            }
+            QCOMPARE(rig.state().queuePosition, std::optional<int>(queueAt));
+        }
+        QCOMPARE(rig.state().status, PlaybackStatus::Playing);
+
+        auto *window = show("Column { anchors.fill: parent\n"
+                            "  TextInput { objectName: 'field'; width: 300; height: 24 }\n"
+                            "  DesktopDock { width: parent.width; height: 88 } }");
+        QVERIFY(window);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickItem *field = item(u"field"_s);
+        if (typing) {
+            field->forceActiveFocus();
+            QVERIFY(field->hasActiveFocus());
+        }
+        const qint64 before = rig.state().position.count();
+        QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        rig.advance(queueAt < 0 ? 10ms : 3000ms);
+        QCOMPARE(rig.state().status, status);
+        if (queueAt < 0)
+            QVERIFY2(qAbs(rig.state().position.count() - (before + shiftMs)) <= 50,
+                     qPrintable(u"%1 ms from %2 ms"_s.arg(rig.state().position.count()).arg(before)));
+        else
+            QCOMPARE(rig.state().queuePosition, std::optional<int>(queueAfter));
+        if (typing && key == Qt::Key_Space)
+            QCOMPARE(field->property("text").toString(), u" "_s);
+    }
+
+    // The reader as a page of its own: the story's texts, the read marker after 10 s on
+    // virtual time, and the back button closing it.
+    void standaloneReader_data()
+    {
+        QTest::addColumn<bool>("original");
+        QTest::addColumn<int>("openMs");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("story, back after 9 s") << false << 9000 << false;
+        QTest::newRow("original, open for 10 s") << true << 10000 << true;
+    }
+    void standaloneReader()
+    {
+        QFETCH(bool, original);
+        QFETCH(int, openMs);
+        QFETCH(bool, read);
+        PlayingRig playing; // virtual time; something plays, so the mini player shows
+        VirtualAnimationTime animations;
+        const QString id = (original ? u"orig-"_s : u"wire-"_s) + QString::number(openMs);
+        QJsonObject row{{u"id"_s, id},
+                        {u"title"_s, u"Tide tables"_s},
+                        {u"summary"_s, u"Short"_s},
+                        {u"full_article"_s, u"The whole text."_s},
+                        {u"source_name"_s, u"Harbour Wire"_s},
+                        {u"source_url"_s, u"https://harbour.test/a"_s},
+                        {u"categories"_s, u"Science & Space"_s},
+                        {u"audio_url_en"_s, narrationUrl(id)}};
+        if (original)
+            row.insert(u"tags"_s, QJsonArray{u"original"_s});
+        const FeedItem item0 = FeedItem::fromArticle(Article::fromMap(row), u"en"_s);
+
+        auto *window = show("property var story\n"
+                            "AppStackView { id: stack; objectName: 'stack'; anchors.fill: parent\n"
+                            "  initialItem: Item { objectName: 'under' } }\n"
+                            "Component.onCompleted: Navigator.stack = stack\n"
+                            "function open() { Navigator.push('qrc:/qt/qml/Tidelark/features/feed/qml/FeedDetailsPage.qml',"
+                            " { objectName: 'reader', item: story }) }");
+        QVERIFY(window);
+        m_root->setProperty("story", QVariant::fromValue(item0));
+        QVERIFY(QMetaObject::invokeMethod(m_root.get(), "open"));
+        animations.advance(400);
+        QQuickItem *stack = item(u"stack"_s);
+        QCOMPARE(stack->property("depth").toInt(), 2);
+        QVERIFY(item(u"reader"_s));
+
+        QCOMPARE(item(u"detailsTitle"_s)->property("text").toString().replace(QChar(0xA0), u' '), u"Tide tables"_s);
+        QCOMPARE(item(u"detailsBody"_s)->property("text").toString(), u"The whole text."_s);
+        QCOMPARE(item(u"detailsSource"_s)->property("text").toString(),
+                 original ? u"Tidelark Original"_s : u"Harbour Wire"_s);
+        QCOMPARE(item(u"readFullLink"_s)->isVisible(), !original);
+        QCOMPARE(item(u"sourcesSection"_s)->isVisible(), original);
+        QVERIFY(item(u"backButton"_s)->isVisible());
+        QCOMPARE(item(u"miniTitle"_s)->property("text").toString(), playing.state().title);
+
+        playing.rig.advance(std::chrono::milliseconds(openMs));
+        click(u"backButton"_s);
+        animations.advance(400);
+        QCOMPARE(stack->property("depth").toInt(), 1);
+        QTRY_VERIFY(!item(u"reader"_s)); // the popped page is destroyed
+        playing.rig.advance(5000ms);
+        QCOMPARE(ArticleReadTracker::instance().isRead(id), read);
+    }
+
     // The card's listen button: pause the current story, resume it, or start another.
     void cardListenButton_data()
     {
