@@ -315,22 +315,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("typing");
+        QTest::addColumn<bool>("paused");      // paused before the key
         QTest::addColumn<PlaybackStatus>("status");
         QTest::addColumn<int>("shiftMs");      // position change the key makes (single story)
         QTest::addColumn<int>("queueAfter");   // queue item afterwards (queue rows)
         const int none = Qt::NoModifier;
         const int ctrl = Qt::ControlModifier;
         const auto playing = PlaybackStatus::Playing;
-        QTest::newRow("Space pauses") << -1 << int(Qt::Key_Space) << none << false << PlaybackStatus::Paused << 0 << -1;
-        QTest::newRow("Space while typing") << -1 << int(Qt::Key_Space) << none << true << playing << 0 << -1;
-        QTest::newRow("Right: +10 s") << -1 << int(Qt::Key_Right) << none << false << playing << 10000 << -1;
-        QTest::newRow("Left: -10 s") << -1 << int(Qt::Key_Left) << none << false << playing << -10000 << -1;
-        QTest::newRow("Left while typing") << -1 << int(Qt::Key_Left) << none << true << playing << 0 << -1;
-        QTest::newRow("Ctrl+Right: next") << 0 << int(Qt::Key_Right) << ctrl << false << playing << 0 << 1;
-        QTest::newRow("Ctrl+Left: previous") << 1 << int(Qt::Key_Left) << ctrl << false << playing << 0 << 0;
-        QTest::newRow("Ctrl+Left on the first item") << 0 << int(Qt::Key_Left) << ctrl << false << playing << 0 << 0;
-        QTest::newRow("Ctrl+Right on the last item") << 2 << int(Qt::Key_Right) << ctrl << false << playing << 0 << 2;
-        QTest::newRow("Ctrl+Right while typing") << 0 << int(Qt::Key_Right) << ctrl << true << playing << 0 << 0;
+        QTest::newRow("Space pauses") << -1 << int(Qt::Key_Space) << none << false << false << PlaybackStatus::Paused << 0 << -1;
+        QTest::newRow("Space resumes") << -1 << int(Qt::Key_Space) << none << false << true << playing << 0 << -1;
+        QTest::newRow("Space while typing") << -1 << int(Qt::Key_Space) << none << true << false << playing << 0 << -1;
+        QTest::newRow("Right: +10 s") << -1 << int(Qt::Key_Right) << none << false << false << playing << 10000 << -1;
+        QTest::newRow("Left: -10 s") << -1 << int(Qt::Key_Left) << none << false << false << playing << -10000 << -1;
+        QTest::newRow("Left while typing") << -1 << int(Qt::Key_Left) << none << true << false << playing << 0 << -1;
+        QTest::newRow("Ctrl+Right: next") << 0 << int(Qt::Key_Right) << ctrl << false << false << playing << 0 << 1;
+        QTest::newRow("Ctrl+Left: previous") << 1 << int(Qt::Key_Left) << ctrl << false << false << playing << 0 << 0;
+        QTest::newRow("Ctrl+Left on the first item") << 0 << int(Qt::Key_Left) << ctrl << false << false << playing << 0 << 0;
+        QTest::newRow("Ctrl+Right on the last item") << 2 << int(Qt::Key_Right) << ctrl << false << false << playing << 0 << 2;
+        QTest::newRow("Ctrl+Right while typing") << 0 << int(Qt::Key_Right) << ctrl << true << false << playing << 0 << 0;
     }
     void playbackKeys()
     {
@@ -338,6 +340,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, typing);
+        QFETCH(bool, paused);
         QFETCH(PlaybackStatus, status);
         QFETCH(int, shiftMs);
         QFETCH(int, queueAfter);
@@ -362,6 +365,11 @@ private Q_SLOTS:
             QCOMPARE(rig.state().queuePosition, std::optional<int>(queueAt));
         }
         QCOMPARE(rig.state().status, PlaybackStatus::Playing);
+        if (paused) {
+            rig.add(PausePlayback{});
+            rig.advance(10ms);
+            QCOMPARE(rig.state().status, PlaybackStatus::Paused);
+        }
 
         auto *window = show("Column { anchors.fill: parent\n"
                             "  TextInput { objectName: 'field'; width: 300; height: 24 }\n"
