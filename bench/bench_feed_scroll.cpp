@@ -1,25 +1,34 @@
-// The feed holding 1,000 stories, scrolled from top to bottom in a real window: frame times
-// and resident memory. Stories are synthetic, built in-process; their pictures (the packaged
-// demo photos under 1,000 distinct addresses) come over HTTP from a server inside this program,
-// so each card decodes its own picture as in the product.
+// The feed holding 1,000 stories served by the local backend, scrolled from top to bottom in a
+// real window: frame times and resident memory. The stories come over HTTP from the local
+// backend through the feed controller and the real feed page; their pictures are the demo
+// photos in the backend's storage, each under its own address so every card decodes its own.
 //
-//   xvfb-run -s "-screen 0 1300x820x24" build/bench/bench_feed_scroll [stories]
-#include "../tests/support/localaudioserver.h"
-
-#include "data/models/article.h"
-#include "data/models/feeditem.h"
+//   bench/bench_feed_scroll.sh [stories]    # puts the stories in, runs this under Xvfb, takes them out
+//
+// The product asks the backend for 100 stories; the repository below asks for every synthetic
+// story instead, and everything after the answer (filtering, ranking, model, page) is the app's.
+#include "core/preferencestore.h"
+#include "core/scheduler.h"
+#include "data/backend/secretstore.h"
+#include "data/backend/supabaseclient.h"
+#include "data/repositories/apprepository.h"
+#include "data/storage/articlelistenprogress.h"
+#include "features/feed/feedbloc.h"
 #include "features/feed/feedlistmodel.h"
+#include "platform/linkopener.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <QCoro/QCoroTask>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +38,9 @@ Q_IMPORT_QML_PLUGIN(TidelarkPlugin)
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Marks the synthetic rows; bench_feed_scroll.sh writes and deletes them.
+constexpr auto kSource = "Scroll Bench";
 
 long residentKb()
 {
@@ -49,6 +61,32 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
+class ScrollBenchRepository final : public AppRepository
+{
+public:
+    ScrollBenchRepository(SupabaseClient &client, PreferenceStore &store, LinkOpener &opener, int limit)
+        : AppRepository(client, store, opener)
+        , m_client(client)
+        , m_limit(limit)
+    {
+    }
+    QCoro::Task<QList<Article>> getUserFeed(QStringList, QString, std::optional<QString>) override
+    {
+        PostgrestQuery query = m_client.from(u"articles"_s);
+        query.select().eq(u"source_name"_s, QString::fromLatin1(kSource)).order(u"created_at"_s, false).limit(m_limit);
+        const QList<QJsonObject> rows = co_await query.rows();
+        QList<Article> articles;
+        articles.reserve(rows.size());
+        for (const QJsonObject &row : rows)
+            articles.append(Article::fromMap(row));
+        co_return articles;
+    }
+
+private:
+    SupabaseClient &m_client;
+    int m_limit;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,30 +94,28 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
 
-    LocalAudioServer server;
-    const QStringList photos{u"pic1.jpeg"_s, u"pic2.jpeg"_s, u"pic3.jpeg"_s};
-    QList<QByteArray> bodies;
-    for (const QString &p : photos) {
-        QFile f(u":/qt/qml/Tidelark/assets/images/"_s + p);
-        f.open(QIODevice::ReadOnly);
-        bodies.append(f.readAll());
+    ClientOptions options = ClientOptions::fromEnvironment();
+    if (options.url.isEmpty()) {
+        std::fprintf(stderr, "no local backend: run bench/bench_feed_scroll.sh\n");
+        return 1;
     }
-    QList<FeedItem> items;
-    for (int i = 0; i < count; ++i) {
-        const QString path = u"/img/%1.jpeg"_s.arg(i);
-        server.add(path, bodies[i % bodies.size()], "image/jpeg");
-        QJsonObject row;
-        row.insert(u"id"_s, u"bench-%1"_s.arg(i));
-        row.insert(u"title"_s, u"Synthetic story number %1 about the coast and the city council"_s.arg(i));
-        row.insert(u"summary"_s, u"A summary long enough to wrap over a couple of lines in the card, as real ones do."_s);
-        row.insert(u"source_name"_s, u"Bench Wire"_s);
-        row.insert(u"categories"_s, u"World News"_s);
-        row.insert(u"image_url"_s, server.url(path));
-        row.insert(u"is_hot"_s, i % 7 == 0);
-        items.append(FeedItem::fromArticle(Article::fromMap(row), u"en"_s));
-    }
-    FeedListModel model;
-    model.reset(items);
+    options.secretStore = std::make_shared<MemorySecretStore>();
+    QTemporaryDir dir;
+    PreferenceStore store(dir.filePath(u"prefs.ini"_s));
+    PreferenceStore::setInstance(&store);
+    SupabaseClient &client = SupabaseClient::instance();
+    bool ready = false;
+    auto start = [&]() -> QCoro::Task<> {
+        co_await client.initialize(options);
+        ready = true;
+    };
+    (void)start();
+    while (!ready)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    ScrollBenchRepository repository(client, store, LinkOpener::instance(), count);
+    ArticleListenProgress listened(store);
+    FeedBloc bloc(repository, listened, store, Scheduler::instance());
 
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
@@ -89,38 +125,55 @@ import QtQuick
 import Tidelark
 Window {
     width: 520; height: 732; visible: true; color: "black"
-    property var stories
-    StoryList { objectName: "list"; anchors.fill: parent; storyModel: stories }
+    property FeedBloc benchBloc
+    FeedPage { objectName: "page"; anchors.fill: parent; feedBloc: benchBloc }
 }
 )",
                       QUrl(u"qrc:/bench/FeedScroll.qml"_s));
-    std::unique_ptr<QObject> root(component.create());
+    // Given at creation, so the page never builds a controller of its own.
+    std::unique_ptr<QObject> root(
+        component.createWithInitialProperties({{u"benchBloc"_s, QVariant::fromValue(&bloc)}}));
     if (!root) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
-    root->setProperty("stories", QVariant::fromValue(&model));
     auto *window = qobject_cast<QQuickWindow *>(root.get());
-    QQuickItem *list = nullptr; // the list view, found by name
-    for (QQuickItem *i : root->findChildren<QQuickItem *>())
-        if (i->objectName() == u"list"_s)
-            list = i;
 
+    QElapsedTimer loading;
+    loading.start();
+    bloc.loadFor(u"en"_s, QStringList{u"World News"_s}, QStringList{});
+    while (bloc.status() != FeedBloc::Status::Loaded && bloc.status() != FeedBloc::Status::Error
+           && loading.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    const qint64 loadMs = loading.elapsed();
+    if (bloc.status() != FeedBloc::Status::Loaded || bloc.items()->rowCount() == 0) {
+        std::fprintf(stderr, "the feed did not load the synthetic stories\n");
+        return 1;
+    }
+
+    QQuickItem *list = nullptr; // the feed page's list, found by name
+    for (QQuickItem *i : root->findChildren<QQuickItem *>())
+        if (i->objectName() == u"feedList"_s)
+            list = i;
     if (!list) {
         std::fprintf(stderr, "no list in the scene\n");
         return 1;
     }
-    const long startKb = residentKb();
+    if (list->property("count").toInt() != bloc.items()->rowCount()) {
+        std::fprintf(stderr, "the page does not show the benchmark's feed\n");
+        return 1;
+    }
+    long startKb = 0;
     std::vector<double> frames;
     QElapsedTimer frameClock;
-    long peakKb = startKb;
+    long peakKb = 0;
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         if (frameClock.isValid())
             frames.push_back(double(frameClock.nsecsElapsed()) / 1e6);
         frameClock.restart();
     });
 
-    // Scroll at a steady 40 px per frame-ish step until the end.
+    // Scroll 40 px at every 16 ms step until the end.
     QTimer step;
     step.setInterval(16);
     QElapsedTimer total;
@@ -136,14 +189,18 @@ Window {
         }
         list->setProperty("contentY", std::min(end, y + 40));
     });
+    // The first screen's pictures arrive and settle before measuring.
     QTimer::singleShot(1500, &app, [&] {
         frames.clear();
+        startKb = residentKb();
+        peakKb = startKb;
         total.start();
         step.start();
     });
     app.exec();
 
-    std::printf("stories: %d\n", count);
+    std::printf("stories: %d from the local backend (loaded and ranked in %lld ms)\n", bloc.items()->rowCount(),
+                loadMs);
     std::printf("scroll: %.1f s, %zu frames\n", double(total.elapsed()) / 1000, frames.size());
     std::printf("frame time ms: median %.2f, p95 %.2f, p99 %.2f, max %.2f\n", percentile(frames, 0.5),
                 percentile(frames, 0.95), percentile(frames, 0.99), percentile(frames, 1.0));

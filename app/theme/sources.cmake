@@ -21,6 +21,7 @@ list(APPEND TIDELARK_QML_FILES
     theme/qml/Icon.qml
     theme/qml/GlassCard.qml
     theme/qml/GlassActionButton.qml
+    theme/qml/AccentSlider.qml
     theme/qml/ShimmerBox.qml
     theme/qml/FeedCardShimmer.qml
     theme/qml/FeedShimmerList.qml

@@ -10,11 +10,15 @@
 #include "features/feed/storyactions.h"
 #include "data/storage/articlereadtracker.h"
 #include "features/listening/dockcontroller.h"
+#include "features/originals/originalsbloc.h"
 #include "features/listening/playerrules.h"
 #include "features/profile/languagebloc.h"
 #include "l10n/l10n.h"
+#include "platform/linkopener.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -303,6 +307,156 @@ private Q_SLOTS:
         QTRY_COMPARE(L10n::instance().language(), u"en"_s);
     }
 
+    // The dock's window keys on fake playback: a single one-minute story for play/pause and
+    // seeking, a three-story digest queue for previous/next. Typing in a text field keeps them.
+    void playbackKeys_data()
+    {
+        QTest::addColumn<int>("queueAt");      // -1: a single story; else the queue item to start from
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<bool>("paused");      // paused before the key
+        QTest::addColumn<PlaybackStatus>("status");
+        QTest::addColumn<int>("shiftMs");      // position change the key makes (single story)
+        QTest::addColumn<int>("queueAfter");   // queue item afterwards (queue rows)
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        const auto playing = PlaybackStatus::Playing;
+        QTest::newRow("Space pauses") << -1 << int(Qt::Key_Space) << none << false << false << PlaybackStatus::Paused << 0 << -1;
+        QTest::newRow("Space resumes") << -1 << int(Qt::Key_Space) << none << false << true << playing << 0 << -1;
+        QTest::newRow("Space while typing") << -1 << int(Qt::Key_Space) << none << true << false << playing << 0 << -1;
+        QTest::newRow("Right: +10 s") << -1 << int(Qt::Key_Right) << none << false << false << playing << 10000 << -1;
+        QTest::newRow("Left: -10 s") << -1 << int(Qt::Key_Left) << none << false << false << playing << -10000 << -1;
+        QTest::newRow("Left while typing") << -1 << int(Qt::Key_Left) << none << true << false << playing << 0 << -1;
+        QTest::newRow("Ctrl+Right: next") << 0 << int(Qt::Key_Right) << ctrl << false << false << playing << 0 << 1;
+        QTest::newRow("Ctrl+Left: previous") << 1 << int(Qt::Key_Left) << ctrl << false << false << playing << 0 << 0;
+        QTest::newRow("Ctrl+Left on the first item") << 0 << int(Qt::Key_Left) << ctrl << false << false << playing << 0 << 0;
+        QTest::newRow("Ctrl+Right on the last item") << 2 << int(Qt::Key_Right) << ctrl << false << false << playing << 0 << 2;
+        QTest::newRow("Ctrl+Right while typing") << 0 << int(Qt::Key_Right) << ctrl << true << false << playing << 0 << 0;
+    }
+    void playbackKeys()
+    {
+        QFETCH(int, queueAt);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, typing);
+        QFETCH(bool, paused);
+        QFETCH(PlaybackStatus, status);
+        QFETCH(int, shiftMs);
+        QFETCH(int, queueAfter);
+        PreferenceStore::setInstance(s_shared);
+        PlaybackRig rig;
+        PlaybackBloc::setInstance(rig.bloc.get());
+        auto restore = qScopeGuard([this] {
+            cleanup(); // the dock goes before the controller it uses
+            PlaybackBloc::setInstance(nullptr);
+        });
+        rig.voice->defaultLength = 60000ms;
+        if (queueAt < 0) {
+            rig.add(playStory(story(u"k1"_s)));
+            rig.advance(2000ms + 25000ms); // past the jingle, 25 s into the story
+        } else {
+            rig.add(PlaySavedQueue{{story(u"q0"_s), story(u"q1"_s), story(u"q2"_s)}, u"en"_s});
+            rig.advance(5000ms);
+            for (int i = 0; i < queueAt; ++i) {
+                rig.add(PlayNext{});
+                rig.advance(3000ms);
+            }
+            QCOMPARE(rig.state().queuePosition, std::optional<int>(queueAt));
+        }
+        QCOMPARE(rig.state().status, PlaybackStatus::Playing);
+        if (paused) {
+            rig.add(PausePlayback{});
+            rig.advance(10ms);
+            QCOMPARE(rig.state().status, PlaybackStatus::Paused);
+        }
+
+        auto *window = show("Column { anchors.fill: parent\n"
+                            "  TextInput { objectName: 'field'; width: 300; height: 24 }\n"
+                            "  DesktopDock { width: parent.width; height: 88 } }");
+        QVERIFY(window);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickItem *field = item(u"field"_s);
+        if (typing) {
+            field->forceActiveFocus();
+            QVERIFY(field->hasActiveFocus());
+        }
+        const qint64 before = rig.state().position.count();
+        QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        rig.advance(queueAt < 0 ? 10ms : 3000ms);
+        QCOMPARE(rig.state().status, status);
+        if (queueAt < 0)
+            QVERIFY2(qAbs(rig.state().position.count() - (before + shiftMs)) <= 50,
+                     qPrintable(u"%1 ms from %2 ms"_s.arg(rig.state().position.count()).arg(before)));
+        else
+            QCOMPARE(rig.state().queuePosition, std::optional<int>(queueAfter));
+        if (typing && key == Qt::Key_Space)
+            QCOMPARE(field->property("text").toString(), u" "_s);
+    }
+
+    // The reader as a page of its own: the story's texts, the read marker after 10 s on
+    // virtual time, and the back button closing it.
+    void standaloneReader_data()
+    {
+        QTest::addColumn<bool>("original");
+        QTest::addColumn<int>("openMs");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("story, back after 9 s") << false << 9000 << false;
+        QTest::newRow("original, open for 10 s") << true << 10000 << true;
+    }
+    void standaloneReader()
+    {
+        QFETCH(bool, original);
+        QFETCH(int, openMs);
+        QFETCH(bool, read);
+        PlayingRig playing; // virtual time; something plays, so the mini player shows
+        VirtualAnimationTime animations;
+        const QString id = (original ? u"orig-"_s : u"wire-"_s) + QString::number(openMs);
+        QJsonObject row{{u"id"_s, id},
+                        {u"title"_s, u"Tide tables"_s},
+                        {u"summary"_s, u"Short"_s},
+                        {u"full_article"_s, u"The whole text."_s},
+                        {u"source_name"_s, u"Harbour Wire"_s},
+                        {u"source_url"_s, u"https://harbour.test/a"_s},
+                        {u"categories"_s, u"Science & Space"_s},
+                        {u"audio_url_en"_s, narrationUrl(id)}};
+        if (original)
+            row.insert(u"tags"_s, QJsonArray{u"original"_s});
+        const FeedItem item0 = FeedItem::fromArticle(Article::fromMap(row), u"en"_s);
+
+        auto *window = show("property var story\n"
+                            "AppStackView { id: stack; objectName: 'stack'; anchors.fill: parent\n"
+                            "  initialItem: Item { objectName: 'under' } }\n"
+                            "Component.onCompleted: Navigator.stack = stack\n"
+                            "function open() { Navigator.push('qrc:/qt/qml/Tidelark/features/feed/qml/FeedDetailsPage.qml',"
+                            " { objectName: 'reader', item: story }) }");
+        QVERIFY(window);
+        m_root->setProperty("story", QVariant::fromValue(item0));
+        QVERIFY(QMetaObject::invokeMethod(m_root.get(), "open"));
+        animations.advance(400);
+        QQuickItem *stack = item(u"stack"_s);
+        QCOMPARE(stack->property("depth").toInt(), 2);
+        QVERIFY(item(u"reader"_s));
+
+        QCOMPARE(item(u"detailsTitle"_s)->property("text").toString().replace(QChar(0xA0), u' '), u"Tide tables"_s);
+        QCOMPARE(item(u"detailsBody"_s)->property("text").toString(), u"The whole text."_s);
+        QCOMPARE(item(u"detailsSource"_s)->property("text").toString(),
+                 original ? u"Tidelark Original"_s : u"Harbour Wire"_s);
+        QCOMPARE(item(u"readFullLink"_s)->isVisible(), !original);
+        QCOMPARE(item(u"sourcesSection"_s)->isVisible(), original);
+        QVERIFY(item(u"backButton"_s)->isVisible());
+        QCOMPARE(item(u"miniTitle"_s)->property("text").toString(), playing.state().title);
+
+        playing.rig.advance(std::chrono::milliseconds(openMs));
+        click(u"backButton"_s);
+        animations.advance(400);
+        QCOMPARE(stack->property("depth").toInt(), 1);
+        QTRY_VERIFY(!item(u"reader"_s)); // the popped page is destroyed
+        playing.rig.advance(5000ms);
+        QCOMPARE(ArticleReadTracker::instance().isRead(id), read);
+    }
+
     // The card's listen button: pause the current story, resume it, or start another.
     void cardListenButton_data()
     {
@@ -449,6 +603,64 @@ private Q_SLOTS:
         QCOMPARE(bloc.status(), FeedBloc::Status::Loaded); // the list stays
     }
 
+    // The originals column's pull: the list's indicator spins until the originals answer (a new
+    // list, the same list, a failure with the list kept) or for fifteen seconds at most.
+    void originalsRefreshIndicator_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("stopsAtMs");
+        QTest::newRow("new list after 3 s") << u"new"_s << 3000;
+        QTest::newRow("same list after 2 s") << u"same"_s << 2000;
+        QTest::newRow("failure after 1 s") << u"fail"_s << 1000;
+        QTest::newRow("no answer") << QString() << 15000;
+    }
+    void originalsRefreshIndicator()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, stopsAtMs);
+        PlayingRig playing; // virtual time; the cards' playback
+        FakeContentRepository repo;
+        OriginalsBloc bloc(repo);
+        OriginalsBloc::setInstance(&bloc);
+        auto restore = qScopeGuard([this] {
+            cleanup(); // the page goes before the controller it uses
+            OriginalsBloc::setInstance(nullptr);
+        });
+        const auto original = [](const QString &id) {
+            QJsonObject row{{u"id"_s, id}, {u"title"_s, id}, {u"tags"_s, QJsonArray{u"original"_s}},
+                            {u"audio_url_en"_s, narrationUrl(id)}};
+            return Article::fromMap(row);
+        };
+        bloc.load(u"en"_s);
+        repo.originalsCalls.last()->succeed({original(u"o1"_s)});
+        QVERIFY(bloc.hasVisibleOriginals());
+
+        QVERIFY(show("OriginalsPage { anchors.fill: parent }"));
+        QQuickItem *list = item(u"originalsList"_s);
+        QQuickItem *indicator = item(u"refreshIndicator"_s);
+        QVERIFY(list->isVisible());
+        QVERIFY(!indicator->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(list, "refreshRequested")); // as a pull past the threshold
+        QVERIFY(list->property("refreshing").toBool());
+        QVERIFY(indicator->isVisible());
+        QCOMPARE(repo.originalsCalls.size(), 2);
+
+        int elapsed = 0;
+        while (list->property("refreshing").toBool() && elapsed < 20000) {
+            playing.rig.advance(100ms);
+            elapsed += 100;
+            if (elapsed == stopsAtMs && answer == u"new")
+                repo.originalsCalls.last()->succeed({original(u"o2"_s), original(u"o1"_s)});
+            else if (elapsed == stopsAtMs && answer == u"same")
+                repo.originalsCalls.last()->succeed({original(u"o1"_s)});
+            else if (elapsed == stopsAtMs && answer == u"fail")
+                repo.originalsCalls.last()->fail(u"offline"_s);
+        }
+        QCOMPARE(elapsed, stopsAtMs);
+        QVERIFY(!indicator->isVisible());
+        QCOMPARE(bloc.items()->rowCount(), answer == u"new" ? 2 : 1); // the list stays
+    }
+
     void storyCategories_data()
     {
         QTest::addColumn<QStringList>("categories");
@@ -487,6 +699,46 @@ private Q_SLOTS:
         fields.id = u"s1"_s;
         fields.title = title;
         QCOMPARE(StoryActions::copyLinkText(FeedItem(fields), u"https://tidelark.test"_s), text);
+    }
+
+    // Source links come from the stories' rows: only web pages reach the system's opener.
+    void openAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<StoryActions::OpenResult>("result");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("https") << u" https://news.test/a?b=1 "_s << StoryActions::OpenResult::Opened
+                               << u"https://news.test/a?b=1"_s;
+        QTest::newRow("http, upper-case scheme") << u"HTTP://news.test/"_s << StoryActions::OpenResult::Opened
+                                                 << u"http://news.test/"_s;
+        QTest::newRow("blank") << u"  "_s << StoryActions::OpenResult::Empty << QString();
+        QTest::newRow("no scheme") << u"news.test/a"_s << StoryActions::OpenResult::Invalid << QString();
+        QTest::newRow("local file") << u"file:///etc/passwd"_s << StoryActions::OpenResult::Refused << QString();
+        QTest::newRow("script") << u"javascript:alert(1)"_s << StoryActions::OpenResult::Refused << QString();
+        QTest::newRow("own scheme") << u"tidelark://login-callback?code=x"_s << StoryActions::OpenResult::Refused
+                                    << QString();
+        QTest::newRow("ftp") << u"ftp://news.test/a"_s << StoryActions::OpenResult::Refused << QString();
+        QTest::newRow("web scheme without host") << u"https:relative"_s << StoryActions::OpenResult::Refused
+                                                 << QString();
+    }
+    void openAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(StoryActions::OpenResult, result);
+        QFETCH(QString, opened);
+        struct Recorder final : LinkOpener
+        {
+            QList<QUrl> urls;
+            bool openExternal(const QUrl &url) override
+            {
+                urls.append(url);
+                return true;
+            }
+        } opener;
+        QCOMPARE(StoryActions::openAddress(address, opener), result);
+        QCOMPARE(opener.urls.size(), opened.isEmpty() ? 0 : 1);
+        if (!opened.isEmpty())
+            QCOMPARE(opener.urls.first().toString(), opened);
     }
 
     void equaliserBars_data()

@@ -1,41 +1,44 @@
-// The feed, reader and dock against the local backend, with real audio: a guest with chosen
-// categories sees the demo stories in the chosen language, opens one, listens to it, and a
-// story heard past 80 % sinks to the bottom of the feed. With TIDELARK_SCREENSHOT_DIR set it
-// also saves pictures of the screens along the way.
+// The listening and reading screens in the real window against the local backend, with real
+// audio: a guest who chose Spanish and three topics sees the demo stories in Spanish on the
+// desktop screen, opens one in the reader, listens to it (jingle, then narration), drives it
+// with the window's keys, opens the full player from the mini player, and a story heard past
+// 80 % sinks to the bottom of the feed. With TIDELARK_SCREENSHOT_DIR set it also saves pictures
+// of the screens along the way.
 #include "testsupport.h"
 #include "uitestsupport.h"
 
 #include "core/preferencestore.h"
+#include "data/backend/secretstore.h"
 #include "data/backend/supabaseclient.h"
 #include "data/storage/articlelistenprogress.h"
 #include "features/feed/feedbloc.h"
 #include "features/listening/playbackbloc.h"
-#include "features/profile/languagebloc.h"
-#include "features/profile/profilebloc.h"
+#include "features/listening/radiobedservice.h"
 #include "l10n/l10n.h"
+#include "main/appsetup.h"
+#include "platform/audioplayer.h"
 
-#include <QCoro/QCoroTask>
 #include <QDir>
-#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QStandardPaths>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(TidelarkPlugin)
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 class TestScreensJourney : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempPreferences> m_prefs;
+    TempPreferences m_prefs; // the run's store for every run-wide service
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QObject> m_pages; // pushes and pops pages on the window's navigator
 
     QQuickItem *item(const QString &name) { return findItem(m_window.get(), name); }
     QQuickItem *inCard(const QString &id, const QString &name)
@@ -43,107 +46,227 @@ class TestScreensJourney : public QObject
         QQuickItem *card = item(u"card_"_s + id);
         return card ? findItem(card, name) : nullptr;
     }
+    QObject *navigator() { return m_window->property("navigator").value<QObject *>(); }
+    QString pageName()
+    {
+        QObject *stack = navigator();
+        QObject *page = stack ? stack->property("currentItem").value<QObject *>() : nullptr;
+        return page ? page->objectName() : QString();
+    }
+    bool clickable(QQuickItem *target)
+    {
+        return target && target->isVisible() && target->isEnabled() && target->opacity() > 0.99;
+    }
+    void click(const QString &name)
+    {
+        // Pages take no input while the stack is still moving them in.
+        QTRY_VERIFY(navigator() && !navigator()->property("busy").toBool());
+        QTRY_VERIFY2(clickable(item(name)), qPrintable(name));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(item(name)));
+        // Two clicks on nearby spots in quick succession would make a double-click.
+        QTest::mouseMove(m_window.get(), QPoint(2, 2));
+        QTest::qWait(600);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(m_window.get(), k, modifiers);
+    }
     void shoot(const QString &file)
     {
         const QString dir = qEnvironmentVariable("TIDELARK_SCREENSHOT_DIR");
         if (dir.isEmpty())
             return;
-        QTest::qWait(600); // let pictures and fades land
+        QTest::qWait(800); // let pictures and fades land
         QDir().mkpath(dir);
         QVERIFY(m_window->grabWindow().save(dir + u'/' + file));
     }
     FeedBloc *feed()
     {
-        QObject *controller = nullptr;
-        for (QObject *o : item(u"feedPage"_s)->findChildren<QObject *>())
-            if (o->inherits("FeedPageController"))
-                controller = o;
-        return controller ? qvariant_cast<FeedBloc *>(controller->property("bloc")) : nullptr;
+        QQuickItem *page = item(u"desktopFeedPage"_s);
+        return page ? qvariant_cast<FeedBloc *>(page->property("bloc")) : nullptr;
     }
+    static QString plain(QString text) { return text.replace(QChar(0xA0), u' '); }
+    static qint64 positionMs() { return PlaybackBloc::instance().state().position.count(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
-            QSKIP("needs the local backend (scripts/backend start; source var/backend/env)");
-        QStandardPaths::setTestModeEnabled(true);
-        m_prefs = std::make_unique<TempPreferences>();
-        PreferenceStore::setInstance(&m_prefs->store());
-        // As start-up does: the run's backend client, signed out (a guest).
-        bool ready = false;
-        auto start = [](bool &done) -> QCoro::Task<> {
-            co_await SupabaseClient::instance().initialize(ClientOptions::fromEnvironment());
+        setUpApplicationLook();
+        ClientOptions options = ClientOptions::fromEnvironment();
+        if (options.url.isEmpty())
+            QSKIP("no local backend: scripts/backend start, then source var/backend/env");
+        options.secretStore = std::make_shared<MemorySecretStore>();
+        bool done = false;
+        auto start = [&]() -> QCoro::Task<> {
+            try {
+                co_await SupabaseClient::instance().initialize(options);
+            } catch (const std::exception &error) {
+                qWarning("backend client: %s", error.what());
+            }
             done = true;
-        };
-        (void)start(ready);
-        QTRY_VERIFY_WITH_TIMEOUT(ready, 15000);
+        }();
+        QTRY_VERIFY(done);
+        QVERIFY(SupabaseClient::instance().isInitialized());
     }
 
-    void guestListensFromTheFeed()
+    void guestListensOnTheDesktopScreen()
     {
-        const QString language = u"es"_s;
-        // A guest who chose three topics and Spanish.
-        ProfileBloc &profile = ProfileBloc::instance();
-        for (const QString &c : {u"World News"_s, u"Technology & AI"_s, u"Science & Space"_s})
-            profile.toggleCategory(c);
-        QTRY_COMPARE(profile.selectedCategories().size(), 3);
-        LanguageBloc::instance().setLanguage(language);
-        QTRY_COMPARE(L10n::instance().language(), language);
-
         m_engine = makeEngine();
-        QQmlComponent host(m_engine.get(), QUrl::fromLocalFile(QStringLiteral(TIDELARK_SCREENS_HOST)));
-        m_window.reset(qobject_cast<QQuickWindow *>(host.create()));
-        QVERIFY2(m_window, qPrintable(host.errorString()));
+        L10n::instance().registerEngine(m_engine.get());
+        QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
+        m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(m_window, qPrintable(component.errorString()));
+        m_window->resize(1300, 1100); // every chip of the first-run pages without scrolling
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_pages.reset(createFromSource(*m_engine, R"(
+import QtQuick
+import Tidelark
+QtObject {
+    function openReader(story) {
+        return Navigator.push("qrc:/qt/qml/Tidelark/features/feed/qml/FeedDetailsPage.qml", { item: story })
+    }
+    function back() { Navigator.pop() }
+})"));
+        QVERIFY(m_pages);
 
-        // The demo stories arrive, titled in Spanish.
+        // First start as a guest: Europe, Spanish, three topics.
+        QTRY_COMPARE(pageName(), u"onboardingPage"_s);
+        click(u"onboardingSkip"_s);
+        QTRY_COMPARE(pageName(), u"loginPage"_s);
+        click(u"exploreWithoutAccount"_s);
+        QTRY_COMPARE(pageName(), u"welcomePage"_s);
+        click(u"welcomeRegion_Europe"_s);
+        click(u"welcomeLanguage_es"_s);
+        QTRY_COMPARE(L10n::instance().language(), u"es"_s);
+        click(u"welcomeContinue"_s);
+        for (const QString &category : {u"World News"_s, u"Technology & AI"_s, u"Science & Space"_s})
+            click(u"welcomeCategory_"_s + category);
+        click(u"welcomeContinue"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"desktopMainScreen"_s), 20000);
+        m_window->resize(1300, 820); // the size of the pictures
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+        // The desktop screen's feed: the demo stories, titled in Spanish.
+        const QString language = u"es"_s;
         QTRY_VERIFY_WITH_TIMEOUT(feed() && feed()->status() == FeedBloc::Status::Loaded, 20000);
         const QList<FeedItem> stories = feed()->items()->itemList();
-        QVERIFY(!stories.isEmpty());
+        QVERIFY(stories.size() >= 2);
         const FeedItem first = stories.first();
         QVERIFY(first.titleFor(language) != first.titleFor(u"en"_s));
         QTRY_VERIFY(inCard(first.id(), u"cardTitle"_s));
-        QCOMPARE(inCard(first.id(), u"cardTitle"_s)->property("text").toString().replace(QChar(0xA0), u' '),
+        QCOMPARE(plain(inCard(first.id(), u"cardTitle"_s)->property("text").toString()),
                  first.titleFor(language).trimmed());
 
-        // Selecting the card opens it in the reader.
+        // Selecting the card opens it in the reader column.
+        QVERIFY(item(u"readerEmpty"_s)->isVisible());
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(inCard(first.id(), u"cardTitle"_s)));
-        QTRY_VERIFY(item(u"readerPage"_s));
-        QCOMPARE(item(u"detailsTitle"_s)->property("text").toString().replace(QChar(0xA0), u' '),
+        QTRY_VERIFY(item(u"readerColumn"_s) && findItem(item(u"readerColumn"_s), u"detailsTitle"_s));
+        QCOMPARE(plain(findItem(item(u"readerColumn"_s), u"detailsTitle"_s)->property("text").toString()),
                  first.titleFor(language).trimmed());
+        QVERIFY(!item(u"readerEmpty"_s)->isVisible());
 
-        // Listen: jingle first, then the narration moves.
+        // Listen: the jingle plays first, then the narration moves.
         PlaybackBloc &playback = PlaybackBloc::instance();
+        AudioPlayer &jingle = RadioBedService::instance().introPlayer();
+        bool jinglePlayed = false;
+        bool narrationStarted = false;
+        bool narrationAfterJingle = false;
+        qint64 furthest = 0;
+        QObject watch; // ends the watches below before the values they write go
+        connect(&jingle, &AudioPlayer::playerStateChanged, &watch, [&](PlayerState state) {
+            if (state == PlayerState::Playing)
+                jinglePlayed = true;
+        });
+        connect(&playback, &PlaybackBloc::positionChanged, &watch, [&] {
+            furthest = std::max(furthest, positionMs());
+            if (positionMs() > 0 && !narrationStarted) {
+                narrationStarted = true;
+                narrationAfterJingle = jinglePlayed;
+            }
+        });
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(inCard(first.id(), u"listenButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(jinglePlayed, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Playing, 15000);
         QCOMPARE(playback.state().title, first.titleFor(language));
-        QCOMPARE(item(u"dockTitle"_s)->property("text").toString(), first.titleFor(language));
+        QTRY_VERIFY_WITH_TIMEOUT(positionMs() > 0, 20000);
+        QVERIFY(narrationAfterJingle);
         QTRY_VERIFY_WITH_TIMEOUT(playback.state().duration.count() > 0, 20000);
+        QCOMPARE(item(u"dockTitle"_s)->property("text").toString(), first.titleFor(language));
         const QString elapsed = item(u"dockElapsed"_s)->property("text").toString();
         QTRY_VERIFY_WITH_TIMEOUT(item(u"dockElapsed"_s)->property("text").toString() != elapsed, 8000);
         QCOMPARE(inCard(first.id(), u"listenButton"_s)->property("text").toString(), u"Reproduciendo"_s);
         shoot(u"playing.png"_s);
 
-        // Heard past 80 %: the story moves to the bottom of the feed.
-        playback.seek(double(playback.state().duration.count()) * 0.9);
+        // The window's keys: Space pauses, Left seeks 10 s back (to the start of the short demo
+        // narration).
+        const qint64 duration = playback.state().duration.count();
+        key(Qt::Key_Space);
+        QTRY_COMPARE(playback.state().status, PlaybackStatus::Paused);
+        QTest::qWait(300); // the player's last position report lands
+        const qint64 held = positionMs();
+        key(Qt::Key_Left);
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(positionMs() - std::max<qint64>(0, held - 10000)) < 400,
+                                  qPrintable(u"%1 ms from %2 ms"_s.arg(positionMs()).arg(held)), 5000);
+        QCOMPARE(playback.state().status, PlaybackStatus::Paused);
+
+        // Ctrl+2 shows the originals column, Ctrl+1 the feed again.
+        key(Qt::Key_2, Qt::ControlModifier);
+        QTRY_VERIFY(item(u"desktopOriginalsPage"_s)->isVisible());
+        QVERIFY(!item(u"desktopFeedPage"_s)->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"originalsList"_s)->isVisible(), 20000);
+        shoot(u"originals.png"_s);
+        key(Qt::Key_1, Qt::ControlModifier);
+        QTRY_VERIFY(item(u"desktopFeedPage"_s)->isVisible());
+        QVERIFY(!item(u"desktopOriginalsPage"_s)->isVisible());
+
+        // The desktop reader shows the text only; the story as a page of its own carries the
+        // mini player, whose title opens the full player.
+        QVariant opened;
+        QVERIFY(QMetaObject::invokeMethod(m_pages.get(), "openReader", Q_RETURN_ARG(QVariant, opened),
+                                          Q_ARG(QVariant, QVariant::fromValue(first))));
+        QTRY_VERIFY(!navigator()->property("busy").toBool());
+        QQuickItem *reader = navigator()->property("currentItem").value<QQuickItem *>();
+        QVERIFY(reader && findItem(reader, u"miniTitle"_s));
+        QTRY_VERIFY(clickable(findItem(reader, u"miniTitle"_s)));
+        QCOMPARE(findItem(reader, u"miniTitle"_s)->property("text").toString(), first.titleFor(language));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(findItem(reader, u"miniTitle"_s)));
+        QTRY_COMPARE(navigator()->property("depth").toInt(), 3);
+        QTRY_VERIFY(!navigator()->property("busy").toBool());
+        QQuickItem *player = navigator()->property("currentItem").value<QQuickItem *>();
+        QVERIFY(player && findItem(player, u"fullPlayerSheet"_s));
+        QTRY_VERIFY(clickable(findItem(player, u"playerPlayPause"_s)));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(findItem(player, u"playerPlayPause"_s)));
+        QTRY_COMPARE(playback.state().status, PlaybackStatus::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(positionMs() > 1500, 8000);
+        shoot(u"fullplayer.png"_s);
+        // The chevron closes the player and playback goes on; then back to the desktop screen.
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(findItem(player, u"closePlayer"_s)));
+        QTRY_COMPARE(navigator()->property("depth").toInt(), 2);
+        QTRY_VERIFY(!navigator()->property("busy").toBool());
+        QMetaObject::invokeMethod(m_pages.get(), "back");
+        QTRY_COMPARE(navigator()->property("depth").toInt(), 1);
+        QTRY_COMPARE(pageName(), u"mainScreen"_s);
+        QCOMPARE(playback.state().status, PlaybackStatus::Playing);
+
+        // Right seeks 10 s on: past 80 % of the short narration, so the story counts as heard
+        // and its card sinks to the bottom of the feed.
+        QVERIFY(!ArticleListenProgress::instance().isListened(first.id()));
+        const qint64 from = positionMs();
+        furthest = from;
+        key(Qt::Key_Right);
+        QTRY_VERIFY2_WITH_TIMEOUT(furthest >= std::min(from + 10000, duration) - 1000,
+                                  qPrintable(u"%1 ms from %2 ms"_s.arg(furthest).arg(from)), 8000);
+        if (from + 10000 < duration * 0.8) // a longer narration: play on past 80 %
+            playback.seek(double(duration) * 0.9);
         QTRY_VERIFY_WITH_TIMEOUT(ArticleListenProgress::instance().isListened(first.id()), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(feed()->items()->itemList().last().id(), first.id(), 10000);
-
-        if (!qEnvironmentVariableIsEmpty("TIDELARK_SCREENSHOT_DIR")) {
-            playback.listenTo(stories.value(1, first), language);
-            QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Playing, 15000);
-            m_window->setProperty("showOriginals", true);
-            QTest::qWait(3000);
-            shoot(u"originals.png"_s);
-            QMetaObject::invokeMethod(m_window.get(), "openFullPlayer");
-            QTest::qWait(1500);
-            shoot(u"fullplayer.png"_s);
-        }
         playback.cutPlaybackImmediate();
     }
 
     void cleanupTestCase()
     {
+        m_pages.reset();
         m_window.reset();
         m_engine.reset();
     }

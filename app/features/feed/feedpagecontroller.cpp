@@ -10,14 +10,10 @@
 FeedPageController::FeedPageController(QObject *parent)
     : QObject(parent)
 {
+    connect(&m_refresh, &RefreshWatch::runningChanged, this, &FeedPageController::refreshingChanged);
 }
 
-FeedPageController::~FeedPageController()
-{
-    m_refreshLimit.cancel();
-    QObject::disconnect(m_refreshWatch);
-    QObject::disconnect(m_refreshSettled);
-}
+FeedPageController::~FeedPageController() = default;
 
 QStringList FeedPageController::regionList(const std::optional<QString> &region)
 {
@@ -48,7 +44,7 @@ void FeedPageController::setFeedBloc(FeedBloc *bloc)
 {
     if (bloc == m_given)
         return;
-    finishRefresh();
+    m_refresh.finish();
     m_given = bloc;
     Q_EMIT blocChanged();
 }
@@ -81,28 +77,13 @@ void FeedPageController::onLanguageChanged(const QString &code)
 void FeedPageController::refresh()
 {
     FeedBloc *b = bloc();
-    if (!b || m_refreshing)
-        return;
-    m_refreshing = true;
-    Q_EMIT refreshingChanged();
-    // Subscribe first, so an answer published while refreshing is not missed.
-    m_refreshWatch = connect(b, &BlocBase::stateChanged, this, [this, b] {
-        const auto status = b->status();
-        if (status == FeedBloc::Status::Loaded || status == FeedBloc::Status::Error)
-            finishRefresh();
-    });
-    m_refreshSettled = connect(b, &FeedBloc::refreshSettled, this, &FeedPageController::finishRefresh);
-    m_refreshLimit = Scheduler::instance().singleShot(kRefreshLimit, this, [this] { finishRefresh(); });
-    b->refresh(L10n::instance().language());
-}
-
-void FeedPageController::finishRefresh()
-{
-    m_refreshLimit.cancel();
-    QObject::disconnect(m_refreshWatch);
-    QObject::disconnect(m_refreshSettled);
-    if (m_refreshing) {
-        m_refreshing = false;
-        Q_EMIT refreshingChanged();
-    }
+    const bool started = m_refresh.start(
+        b,
+        [b] {
+            const auto status = b->status();
+            return status == FeedBloc::Status::Loaded || status == FeedBloc::Status::Error;
+        },
+        &FeedBloc::refreshSettled);
+    if (started)
+        b->refresh(L10n::instance().language());
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/scheduler.h"
+#include "features/feed/refreshwatch.h"
 
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -28,7 +27,7 @@ class FeedPageController : public QObject, public QQmlParserStatus
     Q_PROPERTY(FeedBloc *bloc READ bloc NOTIFY blocChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
-    static constexpr std::chrono::milliseconds kRefreshLimit{15000};
+    static constexpr std::chrono::milliseconds kRefreshLimit = RefreshWatch::kLimit;
 
     explicit FeedPageController(QObject *parent = nullptr);
     ~FeedPageController() override;
@@ -39,7 +38,7 @@ public:
     [[nodiscard]] FeedBloc *feedBloc() const { return m_given; }
     void setFeedBloc(FeedBloc *bloc);
     [[nodiscard]] FeedBloc *bloc() const;
-    [[nodiscard]] bool refreshing() const { return m_refreshing; }
+    [[nodiscard]] bool refreshing() const { return m_refresh.running(); }
 
     /// Refreshes in the interface language with the profile's filters; ignored while one runs.
     Q_INVOKABLE void refresh();
@@ -52,17 +51,13 @@ Q_SIGNALS:
     void refreshingChanged();
 
 private:
-    void finishRefresh();
     void onProfileChanged();
     void onLanguageChanged(const QString &code);
 
     QPointer<FeedBloc> m_given;
     FeedBloc *m_own = nullptr;
     bool m_complete = false;
-    bool m_refreshing = false;
-    QMetaObject::Connection m_refreshWatch;
-    QMetaObject::Connection m_refreshSettled;
-    TimerHandle m_refreshLimit;
+    RefreshWatch m_refresh;
     // The profile filters last seen; categories by list identity, so that saving the same
     // categories as a new list still counts as a change.
     QStringList m_categories;

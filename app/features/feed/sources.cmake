@@ -4,6 +4,7 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/feedlistmodel.h ${CMAKE_CURRENT_LIST_DIR}/feedlistmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/storyactions.h ${CMAKE_CURRENT_LIST_DIR}/storyactions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/readmarker.h ${CMAKE_CURRENT_LIST_DIR}/readmarker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/refreshwatch.h ${CMAKE_CURRENT_LIST_DIR}/refreshwatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feedpagecontroller.h ${CMAKE_CURRENT_LIST_DIR}/feedpagecontroller.cpp
 )
 # QML type registration includes these headers by file name.

@@ -1,16 +1,19 @@
 #include "storyactions.h"
 
 #include "core/appconfig.h"
+#include "core/logging.h"
+#include "platform/linkopener.h"
 #include "l10n/l10n.h"
 #include "theme/snackbar.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QSet>
 #include <QUrl>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -70,6 +73,11 @@ bool StoryActions::isSubscribed(const QString &category, const QStringList &subs
 
 StoryActions::OpenResult StoryActions::openAddress(const QString &address)
 {
+    return openAddress(address, LinkOpener::instance());
+}
+
+StoryActions::OpenResult StoryActions::openAddress(const QString &address, LinkOpener &opener)
+{
     const QString trimmed = address.trimmed();
     if (trimmed.isEmpty()) {
         SnackBar::instance().show(qtTrId("details.noLink"));
@@ -78,7 +86,14 @@ StoryActions::OpenResult StoryActions::openAddress(const QString &address)
     const QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return OpenResult::Invalid;
-    if (!QDesktopServices::openUrl(url)) {
+    // Addresses come from the stories' rows: anything but a web page (file:, a program's own
+    // scheme, script) must not reach the system's opener.
+    const QString scheme = url.scheme().toLower();
+    if ((scheme != u"http" && scheme != u"https") || url.host().isEmpty()) {
+        logLine(u"[Details] Refused to open a non-web address (scheme \"%1\")"_s.arg(scheme));
+        return OpenResult::Refused;
+    }
+    if (!opener.openExternal(url)) {
         SnackBar::instance().show(qtTrId("details.linkFailed"));
         return OpenResult::Failed;
     }

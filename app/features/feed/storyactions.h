@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+class LinkOpener;
+
 /// What cards and the reader do with a story beyond playback: share it, open its addresses,
 /// order its category chips.
 class StoryActions : public QObject
@@ -14,7 +16,7 @@ class StoryActions : public QObject
     QML_ELEMENT
     QML_SINGLETON
 public:
-    enum class OpenResult { Opened, Empty, Invalid, Failed };
+    enum class OpenResult { Opened, Empty, Invalid, Refused, Failed };
     Q_ENUM(OpenResult)
 
     using QObject::QObject;
@@ -31,6 +33,8 @@ public:
     Q_INVOKABLE static bool isSubscribed(const QString &category, const QStringList &subscribed);
 
     /// Opens address in the default browser; Empty and Failed show a short message, an
-    /// address that does not parse does nothing.
+    /// address that does not parse does nothing. Only web addresses (http, https with a host)
+    /// are handed on; any other scheme is Refused with one log line.
     Q_INVOKABLE static OpenResult openAddress(const QString &address);
+    static OpenResult openAddress(const QString &address, LinkOpener &opener);
 };

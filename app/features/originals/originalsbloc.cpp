@@ -70,6 +70,8 @@ QCoro::Task<> OriginalsBloc::loadOriginals(QString language, int limit, bool sho
         if (self && !hasVisibleOriginals())
             publish(OriginalsError{});
     }
+    if (self)
+        Q_EMIT loadSettled();
 }
 
 namespace {

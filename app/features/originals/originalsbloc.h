@@ -97,6 +97,11 @@ public:
     [[nodiscard]] QString errorText() const;
     [[nodiscard]] FeedListModel *items() const { return m_model; }
 
+Q_SIGNALS:
+    /// A load or refresh finished, whether or not it published anything (an unchanged list
+    /// or a failure with a list shown publish nothing).
+    void loadSettled();
+
 private:
     QCoro::Task<> loadOriginals(QString language, int limit, bool showLoading);
 

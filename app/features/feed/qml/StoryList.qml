@@ -36,6 +36,7 @@ ListView {
     // The refresh indicator: follows the pull, then spins while a refresh runs.
     Item {
         id: indicator
+        objectName: "refreshIndicator"
         parent: list
         z: 10
         width: 36

@@ -146,8 +146,7 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                 }
-                Slider {
-                    palette.highlight: Theme.accent
+                AccentSlider {
                     id: timelineSlider
                     objectName: "dockTimeline"
                     anchors.verticalCenter: parent.verticalCenter
@@ -190,8 +189,7 @@ Item {
                     size: 16
                     color: Theme.bodyMediumColor
                 }
-                Slider {
-                    palette.highlight: Theme.accent
+                AccentSlider {
                     id: bgmSlider
                     objectName: "dockBgm"
                     anchors.verticalCenter: parent.verticalCenter
@@ -222,8 +220,7 @@ Item {
                     enabled: dockState.volumeReady
                     onClicked: dockState.toggleMute()
                 }
-                Slider {
-                    palette.highlight: Theme.accent
+                AccentSlider {
                     id: volumeSlider
                     objectName: "dockVolume"
                     anchors.verticalCenter: parent.verticalCenter

@@ -172,8 +172,7 @@ Item {
 
             Column {
                 width: parent.width
-                Slider {
-                    palette.highlight: Theme.accent
+                AccentSlider {
                     id: seekSlider
                     objectName: "playerSlider"
                     width: parent.width

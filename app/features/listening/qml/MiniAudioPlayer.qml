@@ -9,10 +9,9 @@ Item {
     implicitHeight: visible ? 72 : 0
     height: implicitHeight
 
-    Component {
-        id: fullPlayer
-        FullPlayerPage {}
-    }
+    // By address, so the stack builds the player in its own context: one built from a
+    // component declared here would lose its handlers once the reader page is rebuilt.
+    readonly property url fullPlayer: "qrc:/qt/qml/Tidelark/features/listening/qml/FullPlayerPage.qml"
 
     Rectangle {
         anchors.fill: parent
@@ -52,7 +51,7 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: 12
         }
-        TapHandler { onTapped: Navigator.push(fullPlayer, {}) }
+        TapHandler { onTapped: Navigator.push(bar.fullPlayer, {}) }
     }
 
     Row {

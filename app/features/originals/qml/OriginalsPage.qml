@@ -8,6 +8,8 @@ Item {
 
     readonly property int status: OriginalsBloc.status
 
+    OriginalsPageController { id: controller }
+
     Component {
         id: detailsPage
         FeedDetailsPage {}
@@ -44,7 +46,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             primary: true
             text: qsTrId("originals.tryAgain")
-            onClicked: OriginalsBloc.load(L10n.language)
+            onClicked: controller.refresh()
         }
     }
 
@@ -87,9 +89,9 @@ Item {
         anchors.fill: parent
         visible: OriginalsBloc.hasVisibleOriginals
         storyModel: OriginalsBloc.items
-        refreshing: false
+        refreshing: controller.refreshing
         header: Item { width: 1; height: 8 }
-        onRefreshRequested: OriginalsBloc.refresh(L10n.language)
+        onRefreshRequested: controller.refresh()
         onOpenRequested: item => Navigator.push(detailsPage, { item: item })
     }
 }
