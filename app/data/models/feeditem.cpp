@@ -52,11 +52,6 @@ FeedItem FeedItem::fromArticle(const Article &article, const QString &language)
 {
     Fields f;
     f.id = article.id();
-    f.title = article.localizedTitle(language);
-    if (f.title.isEmpty())
-        f.title = u"Untitled story"_s;
-    f.summary = article.localizedSummary(language);
-    f.imageUrl = article.imageUrl().value_or(QString());
     f.sourceName = article.sourceName().value_or(u"Tidelark"_s);
     f.timeAgo = relativeTime(article.createdAt() ? article.createdAt() : article.publishedAt(), language);
     f.category = article.categories().isEmpty() ? u"World News"_s : article.categories().first();
@@ -66,8 +61,6 @@ FeedItem FeedItem::fromArticle(const Article &article, const QString &language)
     f.isHot = article.isHot();
     f.importance = roundedImportance(article.importanceScore());
     f.language = language;
-    f.sourceUrl = article.sourceUrl();
-    f.audioUrl = article.localizedAudioUrl(language);
     f.publishedAt = article.publishedAt();
     f.savedAt = article.savedAt();
     f.readTimeMinutes = article.readTimeMinutes();
@@ -125,7 +118,7 @@ QString FeedItem::titleFor(const QString &language) const
         if (!text.isEmpty())
             return text;
     }
-    return d->title;
+    return title();
 }
 
 QString FeedItem::descriptionFor(const QString &language) const
@@ -135,14 +128,51 @@ QString FeedItem::descriptionFor(const QString &language) const
         if (!text.isEmpty())
             return text;
     }
+    return summary();
+}
+
+QString FeedItem::title() const
+{
+    if (d->article && d->language) {
+        QString title = d->article->localizedTitle(*d->language);
+        return title.isEmpty() ? u"Untitled story"_s : title;
+    }
+    return d->title;
+}
+
+QString FeedItem::summary() const
+{
+    if (d->article && d->language)
+        return d->article->localizedSummary(*d->language);
     return d->summary;
+}
+
+QString FeedItem::imageUrl() const
+{
+    if (d->article && d->language)
+        return d->article->imageUrl().value_or(QString());
+    return d->imageUrl;
 }
 
 std::optional<QString> FeedItem::fullArticle() const
 {
-    if (d->article && !d->fullArticle)
-        return d->article->localizedFullArticle(d->language);
+    if (d->article && d->language)
+        return d->article->localizedFullArticle(*d->language);
     return d->fullArticle;
+}
+
+std::optional<QString> FeedItem::sourceUrl() const
+{
+    if (d->article && d->language)
+        return d->article->sourceUrl();
+    return d->sourceUrl;
+}
+
+std::optional<QString> FeedItem::audioUrl() const
+{
+    if (d->article && d->language)
+        return d->article->localizedAudioUrl(*d->language);
+    return d->audioUrl;
 }
 
 std::optional<QString> FeedItem::fullArticleFor(const QString &language) const
@@ -158,7 +188,7 @@ std::optional<QString> FeedItem::audioUrlFor(const QString &language) const
         if (auto url = d->article->localizedAudioUrl(language))
             return url;
     }
-    return d->audioUrl;
+    return audioUrl();
 }
 
 bool FeedItem::hasAudio(const QString &language) const

@@ -51,9 +51,10 @@ public:
         bool isHot = false;
         int importance = 0;
         std::optional<QString> fullArticle;
-        /// The language an article item was built for; its full text is read from the article
-        /// in that language when asked for (few items are ever opened).
-        QString language;
+        /// Set for items built from an article: their title, summary, full text and addresses
+        /// are read from the article in this language when asked for, not copied (a page of
+        /// items holds many texts and few are ever shown).
+        std::optional<QString> language;
         std::optional<QString> sourceUrl;
         std::optional<QString> audioUrl;
         std::optional<QDateTime> publishedAt;
@@ -78,9 +79,9 @@ public:
 
     [[nodiscard]] const Fields &fields() const { return *d; }
     [[nodiscard]] const QString &id() const { return d->id; }
-    [[nodiscard]] const QString &title() const { return d->title; }
-    [[nodiscard]] const QString &summary() const { return d->summary; }
-    [[nodiscard]] const QString &imageUrl() const { return d->imageUrl; }
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString summary() const;
+    [[nodiscard]] QString imageUrl() const;
     [[nodiscard]] const QString &sourceName() const { return d->sourceName; }
     [[nodiscard]] const QString &timeAgo() const { return d->timeAgo; }
     [[nodiscard]] const QString &category() const { return d->category; }
@@ -90,8 +91,8 @@ public:
     [[nodiscard]] bool isHot() const { return d->isHot; }
     [[nodiscard]] int importance() const { return d->importance; }
     [[nodiscard]] std::optional<QString> fullArticle() const;
-    [[nodiscard]] const std::optional<QString> &sourceUrl() const { return d->sourceUrl; }
-    [[nodiscard]] const std::optional<QString> &audioUrl() const { return d->audioUrl; }
+    [[nodiscard]] std::optional<QString> sourceUrl() const;
+    [[nodiscard]] std::optional<QString> audioUrl() const;
     [[nodiscard]] const std::optional<QDateTime> &publishedAt() const { return d->publishedAt; }
     [[nodiscard]] const std::optional<QDateTime> &savedAt() const { return d->savedAt; }
     [[nodiscard]] std::optional<int> readTimeMinutes() const { return d->readTimeMinutes; }
@@ -102,7 +103,7 @@ public:
     Q_INVOKABLE [[nodiscard]] QString descriptionFor(const QString &language) const;
     /// The full text in language, or the description when there is none.
     Q_INVOKABLE [[nodiscard]] QString bodyFor(const QString &language) const;
-    [[nodiscard]] QString sourceUrlText() const { return d->sourceUrl.value_or(QString()); }
+    [[nodiscard]] QString sourceUrlText() const { return sourceUrl().value_or(QString()); }
     [[nodiscard]] QVariantList sourcesForQml() const;
     [[nodiscard]] std::optional<QString> fullArticleFor(const QString &language) const;
     [[nodiscard]] std::optional<QString> audioUrlFor(const QString &language) const;

@@ -145,6 +145,21 @@ private Q_SLOTS:
         const FeedItem item = FeedItem::fromArticle(storyArticle(), u"en"_s).copyWith(saved);
         QCOMPARE(item.forLanguage(u"uk"_s).savedAt(), saved);
         QCOMPARE(item.copyWith(std::nullopt).savedAt(), saved);
+        // The copy still reads its texts in the language it was built for.
+        const FeedItem uk = item.forLanguage(u"uk"_s);
+        QCOMPARE(uk.title(), u"Приплив"_s);
+        QCOMPARE(uk.summary(), u"  Підсумок "_s);
+        QCOMPARE(uk.audioUrl(), u"https://a/uk"_s);
+    }
+
+    // An item built in Ukrainian from a story with no English title falls back to its own
+    // (Ukrainian) title when asked for a language that has none.
+    void titleFallsBackToTheItemsLanguage()
+    {
+        const Article a = Article::fromMap(row(u"{'id':'b1','title':'','title_uk':'Лише українською'}"_s));
+        const FeedItem uk = FeedItem::fromArticle(a, u"uk"_s);
+        QCOMPARE(uk.titleFor(u"en"_s), u"Лише українською"_s);
+        QCOMPARE(FeedItem::fromArticle(a, u"en"_s).title(), u"Untitled story"_s);
     }
 
     void isSegment_data()
