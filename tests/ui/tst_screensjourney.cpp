@@ -92,21 +92,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         setUpApplicationLook();
-        ClientOptions options = ClientOptions::fromEnvironment();
-        if (options.url.isEmpty())
+        if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
             QSKIP("no local backend: scripts/backend start, then source var/backend/env");
-        options.secretStore = std::make_shared<MemorySecretStore>();
-        bool done = false;
-        auto start = [&]() -> QCoro::Task<> {
-            try {
-                co_await SupabaseClient::instance().initialize(options);
-            } catch (const std::exception &error) {
-                qWarning("backend client: %s", error.what());
-            }
-            done = true;
-        }();
-        QTRY_VERIFY(done);
-        QVERIFY(SupabaseClient::instance().isInitialized());
+        QVERIFY(startLocalBackendClient());
     }
 
     void guestListensOnTheDesktopScreen()

@@ -1,5 +1,10 @@
 #include "uitestsupport.h"
 
+#include "data/backend/secretstore.h"
+#include "data/backend/supabaseclient.h"
+
+#include <QCoro/QCoroTask>
+
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -67,4 +72,23 @@ QQuickItem *findItem(QObject *root, const QString &objectName)
 QPoint centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+bool startLocalBackendClient()
+{
+    ClientOptions options = ClientOptions::fromEnvironment();
+    if (options.url.isEmpty())
+        return false;
+    options.secretStore = std::make_shared<MemorySecretStore>();
+    bool done = false;
+    auto start = [](ClientOptions options, bool &done) -> QCoro::Task<> {
+        try {
+            co_await SupabaseClient::instance().initialize(options);
+        } catch (const std::exception &error) {
+            qWarning("backend client: %s", error.what());
+        }
+        done = true;
+    };
+    (void)start(std::move(options), done);
+    return QTest::qWaitFor([&] { return done; }, 15000) && SupabaseClient::instance().isInitialized();
 }

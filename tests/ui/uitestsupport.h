@@ -35,3 +35,8 @@ QQuickItem *findItem(QObject *root, const QString &objectName);
 
 /// Centre of item in window coordinates.
 QPoint centreOf(QQuickItem *item);
+
+/// Starts the run's backend client against the local backend named in the environment, with
+/// its session kept in memory. False when the environment names no backend (the caller skips)
+/// or the client did not come up within 15 s.
+bool startLocalBackendClient();
