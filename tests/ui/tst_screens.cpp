@@ -635,15 +635,21 @@ private Q_SLOTS:
         repo.originalsCalls.last()->succeed({original(u"o1"_s)});
         QVERIFY(bloc.hasVisibleOriginals());
 
+        // Opening the page with originals already shown refreshes them.
         QVERIFY(show("OriginalsPage { anchors.fill: parent }"));
         QQuickItem *list = item(u"originalsList"_s);
         QQuickItem *indicator = item(u"refreshIndicator"_s);
         QVERIFY(list->isVisible());
+        QCOMPARE(repo.originalsCalls.size(), 2);
+        QVERIFY(indicator->isVisible());
+        repo.originalsCalls.last()->succeed({original(u"o1"_s)});
+        playing.rig.advance(100ms);
         QVERIFY(!indicator->isVisible());
+
         QVERIFY(QMetaObject::invokeMethod(list, "refreshRequested")); // as a pull past the threshold
         QVERIFY(list->property("refreshing").toBool());
         QVERIFY(indicator->isVisible());
-        QCOMPARE(repo.originalsCalls.size(), 2);
+        QCOMPARE(repo.originalsCalls.size(), 3);
 
         int elapsed = 0;
         while (list->property("refreshing").toBool() && elapsed < 20000) {
@@ -659,6 +665,32 @@ private Q_SLOTS:
         QCOMPARE(elapsed, stopsAtMs);
         QVERIFY(!indicator->isVisible());
         QCOMPARE(bloc.items()->rowCount(), answer == u"new" ? 2 : 1); // the list stays
+    }
+
+    // No originals: the message sits in the list, which can still be pulled to look again.
+    void emptyOriginalsCanBePulled()
+    {
+        PlayingRig playing;
+        FakeContentRepository repo;
+        OriginalsBloc bloc(repo);
+        OriginalsBloc::setInstance(&bloc);
+        auto restore = qScopeGuard([this] {
+            cleanup();
+            OriginalsBloc::setInstance(nullptr);
+        });
+        QVERIFY(show("OriginalsPage { anchors.fill: parent }"));
+        QCOMPARE(repo.originalsCalls.size(), 1); // nothing shown yet: a load
+        repo.originalsCalls.last()->succeed({});
+        QTRY_VERIFY(item(u"originalsEmpty"_s) && item(u"originalsEmpty"_s)->isVisible());
+        QQuickItem *list = item(u"originalsList"_s);
+        QVERIFY(list->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(list, "refreshRequested"));
+        QCOMPARE(repo.originalsCalls.size(), 2);
+        QJsonObject row{{u"id"_s, u"o1"_s}, {u"title"_s, u"o1"_s}, {u"tags"_s, QJsonArray{u"original"_s}},
+                        {u"audio_url_en"_s, narrationUrl(u"o1"_s)}};
+        repo.originalsCalls.last()->succeed({Article::fromMap(row)});
+        QTRY_VERIFY(item(u"card_o1"_s));
+        QTRY_VERIFY(!item(u"originalsEmpty"_s) || !item(u"originalsEmpty"_s)->isVisible());
     }
 
     void storyCategories_data()
