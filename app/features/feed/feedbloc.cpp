@@ -101,12 +101,14 @@ QCoro::Task<> FeedBloc::onLoadFeed(LoadFeed event)
     QPointer<FeedBloc> self(this);
     publish(FeedLoading{});
     m_language = event.language;
+    const quint64 generation = ++m_generation;
     try {
-        co_await fetch(std::move(event.categories), std::move(event.regions));
+        co_await fetch(generation, std::move(event.categories), std::move(event.regions));
     } catch (const std::exception &error) {
-        logLine(u"Feed load failed: "_s + describe(error));
-        if (self)
+        if (self && !isStale(generation, error)) {
+            logLine(u"Feed load failed: "_s + describe(error));
             publish(FeedError{u"Could not load the feed."_s});
+        }
     }
 }
 
@@ -114,12 +116,14 @@ QCoro::Task<> FeedBloc::onRefreshFeed(RefreshFeed event)
 {
     QPointer<FeedBloc> self(this);
     m_language = event.language;
+    const quint64 generation = ++m_generation;
     try {
-        co_await fetch(std::move(event.categories), std::move(event.regions));
+        co_await fetch(generation, std::move(event.categories), std::move(event.regions));
     } catch (const std::exception &error) {
-        logLine(u"Feed refresh failed: "_s + describe(error));
-        if (self)
+        if (self && !isStale(generation, error)) {
+            logLine(u"Feed refresh failed: "_s + describe(error));
             publish(FeedError{u"Could not refresh the feed."_s});
+        }
     }
     if (self)
         Q_EMIT refreshSettled();
@@ -131,11 +135,14 @@ QCoro::Task<> FeedBloc::onFilterFeedByCategory(FilterFeedByCategory event)
         co_return;
     m_selectedCategory = std::move(event.category);
     emitLoaded(); // the screen changes at once, from what is already held
+    const quint64 generation = ++m_generation;
+    QPointer<FeedBloc> self(this);
     try {
-        co_await fetch(std::nullopt, std::nullopt);
+        co_await fetch(generation, std::nullopt, std::nullopt);
     } catch (const std::exception &error) {
         // The locally filtered list stays.
-        logLine(u"Feed category fetch failed: "_s + describe(error));
+        if (self && !isStale(generation, error))
+            logLine(u"Feed category fetch failed: "_s + describe(error));
     }
 }
 
@@ -171,7 +178,24 @@ void FeedBloc::onListenedIdsChanged(const QSet<QString> &ids)
     }
 }
 
-QCoro::Task<> FeedBloc::fetch(std::optional<QStringList> categories, std::optional<QStringList> regions)
+bool FeedBloc::isStale(quint64 generation) const
+{
+    if (generation == m_generation)
+        return false;
+    logLine(u"Feed result dropped: a newer request is running"_s);
+    return true;
+}
+
+bool FeedBloc::isStale(quint64 generation, const std::exception &error) const
+{
+    if (generation == m_generation)
+        return false;
+    logLine(u"Feed result dropped: a newer request is running ("_s + describe(error) + u')');
+    return true;
+}
+
+QCoro::Task<> FeedBloc::fetch(quint64 generation, std::optional<QStringList> categories,
+                              std::optional<QStringList> regions)
 {
     QPointer<FeedBloc> self(this);
     m_listenProgress.ensureLoaded();
@@ -179,7 +203,7 @@ QCoro::Task<> FeedBloc::fetch(std::optional<QStringList> categories, std::option
     Filters filters;
     if (!categories && !regions) {
         filters = co_await feedFilters();
-        if (!self)
+        if (!self || isStale(generation))
             co_return;
     } else {
         filters = {categories.value_or(QStringList()), regions.value_or(QStringList())};
@@ -195,7 +219,7 @@ QCoro::Task<> FeedBloc::fetch(std::optional<QStringList> categories, std::option
         const std::optional<QStringList> hotCategories =
             m_categories.isEmpty() ? std::nullopt : std::optional<QStringList>(m_categories);
         const QList<Article> fetched = co_await m_repository.getArticles(hotCategories, language, true);
-        if (!self)
+        if (!self || isStale(generation))
             co_return;
         QList<Article> kept;
         for (const Article &article : fetched) {
@@ -207,7 +231,7 @@ QCoro::Task<> FeedBloc::fetch(std::optional<QStringList> categories, std::option
         const bool allCategories = !m_selectedCategory.has_value();
         const QStringList requested = allCategories ? m_categories : QStringList{*m_selectedCategory};
         const QList<Article> fetched = co_await m_repository.getUserFeed(requested, language, preferredRegion());
-        if (!self)
+        if (!self || isStale(generation))
             co_return;
         const QSet<QString> subscribed = ArticleRanking::normalizedCategories(filters.categories);
         QList<Article> kept;

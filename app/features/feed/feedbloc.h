@@ -93,8 +93,8 @@ struct FeedError
 
 using FeedState = std::variant<FeedInitial, FeedLoading, FeedLoaded, FeedError>;
 
-/// The ordered story list of one feed screen. Handlers are not serialised: overlapping fetches
-/// each publish when they complete, and the last to finish wins.
+/// The ordered story list of one feed screen. Handlers are not serialised, but only the newest
+/// fetch publishes: an older one finishing later is dropped, so the last request wins.
 class FeedBloc : public Bloc<FeedState>
 {
     Q_OBJECT
@@ -156,7 +156,11 @@ private:
     void onMoveArticleToBottom(const MoveArticleToBottom &event);
     void onListenedIdsChanged(const QSet<QString> &ids);
 
-    QCoro::Task<> fetch(std::optional<QStringList> categories, std::optional<QStringList> regions);
+    QCoro::Task<> fetch(quint64 generation, std::optional<QStringList> categories,
+                        std::optional<QStringList> regions);
+    /// Whether a newer fetch started after generation's; says so in one log line.
+    bool isStale(quint64 generation) const;
+    bool isStale(quint64 generation, const std::exception &error) const;
     QCoro::Task<Filters> feedFilters();
     [[nodiscard]] QList<Article> visibleArticles() const;
     [[nodiscard]] std::optional<QString> preferredRegion() const;
@@ -175,4 +179,6 @@ private:
     QString m_language = QStringLiteral("en");
     QSet<QString> m_seenListened;
     bool m_hasLoaded = false;
+    // Bumped by every fetch; only the newest publishes its result.
+    quint64 m_generation = 0;
 };

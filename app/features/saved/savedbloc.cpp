@@ -118,6 +118,8 @@ QCoro::Task<> SavedBloc::onLoadSavedItems(LoadSavedItems event)
     QPointer<SavedBloc> self(this);
     const QString language = event.language;
     const quint64 session = m_session;
+    // Loads overlap (a language switch, a sign-in); the last one asked for wins.
+    const quint64 generation = ++m_loadGeneration;
     m_language = language;
     if (const SavedLoaded *shown = loaded()) {
         m_mixMode = shown->queueMixMode;
@@ -134,6 +136,10 @@ QCoro::Task<> SavedBloc::onLoadSavedItems(LoadSavedItems event)
         const QList<Article> articles = co_await m_repository.fetchSavedArticles();
         if (!self || isClosed() || session != m_session)
             co_return;
+        if (generation != m_loadGeneration) {
+            logLine(u"Saved items result dropped: a newer load is running"_s);
+            co_return;
+        }
         const QDateTime cutoff = m_clock.now().addSecs(-kKeepSeconds);
         QList<FeedItem> articleItems;
         for (const Article &article : articles) {
@@ -167,6 +173,10 @@ QCoro::Task<> SavedBloc::onLoadSavedItems(LoadSavedItems event)
             publish(SavedLoaded{std::move(items), std::move(ids), SavedFilter::Today, std::nullopt, m_mixMode, 0});
         }
     } catch (const std::exception &error) {
+        if (self && generation != m_loadGeneration) {
+            logLine(u"Saved items result dropped: a newer load is running ("_s + describe(error) + u')');
+            co_return;
+        }
         logLine(u"Saved items load failed: "_s + describe(error));
         if (self && !loaded() && session == m_session)
             publish(SavedError{u"Could not load saved articles."_s});

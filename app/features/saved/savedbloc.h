@@ -148,6 +148,12 @@ public:
     Q_INVOKABLE void load(const QString &language) { add(LoadSavedItems{language}); }
     Q_INVOKABLE bool isSaved(const QString &id) const;
     Q_INVOKABLE void toggleSaved(const FeedItem &item) { add(ToggleSaved{item}); }
+    /// Saves or unsaves the daily segment a story was built from; other stories are ignored.
+    Q_INVOKABLE void toggleSavedSegment(const FeedItem &segmentItem)
+    {
+        if (segmentItem.segment())
+            add(ToggleSavedSegment{*segmentItem.segment()});
+    }
 
     [[nodiscard]] Status status() const { return Status(state().index()); }
     [[nodiscard]] QString errorText() const;
@@ -183,4 +189,6 @@ private:
     QList<FeedItem> m_optimistic;
     // Bumped by every sign-out: a load that began for the previous listener publishes nothing.
     quint64 m_session = 0;
+    // Bumped by every load: only the newest load publishes its result.
+    quint64 m_loadGeneration = 0;
 };

@@ -37,6 +37,18 @@ SegmentsBloc::SegmentsBloc(AppRepository &repository, Scheduler &clock, QObject 
     , m_repository(repository)
     , m_clock(clock)
 {
+    for (SegmentListModel *&model : m_models)
+        model = new SegmentListModel(this);
+    // Filled from loaded states only: while a reload runs the page shows placeholders, and
+    // the carousels keep their rows for the next answer.
+    connect(this, &BlocBase::stateChanged, this, [this] {
+        const auto *loaded = std::get_if<SegmentsLoaded>(&state());
+        if (!loaded)
+            return;
+        const QStringList &keys = SegmentOrdering::categoryOrder();
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            m_models[size_t(i)]->reset(loaded->ofCategory(keys.at(i)));
+    });
 }
 
 void SegmentsBloc::add(LoadDailySegments event)
@@ -51,6 +63,12 @@ QDateTime SegmentsBloc::date() const
     return loaded ? loaded->date : m_clock.now();
 }
 
+bool SegmentsBloc::isEmptyDay() const
+{
+    const auto *loaded = std::get_if<SegmentsLoaded>(&state());
+    return loaded && loaded->segments.isEmpty();
+}
+
 QString SegmentsBloc::errorText() const
 {
     const auto *error = std::get_if<SegmentsError>(&state());
@@ -60,23 +78,30 @@ QString SegmentsBloc::errorText() const
 QCoro::Task<> SegmentsBloc::onLoadDailySegments(LoadDailySegments event)
 {
     QPointer<SegmentsBloc> self(this);
+    // Loads overlap (a quick language switch); the last one asked for wins, not the last to finish.
+    const quint64 generation = ++m_generation;
     publish(SegmentsLoading{});
     try {
         const QList<DailySegment> fetched = co_await m_repository.getDailySegments(languageKey(event.language));
         if (!self || isClosed())
             co_return;
+        if (generation != m_generation) {
+            logLine(u"Daily segments result dropped: a newer load is running"_s);
+            co_return;
+        }
         SegmentsLoaded loaded;
         loaded.segments = SegmentOrdering::sorted(fetched);
         loaded.date = loaded.segments.isEmpty() ? m_clock.now() : loaded.segments.first().publishDate();
-        // Loaded states compare equal, so a result landing on another load's result would be
-        // dropped and leave the older (possibly other-language) list on screen; pass through
-        // loading again so the later result is shown, as every fresh load does.
-        if (std::holds_alternative<SegmentsLoaded>(state()))
-            publish(SegmentsLoading{});
         publish(std::move(loaded));
     } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        if (generation != m_generation) {
+            logLine(u"Daily segments result dropped: a newer load is running ("_s
+                    + QString::fromUtf8(error.what()) + u')');
+            co_return;
+        }
         logLine(u"Daily segments load failed: "_s + QString::fromUtf8(error.what()));
-        if (self)
-            publish(SegmentsError{});
+        publish(SegmentsError{});
     }
 }

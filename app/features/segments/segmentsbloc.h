@@ -3,12 +3,14 @@
 #include "core/bloc.h"
 #include "core/scheduler.h"
 #include "data/models/dailysegment.h"
+#include "features/segments/segmentlistmodel.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <variant>
 
 class AppRepository;
@@ -55,8 +57,9 @@ struct SegmentsError
 
 using SegmentsState = std::variant<SegmentsInitial, SegmentsLoading, SegmentsLoaded, SegmentsError>;
 
-/// The day's segments for the segments screen, which owns it. Loads are not serialised: each
-/// publishes its result when done, in completion order.
+/// The day's segments for the segments screen, which owns it. Loads are not serialised, but
+/// only the newest publishes: an older load finishing later is dropped. The loaded day is
+/// also offered as one list model per carousel, in display order.
 class SegmentsBloc : public Bloc<SegmentsState>
 {
     Q_OBJECT
@@ -64,6 +67,13 @@ class SegmentsBloc : public Bloc<SegmentsState>
     Q_PROPERTY(Status status READ status NOTIFY stateChanged)
     Q_PROPERTY(QDateTime date READ date NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+    /// Loaded with no segments at all (not: none in a shown category).
+    Q_PROPERTY(bool emptyDay READ isEmptyDay NOTIFY stateChanged)
+    Q_PROPERTY(SegmentListModel *spiritual READ spiritual CONSTANT)
+    Q_PROPERTY(SegmentListModel *horoscope READ horoscope CONSTANT)
+    Q_PROPERTY(SegmentListModel *holidays READ holidays CONSTANT)
+    Q_PROPERTY(SegmentListModel *births READ births CONSTANT)
+    Q_PROPERTY(SegmentListModel *events READ events CONSTANT)
 public:
     enum class Status { Initial, Loading, Loaded, Error }; // same order as SegmentsState
     Q_ENUM(Status)
@@ -79,10 +89,20 @@ public:
     /// The loaded day, or now while nothing is loaded.
     [[nodiscard]] QDateTime date() const;
     [[nodiscard]] QString errorText() const;
+    [[nodiscard]] bool isEmptyDay() const;
+
+    [[nodiscard]] SegmentListModel *spiritual() const { return m_models[0]; }
+    [[nodiscard]] SegmentListModel *horoscope() const { return m_models[1]; }
+    [[nodiscard]] SegmentListModel *holidays() const { return m_models[2]; }
+    [[nodiscard]] SegmentListModel *births() const { return m_models[3]; }
+    [[nodiscard]] SegmentListModel *events() const { return m_models[4]; }
 
 private:
     QCoro::Task<> onLoadDailySegments(LoadDailySegments event);
 
     AppRepository &m_repository;
     Scheduler &m_clock;
+    // One per category of SegmentOrdering::categoryOrder(), in that order.
+    std::array<SegmentListModel *, 5> m_models{};
+    quint64 m_generation = 0;
 };

@@ -267,16 +267,60 @@ private Q_SLOTS:
         QCOMPARE(log.matching(u"Feed refresh failed: "_s).size(), 1);
     }
 
-    void lastFetchToFinishWins()
+    // Overlapping fetches: the newest request wins, whatever order the answers come in. An
+    // older answer would hold stories chosen for the old language's audio.
+    void olderFetchFinishingLastIsDropped_data()
     {
+        QTest::addColumn<bool>("olderIsRefresh");
+        QTest::addColumn<QString>("newerLanguage");
+        QTest::addColumn<bool>("olderFails");
+        QTest::addColumn<bool>("olderFinishesLast");
+        QTest::newRow("language switch, old load answers last") << false << u"uk"_s << false << true;
+        QTest::newRow("refresh overtaken by a load") << true << u"en"_s << false << true;
+        QTest::newRow("old load fails after the new list") << false << u"uk"_s << true << true;
+        QTest::newRow("old load answers first") << false << u"uk"_s << false << false;
+    }
+    void olderFetchFinishingLastIsDropped()
+    {
+        QFETCH(bool, olderIsRefresh);
+        QFETCH(QString, newerLanguage);
+        QFETCH(bool, olderFails);
+        QFETCH(bool, olderFinishesLast);
         Fixture f;
-        f.bloc.add(LoadFeed{u"en"_s, QStringList{}, QStringList{}});
-        f.bloc.add(RefreshFeed{u"en"_s, QStringList{}, QStringList{}}); // runs while the load waits
+        LogCapture log;
+        const auto bilingual = [&f](const QString &id) {
+            Article::Fields a;
+            a.id = id;
+            a.title = id + u" (en)"_s;
+            a.titleUk = id + u" (uk)"_s;
+            a.createdAt = f.time.scheduler().now();
+            a.audioUrlEn = u"https://audio/en/"_s + id;
+            a.audioUrlUk = u"https://audio/uk/"_s + id;
+            return Article(std::move(a));
+        };
+        if (olderIsRefresh)
+            f.bloc.add(RefreshFeed{u"en"_s, QStringList{}, QStringList{}});
+        else
+            f.bloc.add(LoadFeed{u"en"_s, QStringList{}, QStringList{}});
+        f.bloc.add(LoadFeed{newerLanguage, QStringList{}, QStringList{}});
         QCOMPARE(f.repo.userFeedCalls.size(), 2);
-        f.repo.userFeedCalls.at(1)->succeed(f.articles({{u"fromRefresh"_s}}));
-        QCOMPARE(f.shown(), QStringList{u"fromRefresh"_s});
-        f.repo.userFeedCalls.at(0)->succeed(f.articles({{u"fromLoad"_s}}));
-        QCOMPARE(f.shown(), QStringList{u"fromLoad"_s});
+        const auto older = [&] {
+            if (olderFails)
+                f.repo.userFeedCalls.at(0)->fail(u"slow"_s);
+            else
+                f.repo.userFeedCalls.at(0)->succeed({bilingual(u"old"_s)});
+        };
+        if (!olderFinishesLast) {
+            older();
+            QVERIFY(!f.loaded()); // no flash of the older list either
+        }
+        f.repo.userFeedCalls.at(1)->succeed({bilingual(u"new"_s)});
+        if (olderFinishesLast)
+            older();
+
+        QCOMPARE(f.shown(), QStringList{u"new"_s});
+        QCOMPARE(f.loaded()->items.first().title(), u"new ("_s + newerLanguage + u")"_s);
+        QCOMPARE(log.matching(u"Feed result dropped: a newer request is running"_s).size(), 1);
     }
 
     void listModelFollowsTheState()

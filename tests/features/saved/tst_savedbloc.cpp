@@ -303,6 +303,37 @@ private Q_SLOTS:
         QCOMPARE(f.loaded()->savedItems.first().title(), u"Заголовок a"_s); // before the fetch returns
     }
 
+    // A language switch while the digest loads: the older load, answering last, would put
+    // the previous language's titles back. It is dropped, and so is its failure.
+    void olderLoadFinishingLastIsDropped_data()
+    {
+        QTest::addColumn<bool>("loadedBefore");
+        QTest::addColumn<bool>("olderFails");
+        QTest::newRow("first load overtaken") << false << false;
+        QTest::newRow("refresh overtaken") << true << false;
+        QTest::newRow("overtaken load fails") << false << true;
+    }
+    void olderLoadFinishingLastIsDropped()
+    {
+        QFETCH(bool, loadedBefore);
+        QFETCH(bool, olderFails);
+        Fixture f;
+        LogCapture log;
+        if (loadedBefore)
+            f.load({f.article(u"a"_s)});
+        const qsizetype first = f.repo.savedArticlesCalls.size();
+        f.bloc.add(LoadSavedItems{u"en"_s});
+        f.bloc.add(LoadSavedItems{u"uk"_s});
+        f.repo.savedArticlesCalls.at(first + 1)->succeed({f.article(u"a"_s), f.article(u"b"_s, 0.5)});
+        if (olderFails)
+            f.repo.savedArticlesCalls.at(first)->fail(u"slow"_s);
+        else
+            f.repo.savedArticlesCalls.at(first)->succeed({f.article(u"a"_s)});
+        QCOMPARE(f.shown(), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(f.loaded()->savedItems.first().title(), u"Заголовок a"_s);
+        QCOMPARE(log.matching(u"Saved items result dropped: a newer load is running"_s).size(), 1);
+    }
+
     void destroyedWhileWaitingIsSafe()
     {
         Fixture f;

@@ -93,6 +93,43 @@ private Q_SLOTS:
         QCOMPARE(f.published.count(), 2);
     }
 
+    // A quick language switch: the list of the last request is shown, whatever order the
+    // answers come in; an older answer (or failure) is dropped with one line.
+    void olderLoadFinishingLastIsDropped_data()
+    {
+        QTest::addColumn<bool>("olderFails");
+        QTest::addColumn<bool>("olderFinishesLast");
+        QTest::newRow("old language answers last") << false << true;
+        QTest::newRow("old language fails last") << true << true;
+        QTest::newRow("old language answers first") << false << false;
+    }
+    void olderLoadFinishingLastIsDropped()
+    {
+        QFETCH(bool, olderFails);
+        QFETCH(bool, olderFinishesLast);
+        Fixture f;
+        LogCapture log;
+        f.bloc.add(LoadDailySegments{u"en"_s});
+        f.bloc.add(LoadDailySegments{u"uk"_s});
+        const auto older = [&] {
+            if (olderFails)
+                f.repo.segmentsCalls.at(0)->fail(u"slow"_s);
+            else
+                f.repo.segmentsCalls.at(0)->succeed({segment(u"events"_s, u"en"_s, QDate(2025, 3, 7))});
+        };
+        if (!olderFinishesLast) {
+            older();
+            QCOMPARE(f.bloc.status(), SegmentsBloc::Status::Loading); // no flash of the older day
+        }
+        f.repo.segmentsCalls.at(1)->succeed({segment(u"events"_s, u"uk"_s, QDate(2025, 3, 7))});
+        if (olderFinishesLast)
+            older();
+        QVERIFY(f.loaded());
+        QCOMPARE(ids(f.loaded()->segments), QStringList{u"events/uk"_s});
+        QCOMPARE(f.bloc.events()->rowCount(), 1);
+        QCOMPARE(log.matching(u"Daily segments result dropped: a newer load is running"_s).size(), 1);
+    }
+
     void failureShowsTheError()
     {
         Fixture f;
