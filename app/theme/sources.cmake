@@ -31,4 +31,5 @@ list(APPEND TIDELARK_QML_FILES
     theme/qml/FadeScalePageRoute.qml
     theme/qml/AppStackView.qml
     theme/qml/SnackBarView.qml
+    theme/qml/PullRefreshIndicator.qml
 )

@@ -628,5 +628,61 @@ News Aggregator</translation>
         <source>Continue</source>
         <translation>Continue</translation>
     </message>
+    <message id="segments.title">
+        <source>Segments</source>
+        <translation>Segments</translation>
+    </message>
+    <message id="segments.hint">
+        <source>Explore daily micro-content. Tap +Digest to add to your personal station.</source>
+        <translation>Explore daily micro-content. Tap +Digest to add to your personal station.</translation>
+    </message>
+    <message id="segments.spiritual">
+        <source>Daily Wisdom &amp; Spiritual</source>
+        <translation>Daily Wisdom &amp; Spiritual</translation>
+    </message>
+    <message id="segments.horoscope">
+        <source>Daily Horoscope</source>
+        <translation>Daily Horoscope</translation>
+    </message>
+    <message id="segments.holidays">
+        <source>Holidays &amp; Traditions</source>
+        <translation>Holidays &amp; Traditions</translation>
+    </message>
+    <message id="segments.births">
+        <source>Notable Figures of the Day</source>
+        <translation>Notable Figures of the Day</translation>
+    </message>
+    <message id="segments.events">
+        <source>World Breakthroughs &amp; Events</source>
+        <translation>World Breakthroughs &amp; Events</translation>
+    </message>
+    <message id="segments.empty">
+        <source>No daily segments yet. Check back soon.</source>
+        <translation>No daily segments yet. Check back soon.</translation>
+    </message>
+    <message id="segments.error">
+        <source>Could not load daily segments.</source>
+        <translation>Could not load daily segments.</translation>
+    </message>
+    <message id="segments.tryAgain">
+        <source>Try Again</source>
+        <translation>Try Again</translation>
+    </message>
+    <message id="segments.listen">
+        <source>Listen</source>
+        <translation>Listen</translation>
+    </message>
+    <message id="segments.playing">
+        <source>Playing</source>
+        <translation>Playing</translation>
+    </message>
+    <message id="segments.addDigest">
+        <source>+Digest</source>
+        <translation>+Digest</translation>
+    </message>
+    <message id="segments.inDigest">
+        <source>✓ Digest</source>
+        <translation>✓ Digest</translation>
+    </message>
 </context>
 </TS>

@@ -628,5 +628,61 @@ personal con IA</translation>
         <source>Continue</source>
         <translation>Continuar</translation>
     </message>
+    <message id="segments.title">
+        <source>Segments</source>
+        <translation>Segmentos</translation>
+    </message>
+    <message id="segments.hint">
+        <source>Explore daily micro-content. Tap +Digest to add to your personal station.</source>
+        <translation>Explora el microcontenido diario. Toca +Digest para añadirlo a tu estación.</translation>
+    </message>
+    <message id="segments.spiritual">
+        <source>Daily Wisdom &amp; Spiritual</source>
+        <translation>Sabiduría y espiritualidad del día</translation>
+    </message>
+    <message id="segments.horoscope">
+        <source>Daily Horoscope</source>
+        <translation>Horóscopo del día</translation>
+    </message>
+    <message id="segments.holidays">
+        <source>Holidays &amp; Traditions</source>
+        <translation>Fiestas y tradiciones</translation>
+    </message>
+    <message id="segments.births">
+        <source>Notable Figures of the Day</source>
+        <translation>Figuras notables del día</translation>
+    </message>
+    <message id="segments.events">
+        <source>World Breakthroughs &amp; Events</source>
+        <translation>Avances y eventos mundiales</translation>
+    </message>
+    <message id="segments.empty">
+        <source>No daily segments yet. Check back soon.</source>
+        <translation>Aún no hay segmentos diarios. Vuelve pronto.</translation>
+    </message>
+    <message id="segments.error">
+        <source>Could not load daily segments.</source>
+        <translation>Could not load daily segments.</translation>
+    </message>
+    <message id="segments.tryAgain">
+        <source>Try Again</source>
+        <translation>Intentar de nuevo</translation>
+    </message>
+    <message id="segments.listen">
+        <source>Listen</source>
+        <translation>Escuchar</translation>
+    </message>
+    <message id="segments.playing">
+        <source>Playing</source>
+        <translation>Reproduciendo</translation>
+    </message>
+    <message id="segments.addDigest">
+        <source>+Digest</source>
+        <translation>+Digest</translation>
+    </message>
+    <message id="segments.inDigest">
+        <source>✓ Digest</source>
+        <translation>✓ Digest</translation>
+    </message>
 </context>
 </TS>

@@ -628,5 +628,61 @@ News Aggregator</source>
         <source>Continue</source>
         <translation>Продовжити</translation>
     </message>
+    <message id="segments.title">
+        <source>Segments</source>
+        <translation>Сегменти</translation>
+    </message>
+    <message id="segments.hint">
+        <source>Explore daily micro-content. Tap +Digest to add to your personal station.</source>
+        <translation>Досліджуйте щоденний мікроконтент. Натисніть +Дайджест, щоб додати до своєї станції.</translation>
+    </message>
+    <message id="segments.spiritual">
+        <source>Daily Wisdom &amp; Spiritual</source>
+        <translation>Мудрість та духовність дня</translation>
+    </message>
+    <message id="segments.horoscope">
+        <source>Daily Horoscope</source>
+        <translation>Гороскоп дня</translation>
+    </message>
+    <message id="segments.holidays">
+        <source>Holidays &amp; Traditions</source>
+        <translation>Свята та традиції</translation>
+    </message>
+    <message id="segments.births">
+        <source>Notable Figures of the Day</source>
+        <translation>Видатні постаті дня</translation>
+    </message>
+    <message id="segments.events">
+        <source>World Breakthroughs &amp; Events</source>
+        <translation>Світові прориви та події</translation>
+    </message>
+    <message id="segments.empty">
+        <source>No daily segments yet. Check back soon.</source>
+        <translation>Сьогодні сегментів ще немає. Завітайте згодом.</translation>
+    </message>
+    <message id="segments.error">
+        <source>Could not load daily segments.</source>
+        <translation>Could not load daily segments.</translation>
+    </message>
+    <message id="segments.tryAgain">
+        <source>Try Again</source>
+        <translation>Спробувати знову</translation>
+    </message>
+    <message id="segments.listen">
+        <source>Listen</source>
+        <translation>Слухати</translation>
+    </message>
+    <message id="segments.playing">
+        <source>Playing</source>
+        <translation>Грає</translation>
+    </message>
+    <message id="segments.addDigest">
+        <source>+Digest</source>
+        <translation>+Дайджест</translation>
+    </message>
+    <message id="segments.inDigest">
+        <source>✓ Digest</source>
+        <translation>✓ Дайджест</translation>
+    </message>
 </context>
 </TS>

@@ -25,7 +25,9 @@ Canvas {
         "pause": "M9 6v12 M15 6v12",
         "plus": "M12 5v14 M5 12h14",
         "share": "M12 15V4 M8 7.5l4-4 4 4 M5 12v6.5A1.5 1.5 0 0 0 6.5 20h11a1.5 1.5 0 0 0 1.5-1.5V12",
-        "headphones": "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H5.5A1.5 1.5 0 0 1 4 18.5z M20 15h-3v5h1.5a1.5 1.5 0 0 0 1.5-1.5z"
+        "headphones": "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H5.5A1.5 1.5 0 0 1 4 18.5z M20 15h-3v5h1.5a1.5 1.5 0 0 0 1.5-1.5z",
+        "playlistAdd": "M4 6.5h11 M4 11h11 M4 15.5h6.5 M17 13v7 M13.5 16.5h7",
+        "playlistAddCheck": "M4 6.5h11 M4 11h11 M4 15.5h6.5 M13.5 16.8l2.4 2.4 4.6-4.9"
     })
 
     implicitWidth: size

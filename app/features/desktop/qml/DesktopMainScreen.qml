@@ -14,6 +14,8 @@ Item {
     property var selectedItem: null
     readonly property string selectedId: selectedItem && selectedItem.isValid ? selectedItem.id : ""
     property int leftIndex: 0
+    property bool segmentsOpened: false
+    onLeftIndexChanged: if (leftIndex === 1) segmentsOpened = true
     property int centerIndex: 0
 
     /// Selecting the story already shown changes nothing, so nobody is notified.
@@ -111,12 +113,13 @@ Item {
                         icon: "headphones"
                         label: qsTrId("desk.myDigest")
                     }
-                    ColumnEmptyState {
+                    // Built the first time it is shown, then kept alive with its state.
+                    Loader {
                         objectName: "segmentsColumn"
                         anchors.fill: parent
                         visible: shell.leftIndex === 1
-                        icon: "newspaper"
-                        label: qsTrId("desk.segments")
+                        active: shell.segmentsOpened
+                        sourceComponent: SegmentsPage {}
                     }
                 }
             }

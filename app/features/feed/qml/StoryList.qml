@@ -33,49 +33,10 @@ ListView {
 
     onDragEnded: if (pull > pullThreshold) refreshRequested()
 
-    // The refresh indicator: follows the pull, then spins while a refresh runs.
-    Item {
-        id: indicator
-        objectName: "refreshIndicator"
+    PullRefreshIndicator {
         parent: list
-        z: 10
-        width: 36
-        height: 36
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: list.refreshing ? 16 : Math.min(list.pull, list.pullThreshold + 24) - height
-        visible: list.refreshing || list.pull > 4
-        Behavior on y { enabled: !list.dragging; NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
-
-        Rectangle {
-            anchors.fill: parent
-            radius: width / 2
-            color: Theme.surface
-            border.width: 0.8
-            border.color: Theme.glassBorder
-        }
-        Canvas {
-            id: arc
-            anchors.fill: parent
-            anchors.margins: 8
-            property real sweep: list.refreshing ? 0.75 : Math.min(1, list.pull / list.pullThreshold) * 0.85
-            onSweepChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d");
-                ctx.reset();
-                ctx.lineWidth = 2.5;
-                ctx.lineCap = "round";
-                ctx.strokeStyle = Theme.accent;
-                ctx.beginPath();
-                ctx.arc(width / 2, height / 2, width / 2 - 2, -Math.PI / 2, -Math.PI / 2 + sweep * 2 * Math.PI);
-                ctx.stroke();
-            }
-            RotationAnimation on rotation {
-                running: list.refreshing
-                from: 0
-                to: 360
-                duration: 900
-                loops: Animation.Infinite
-            }
-        }
+        view: list
+        refreshing: list.refreshing
+        pullThreshold: list.pullThreshold
     }
 }
