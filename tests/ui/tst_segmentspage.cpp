@@ -281,6 +281,17 @@ private Q_SLOTS:
         QCOMPARE(s.shown(u"segmentsEmpty"_s), emptyMessage);
         for (const QString &key : {u"spiritual"_s, u"horoscope"_s, u"holidays"_s, u"births"_s, u"events"_s})
             QVERIFY(!s.shown(u"carousel_"_s + key));
+
+        // Either way the list can be pulled down to look again.
+        const QPoint from = centreOf(s.find(u"segmentsList"_s));
+        QTest::mousePress(s.window(), Qt::LeftButton, {}, from);
+        for (int dy = 10; dy <= 200; dy += 10) {
+            QTest::mouseMove(s.window(), from + QPoint(0, dy));
+            s.animations.advance(16);
+        }
+        QTest::mouseRelease(s.window(), Qt::LeftButton, {}, from + QPoint(0, 200));
+        QCOMPARE(s.content.segmentsCalls.size(), 2);
+        QVERIFY(s.shown(u"refreshIndicator"_s));
     }
 
     // No segments for today: the backend answers with yesterday's, and the header says so.
