@@ -4,6 +4,7 @@
 #include "fakes/fakecontentrepository.h"
 #include "testsupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void loadsAndOrdersTheDay()
     {
         Fixture f;
+        QAbstractItemModelTester tester(f.bloc.horoscope(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QDate yesterday(2025, 3, 6);
         f.bloc.add(LoadDailySegments{u"UK-ua"_s});
         QCOMPARE(f.bloc.status(), SegmentsBloc::Status::Loading);
@@ -55,6 +57,12 @@ private Q_SLOTS:
                  (QStringList{u"horoscope/aries"_s, u"horoscope/pisces"_s, u"births/science"_s,
                               u"births/history"_s, u"mystery/x"_s}));
         QCOMPARE(ids(f.loaded()->horoscope()), (QStringList{u"horoscope/aries"_s, u"horoscope/pisces"_s}));
+        // The carousels' models hold the same order; an unknown category is in none of them.
+        QCOMPARE(ids(f.bloc.horoscope()->segments()), ids(f.loaded()->horoscope()));
+        QCOMPARE(f.bloc.births()->itemAt(0).segment()->id(), u"births/science"_s);
+        QCOMPARE(f.bloc.spiritual()->count() + f.bloc.horoscope()->count() + f.bloc.holidays()->count()
+                     + f.bloc.births()->count() + f.bloc.events()->count(),
+                 4);
         QCOMPARE(f.bloc.date().date(), yesterday); // the day shown is the segments' day
         QCOMPARE(f.published.count(), 2);
     }
