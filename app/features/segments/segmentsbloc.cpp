@@ -1,5 +1,6 @@
 #include "segmentsbloc.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/repositories/apprepository.h"
 #include "segmentordering.h"
@@ -77,14 +78,12 @@ QString SegmentsBloc::errorText() const
 
 QCoro::Task<> SegmentsBloc::onLoadDailySegments(LoadDailySegments event)
 {
-    QPointer<SegmentsBloc> self(this);
+    const HandlerScope live(*this);
     // Loads overlap (a quick language switch); the last one asked for wins, not the last to finish.
     const quint64 generation = ++m_generation;
     publish(SegmentsLoading{});
     try {
-        const QList<DailySegment> fetched = co_await m_repository.getDailySegments(languageKey(event.language));
-        if (!self || isClosed())
-            co_return;
+        const QList<DailySegment> fetched = co_await live(m_repository.getDailySegments(languageKey(event.language)));
         if (generation != m_generation) {
             logLine(u"Daily segments result dropped: a newer load is running"_s);
             co_return;
@@ -94,14 +93,11 @@ QCoro::Task<> SegmentsBloc::onLoadDailySegments(LoadDailySegments event)
         loaded.date = loaded.segments.isEmpty() ? m_clock.now() : loaded.segments.first().publishDate();
         publish(std::move(loaded));
     } catch (const std::exception &error) {
-        if (!self)
-            co_return;
         if (generation != m_generation) {
-            logLine(u"Daily segments result dropped: a newer load is running ("_s
-                    + QString::fromUtf8(error.what()) + u')');
+            logLine(u"Daily segments result dropped: a newer load is running ("_s + failureText(error) + u')');
             co_return;
         }
-        logLine(u"Daily segments load failed: "_s + QString::fromUtf8(error.what()));
+        logLine(u"Daily segments load failed: "_s + failureText(error));
         publish(SegmentsError{});
     }
 }
