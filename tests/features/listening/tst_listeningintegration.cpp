@@ -8,6 +8,7 @@
 #include "features/listening/audioplayerhandler.h"
 #include "features/listening/playbackbloc.h"
 #include "features/listening/radiobedservice.h"
+#include "features/profile/languagebloc.h"
 #include "platform/qtaudioplayer.h"
 
 #include <QCoro/QCoroTask>
@@ -98,6 +99,30 @@ private Q_SLOTS:
         for (AudioPlayer *player : {&bloc.narrationPlayer(), &bed.introPlayer(), &bed.bedPlayer(), &bed.openerPlayer()})
             QVERIFY2(player->state() != PlayerState::Playing, qPrintable(player->playerId()));
     }
+
+    // The run's own controllers, as the program wires them: a new interface language reaches
+    // the playback controller, which cuts the story that was playing in the old one.
+    void interfaceLanguageChangeReachesTheRunsPlayback()
+    {
+        m_runStore.emplace(); // the run's store, kept while the run's controllers may use it
+        LocalAudioServer server;
+        server.add(u"/story.mp3"_s, packaged(u"audio/intros/intro_6.mp3"_s), "audio/mpeg");
+        LanguageBloc &language = LanguageBloc::instance();
+        PlaybackBloc &playback = PlaybackBloc::instance();
+        QCOMPARE(language.languageCode(), u"en"_s);
+
+        const FeedItem story = streamedStory(u"s1"_s, server.url(u"/story.mp3"_s));
+        playback.add(PlayArticleTts{story.id(), story.title(), u"Wire • Tidelark"_s, QString(), u"en"_s, story});
+        QTRY_VERIFY_WITH_TIMEOUT(playback.state().status == PlaybackStatus::Playing && playback.state().position > 0ms,
+                                 20000);
+
+        language.setLanguage(u"es"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Stopped, 10000);
+        QVERIFY(playback.narrationPlayer().state() != PlayerState::Playing);
+    }
+
+private:
+    std::optional<TempPreferences> m_runStore;
 };
 
 QTEST_MAIN(TestListeningIntegration)
