@@ -6,9 +6,9 @@
 #include <new>
 #include <utility>
 
-/// Holds a T in storage of its own and fills that storage with a pattern once the T is
-/// destroyed. Work that resumes after the object died and still writes through its `this`
-/// changes the pattern, or crashes on a poisoned pointer, instead of passing unnoticed.
+/// Holds a T in storage of its own and zeroes that storage once the T is destroyed. Work that
+/// resumes after the object died and still goes through its `this` then finds null pointers
+/// and false flags: it crashes, or its writes show in untouched(), instead of passing unnoticed.
 template<typename T>
 class PoisonedAfterDeath
 {
@@ -30,7 +30,7 @@ public:
     T *operator->() const { return m_object; }
     T &operator*() const { return *m_object; }
 
-    /// Runs the destructor, as delete would, then poisons the storage.
+    /// Runs the destructor, as delete would, then zeroes the storage.
     void destroy()
     {
         if (!m_object)
@@ -45,7 +45,8 @@ public:
     }
 
 private:
-    static constexpr unsigned char kPoison = 0xA5;
+    // Zero, so a dead object's flags read false (not closed) and the faulty path goes on.
+    static constexpr unsigned char kPoison = 0;
     std::byte *m_storage;
     T *m_object = nullptr;
 };

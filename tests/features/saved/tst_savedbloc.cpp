@@ -312,9 +312,12 @@ private Q_SLOTS:
         bloc->add(LoadSavedItems{u"en"_s});
         bloc->add(ToggleSaved{f.story(u"a"_s)});
         bloc.destroy();
+        LogCapture log;
         f.repo.savedArticlesCalls.last()->succeed({f.article(u"b"_s)});
         f.repo.saveCalls.last()->fail(u"late"_s);
-        QVERIFY(bloc.untouched()); // neither late answer reached the dead controller
+        // Neither late answer reached the dead controller: nothing written, no rollback logged.
+        QVERIFY(bloc.untouched());
+        QVERIFY(log.lines().isEmpty());
     }
 };
 
