@@ -154,6 +154,9 @@ QtObject {
 
         // Selecting the card opens it in the reader column.
         QVERIFY(item(u"readerEmpty"_s)->isVisible());
+        // The card takes the click once it has faded in and the page stack stands still.
+        QTRY_VERIFY(!navigator()->property("busy").toBool());
+        QTRY_VERIFY(clickable(inCard(first.id(), u"cardTitle"_s)));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(inCard(first.id(), u"cardTitle"_s)));
         QTRY_VERIFY(item(u"readerColumn"_s) && findItem(item(u"readerColumn"_s), u"detailsTitle"_s));
         QCOMPARE(plain(findItem(item(u"readerColumn"_s), u"detailsTitle"_s)->property("text").toString()),
