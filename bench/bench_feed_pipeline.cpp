@@ -76,10 +76,20 @@ struct Pipeline
     NoLinkOpener opener;
     PreparedRepository repository{client, store, opener};
     ManualScheduler clock{kNow};
+    const int count;
+    // Before the listen progress and the controller exist: the controller loads the stored
+    // "listened" set once, when it is built, so ids written afterwards would never be read.
+    const bool prepared = prepare();
     ArticleListenProgress listened{store};
     FeedBloc bloc{repository, listened, store, clock};
 
-    explicit Pipeline(int count)
+    explicit Pipeline(int n)
+        : count(n)
+    {
+    }
+    ~Pipeline() { Scheduler::setInstance(nullptr); }
+
+    bool prepare()
     {
         Scheduler::setInstance(&clock);
         QRandomGenerator random(42);
@@ -90,13 +100,18 @@ struct Pipeline
                 listenedIds.append(u"article-%1"_s.arg(i));
         }
         store.setStringList(QString::fromLatin1(ArticleListenProgress::kKey), listenedIds);
+        return true;
     }
-    ~Pipeline() { Scheduler::setInstance(nullptr); }
 };
 
 void BM_FeedPipeline(benchmark::State &state)
 {
     Pipeline pipeline(int(state.range(0)));
+    const QSet<QString> listened = pipeline.listened.listenedIds();
+    if (listened.isEmpty()) {
+        state.SkipWithError("the controller never saw the listened stories");
+        return;
+    }
     const QStringList categories{u"Tech"_s, u"Sports"_s, u"World News"_s, u"Science"_s};
     qsizetype shown = 0;
     for (auto _ : state) {
@@ -104,7 +119,12 @@ void BM_FeedPipeline(benchmark::State &state)
         shown = std::get<FeedLoaded>(pipeline.bloc.state()).items.size();
         benchmark::DoNotOptimize(shown);
     }
+    // The listened path ran: the list ends with a listened story.
+    const QList<FeedItem> &items = std::get<FeedLoaded>(pipeline.bloc.state()).items;
+    if (!items.isEmpty() && !listened.contains(items.last().id()))
+        state.SkipWithError("the listened stories were not sunk");
     state.counters["shown"] = double(shown);
+    state.counters["listened"] = double(listened.size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FeedPipeline)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

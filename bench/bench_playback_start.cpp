@@ -32,6 +32,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+bool s_failed = false; // a run stalled: the program fails instead of reporting figures
+
 // A jingle that is over as soon as it starts: it reports itself at its end on the next turn.
 class InstantClip final : public AudioPlayer
 {
@@ -103,18 +105,26 @@ void BM_PlaybackStartLatency(benchmark::State &state)
 
         QEventLoop loop;
         QElapsedTimer elapsed;
+        bool started = false;
         const auto connection = QObject::connect(&bloc, &BlocBase::stateChanged, &loop, [&] {
             const PlaybackState &s = bloc.state();
-            if (s.feedItem && s.feedItem->id() == id && s.position > 0ms)
+            if (s.feedItem && s.feedItem->id() == id && s.position > 0ms) {
+                started = true;
                 loop.quit();
+            }
         });
-        QTimer::singleShot(15s, &loop, &QEventLoop::quit);
+        QTimer::singleShot(15s, &loop, &QEventLoop::quit); // a watchdog, not a sample
         elapsed.start();
         bloc.add(PlayArticleTts{id, id, u"Bench • Tidelark"_s, QString(), u"en"_s, item});
         loop.exec();
+        QObject::disconnect(connection);
+        if (!started) {
+            s_failed = true;
+            state.SkipWithError("no narration position within 15 s");
+            break;
+        }
         state.SetIterationTime(double(elapsed.nsecsElapsed()) / 1e9);
         samples.push_back(double(elapsed.nsecsElapsed()) / 1e6);
-        QObject::disconnect(connection);
 
         state.PauseTiming();
         bloc.add(StopPlayback{});
@@ -142,5 +152,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return s_failed ? 1 : 0;
 }

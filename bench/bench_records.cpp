@@ -72,6 +72,25 @@ void BM_RowsToArticles(benchmark::State &state)
     perRow(state);
 }
 
+// As BM_RowsToArticles, then each row's title and summary read once, as a card shows them:
+// a parsed row keeps its texts undecoded until asked, so this figure includes decoding them.
+void BM_RowsToArticlesReadingTexts(benchmark::State &state)
+{
+    const QJsonArray input = rows(state.range(0));
+    for (auto _ : state) {
+        QList<Article> articles;
+        articles.reserve(input.size());
+        qsizetype characters = 0;
+        for (const QJsonValue &row : input) {
+            const Article &article = articles.emplace_back(Article::fromMap(row.toObject()));
+            characters += article.title().size() + article.summary().size();
+        }
+        benchmark::DoNotOptimize(articles.data());
+        benchmark::DoNotOptimize(characters);
+    }
+    perRow(state);
+}
+
 void BM_RowsToFeedItems(benchmark::State &state)
 {
     const QJsonArray input = rows(state.range(0));
@@ -103,6 +122,7 @@ void BM_JsonTextToFeedItems(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_RowsToArticles)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowsToArticlesReadingTexts)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowsToFeedItems)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonTextToFeedItems)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

@@ -98,18 +98,31 @@ private Q_SLOTS:
         QCOMPARE(PreferenceStore(path).getBool(u"onboarding_seen"_s), std::optional<bool>(true));
     }
 
+    // Permissions do not stop root (CI runs as root), so the write fails by what is in the
+    // way: the store's folder replaced by a file, or the store's file by a folder.
+    void unwritableStoreThrows_data()
+    {
+        QTest::addColumn<bool>("folderIsAFile");
+        QTest::newRow("folder replaced by a file") << true;
+        QTest::newRow("file replaced by a folder") << false;
+    }
     void unwritableStoreThrows()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes through read-only permissions");
+        QFETCH(bool, folderIsAFile);
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"p.ini"_s);
+        const QString folder = dir.filePath(u"store"_s);
+        const QString path = folder + u"/p.ini"_s;
         PreferenceStore s(path);
         s.setBool(u"a"_s, true);
-        QFile::setPermissions(path, QFile::ReadOwner);
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY(QDir(folder).removeRecursively());
+        if (folderIsAFile) {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(path + u"/inside"_s));
+        }
         QVERIFY_THROWS_EXCEPTION(PreferenceStoreError, s.setBool(u"b"_s, true));
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY_THROWS_EXCEPTION(PreferenceStoreError, s.remove(u"a"_s));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "core/preferencestore.h"
+#include "data/backend/blockingwait.h"
 #include "data/backend/secretstore.h"
 #include "data/backend/supabaseclient.h"
+#include "data/storage/onboardingprefs.h"
 #include "l10n/l10n.h"
 #include "main/appsetup.h"
 #include "testsupport.h"
@@ -62,8 +64,21 @@ private Q_SLOTS:
     {
         setUpApplicationLook();
         if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
-            QSKIP("no local backend: scripts/backend start, then source var/backend/env");
+            QFAIL("no local backend: scripts/backend start, then source var/backend/env");
         QVERIFY(startLocalBackendClient());
+    }
+    // Each journey starts from a first start: no stored answers, no session. The store itself
+    // stays, since the run-wide services hold on to it.
+    void init()
+    {
+        PreferenceStore &store = m_prefs.store();
+        for (const QString &key : store.keys())
+            store.remove(key);
+        SupabaseClient &client = SupabaseClient::instance();
+        if (client.currentSession()) {
+            blockingWait(client.signOut());
+            QVERIFY(!client.currentSession());
+        }
     }
     void cleanup()
     {
@@ -101,8 +116,8 @@ private Q_SLOTS:
     {
         const QString email = qEnvironmentVariable("TIDELARK_DEMO_EMAIL", u"demo@tidelark.local"_s);
         const QString password = qEnvironmentVariable("TIDELARK_DEMO_PASSWORD", u"tidelark-demo-2026"_s);
+        OnboardingPrefs(m_prefs.store()).markSeen(); // a listener who went through the first start before
         openWindow();
-        // The first start was finished above: straight to signing in.
         QTRY_COMPARE(pageName(), u"loginPage"_s);
         item(u"loginEmail"_s)->setProperty("text", email);
         item(u"loginPassword"_s)->setProperty("text", password);

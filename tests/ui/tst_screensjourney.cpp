@@ -18,6 +18,7 @@
 #include "main/appsetup.h"
 #include "platform/audioplayer.h"
 
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -62,10 +63,10 @@ class TestScreensJourney : public QObject
         // Pages take no input while the stack is still moving them in.
         QTRY_VERIFY(navigator() && !navigator()->property("busy").toBool());
         QTRY_VERIFY2(clickable(item(name)), qPrintable(name));
+        // QTest stamps each click past the double-click interval after the one before, so
+        // quick clicks on nearby spots stay single clicks without waiting.
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(item(name)));
-        // Two clicks on nearby spots in quick succession would make a double-click.
         QTest::mouseMove(m_window.get(), QPoint(2, 2));
-        QTest::qWait(600);
     }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -87,13 +88,18 @@ class TestScreensJourney : public QObject
     }
     static QString plain(QString text) { return text.replace(QChar(0xA0), u' '); }
     static qint64 positionMs() { return PlaybackBloc::instance().state().position.count(); }
+    static qint64 narrationPlayerMs()
+    {
+        const auto at = QCoro::waitFor(PlaybackBloc::instance().narrationPlayer().getCurrentPosition());
+        return at ? at->count() : -1;
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         setUpApplicationLook();
         if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
-            QSKIP("no local backend: scripts/backend start, then source var/backend/env");
+            QFAIL("no local backend: scripts/backend start, then source var/backend/env");
         QVERIFY(startLocalBackendClient());
     }
 
@@ -148,6 +154,9 @@ QtObject {
 
         // Selecting the card opens it in the reader column.
         QVERIFY(item(u"readerEmpty"_s)->isVisible());
+        // The card takes the click once it has faded in and the page stack stands still.
+        QTRY_VERIFY(!navigator()->property("busy").toBool());
+        QTRY_VERIFY(clickable(inCard(first.id(), u"cardTitle"_s)));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(inCard(first.id(), u"cardTitle"_s)));
         QTRY_VERIFY(item(u"readerColumn"_s) && findItem(item(u"readerColumn"_s), u"detailsTitle"_s));
         QCOMPARE(plain(findItem(item(u"readerColumn"_s), u"detailsTitle"_s)->property("text").toString()),
@@ -191,7 +200,8 @@ QtObject {
         const qint64 duration = playback.state().duration.count();
         key(Qt::Key_Space);
         QTRY_COMPARE(playback.state().status, PlaybackStatus::Paused);
-        QTest::qWait(300); // the player's last position report lands
+        // The player's last position report has reached the controller.
+        QTRY_COMPARE(positionMs(), narrationPlayerMs());
         const qint64 held = positionMs();
         key(Qt::Key_Left);
         QTRY_VERIFY2_WITH_TIMEOUT(qAbs(positionMs() - std::max<qint64>(0, held - 10000)) < 400,

@@ -50,6 +50,12 @@ StackView {
     replaceEnter: slideEnter
     replaceExit: slideExit
 
+    // One line per page shown, so a run's log tells where it got to (the start-up test reads it).
+    onCurrentItemChanged: {
+        if (currentItem && currentItem.objectName)
+            console.log("[Navigator] Showing " + currentItem.objectName);
+    }
+
     onDepthChanged: {
         // Forget pages that have left the stack.
         fadeScalePages = fadeScalePages.filter(page => page && stack.find(item => item === page) !== null);

@@ -5,6 +5,7 @@
 #include "core/logging.h"
 #include "blockingwait.h"
 #include "fakehttpserver.h"
+#include "requestsinflight.h"
 #include "testsupport.h"
 
 #include <QCryptographicHash>
@@ -274,7 +275,7 @@ private Q_SLOTS:
         auto task = f.client.from(u"articles"_s).select().rows();
         QTRY_COMPARE(f.server.requests().size(), 1);
         time.advance(std::chrono::seconds(29));
-        QTest::qWait(20);
+        QCOMPARE(requestsInFlight(f.client), 1); // not given up before its 30 s
         QVERIFY(!task.isReady());
         time.advance(std::chrono::seconds(2));
         try {

@@ -325,26 +325,26 @@ private Q_SLOTS:
         QCOMPARE(f.bloc.state(), BlocState{.status = AuthStatus::Unauthenticated});
     }
 
+    // Both messages held by the controller itself: a reset mail was sent (info), then a
+    // sign-in failed (error, the info kept); consuming clears the two at once and keeps the rest.
     void messageConsumedClearsBothMessages()
     {
         Fixture f;
         f.repository.user = makeUser(u"u8"_s);
         f.bloc.checkSession();
-        f.repository.failures.insert(u"resetPassword"_s, std::make_exception_ptr(AuthException(u"x"_s)));
-        f.repository.gate.holding = true;
         f.bloc.resetPassword(u"a@b.c"_s);
-        f.repository.gate.fail(u"resetPassword"_s, std::make_exception_ptr(AuthException(u"boom"_s)));
-        const BlocState withError = f.bloc.state();
-        QCOMPARE(withError.errorMessage, std::optional(u"boom"_s));
-        // An info message as well: a state with both, then consumed.
-        BlocState both = withError.copyWith({.infoMessage = u"passwordResetSent"_s});
-        QCOMPARE(both.errorMessage, withError.errorMessage);
-        const BlocState cleared = both.copyWith({.clearError = true, .clearInfo = true});
-        QCOMPARE(cleared.status, withError.status);
-        QVERIFY(!cleared.errorMessage && !cleared.infoMessage);
+        QCOMPARE(f.bloc.state().infoMessage, std::optional(u"passwordResetSent"_s));
+        f.repository.failures.insert(u"signInWithEmail"_s, std::make_exception_ptr(AuthException(u"boom"_s)));
+        f.bloc.login(u"a@b.c"_s, u"wrong"_s);
+        QCOMPARE(f.bloc.state().status, AuthStatus::Error);
+        QCOMPARE(f.bloc.state().errorMessage, std::optional(u"boom"_s));
+        QCOMPARE(f.bloc.state().infoMessage, std::optional(u"passwordResetSent"_s));
+        f.recorder.states.clear();
         f.bloc.messageConsumed();
+        QCOMPARE(f.recorder.states.size(), 1);
         QCOMPARE(f.bloc.state().status, AuthStatus::Error);
         QVERIFY(!f.bloc.state().errorMessage);
+        QVERIFY(!f.bloc.state().infoMessage);
         QCOMPARE(f.bloc.userId(), u"u8"_s);
     }
 

@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "data/backend/blockingwait.h"
 #include "data/backend/fakehttpserver.h"
+#include "data/backend/requestsinflight.h"
 #include "data/backend/supabaseclient.h"
 #include "platform/deeplinkreceiver.h"
 #include "testsupport.h"
@@ -55,12 +56,13 @@ struct Fixture
             f->waitDone = true;
         }(this);
     }
-    // Lets the 80 ms pause pass and the exchange finish.
+    // Lets the 80 ms pause pass and every exchange it led to finish: waits on the client's
+    // requests themselves, so a request that went out is always seen answered.
     void settle()
     {
-        QTest::qWait(20);
+        QTRY_COMPARE(requestsInFlight(client), 0);
         time.advance(OAuthDeepLinkService::kClientFirst);
-        QTest::qWait(50);
+        QTRY_COMPARE(requestsInFlight(client), 0);
     }
 };
 
@@ -137,8 +139,7 @@ private Q_SLOTS:
         f.receiver.deliver(u"tidelark://login-callback?foo=bar"_s);
         f.settle();
         f.time.advance(std::chrono::seconds(119));
-        QTest::qWait(10);
-        QVERIFY(!f.waitDone);
+        QVERIFY(!f.waitDone); // the time-out fires on the scheduler, synchronously with advance()
         f.time.advance(std::chrono::seconds(1));
         QTRY_VERIFY(f.waitDone);
         try {

@@ -4,6 +4,7 @@
 #include "data/repositories/apprepository.h"
 
 #include "core/logging.h"
+#include "data/backend/requestsinflight.h"
 #include "data/repositories/backendfixture.h"
 #include "features/auth/oauthdeeplinkservice.h"
 #include "platform/deeplinkreceiver.h"
@@ -12,6 +13,7 @@
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 using namespace backendtest;
@@ -102,9 +104,15 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(code), qPrintable(line));
 
         // The same redirect again (a second click): no second exchange, the session stays.
+        // The service's pause before it looks at the link runs on virtual time from here.
         const QString token = client.currentSession()->accessToken;
+        VirtualTime time;
+        QSignalSpy arrived(&receiver, &DeepLinkReceiver::linkReceived);
         QVERIFY(SingleInstance::sendToRunning(name, {browser.callback}));
-        QTest::qWait(300);
+        QTRY_COMPARE(arrived.count(), 1);
+        QCOMPARE(requestsInFlight(client), 0); // the client's own link detection
+        time.advance(OAuthDeepLinkService::kClientFirst);
+        QCOMPARE(requestsInFlight(client), 0); // the service, after its pause
         QCOMPARE(client.currentSession()->accessToken, token);
         QVERIFY(log.matching(u"[OAuth] link exchange failed"_s).isEmpty());
     }

@@ -64,6 +64,21 @@ private Q_SLOTS:
                            u"d23:-23.99:"_s}
             << QStringList{} << QString()
             << QStringList{u"d2"_s, u"d3"_s, u"d7"_s, u"d8"_s, u"d23"_s, u"d24"_s};
+        // At each edge a global story (tier 1) meets a newer one from elsewhere (tier 3): the
+        // global one leads only while both share a bucket, so the rows pin the edge itself.
+        const QList<std::pair<QString, QString>> edges{
+            {u"3"_s, u"0.5"_s}, {u"8"_s, u"3.5"_s}, {u"24"_s, u"8.5"_s}};
+        for (const auto &[edge, newer] : edges) {
+            const double hours = edge.toDouble();
+            QTest::addRow("%sh edge: exactly %sh is the older bucket", qPrintable(edge), qPrintable(edge))
+                << QStringList{u"edge:-"_s + edge + u":global"_s,
+                               u"inside:-"_s + QString::number(hours - 0.5) + u":Asia"_s}
+                << QStringList{} << QString() << QStringList{u"inside"_s, u"edge"_s};
+            QTest::addRow("%sh edge: just under it is still the fresher bucket", qPrintable(edge))
+                << QStringList{u"under:-"_s + QString::number(hours - 1.0 / 3600, 'g', 12) + u":global"_s,
+                               u"newer:-"_s + newer + u":Asia"_s}
+                << QStringList{} << QString() << QStringList{u"under"_s, u"newer"_s};
+        }
         QTest::newRow("future counts as fresh, still newest first")
             << QStringList{u"old:-4:global"_s, u"future:2:Asia"_s, u"now:0:Asia"_s} << QStringList{} << QString()
             << QStringList{u"future"_s, u"now"_s, u"old"_s};

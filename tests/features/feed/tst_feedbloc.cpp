@@ -5,6 +5,7 @@
 #include "data/storage/articlelistenprogress.h"
 #include "data/storage/onboardingprefs.h"
 #include "fakes/fakecontentrepository.h"
+#include "poisonedafterdeath.h"
 #include "testsupport.h"
 
 #include <QAbstractItemModelTester>
@@ -342,13 +343,14 @@ private Q_SLOTS:
         VirtualTime time;
         ArticleListenProgress listened(prefs.store());
         FakeContentRepository repo;
-        auto *bloc = new FeedBloc(repo, listened, prefs.store(), time.scheduler());
+        PoisonedAfterDeath<FeedBloc> bloc(repo, listened, prefs.store(), time.scheduler());
         bloc->add(LoadFeed{u"en"_s, QStringList{}, QStringList{}});
         bloc->add(RefreshFeed{u"en"_s, QStringList{}, QStringList{}});
-        delete bloc;
-        repo.userFeedCalls.at(0)->succeed({});
+        bloc.destroy();
+        repo.userFeedCalls.at(0)->succeed({article({u"a"_s}, time.scheduler().now())});
         repo.userFeedCalls.at(1)->fail(u"late"_s);
         listened.mark(u"x"_s); // the listener is gone with the controller
+        QVERIFY(bloc.untouched()); // neither late answer reached the dead controller
     }
 
     // The profile read is the first wait of a load without filters; whatever it answers, a

@@ -8,9 +8,11 @@
 #include "features/listening/audioplayerhandler.h"
 #include "features/listening/playbackbloc.h"
 #include "features/listening/radiobedservice.h"
+#include "features/profile/languagebloc.h"
 #include "platform/qtaudioplayer.h"
 
 #include <QCoro/QCoroTask>
+#include <QDataStream>
 #include <QFile>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -27,6 +29,25 @@ QByteArray packaged(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing packaged asset %s", qPrintable(path));
     return file.readAll();
+}
+
+// A minute of silence as an 8 kHz mono WAV: a narration that cannot end on its own while a
+// test waits for something else to stop it.
+QByteArray silentWav(int seconds)
+{
+    const quint32 rate = 8000;
+    const quint32 bytes = rate * quint32(seconds) * 2;
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream.writeRawData("RIFF", 4);
+    stream << quint32(36 + bytes);
+    stream.writeRawData("WAVEfmt ", 8);
+    stream << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
+    stream.writeRawData("data", 4);
+    stream << bytes;
+    out.append(QByteArray(qsizetype(bytes), '\0'));
+    return out;
 }
 
 FeedItem streamedStory(const QString &id, const QString &url)
@@ -98,6 +119,30 @@ private Q_SLOTS:
         for (AudioPlayer *player : {&bloc.narrationPlayer(), &bed.introPlayer(), &bed.bedPlayer(), &bed.openerPlayer()})
             QVERIFY2(player->state() != PlayerState::Playing, qPrintable(player->playerId()));
     }
+
+    // The run's own controllers, as the program wires them: a new interface language reaches
+    // the playback controller, which cuts the story that was playing in the old one.
+    void interfaceLanguageChangeReachesTheRunsPlayback()
+    {
+        m_runStore.emplace(); // the run's store, kept while the run's controllers may use it
+        LocalAudioServer server;
+        server.add(u"/story.wav"_s, silentWav(60), "audio/wav");
+        LanguageBloc &language = LanguageBloc::instance();
+        PlaybackBloc &playback = PlaybackBloc::instance();
+        QCOMPARE(language.languageCode(), u"en"_s);
+
+        const FeedItem story = streamedStory(u"s1"_s, server.url(u"/story.wav"_s));
+        playback.add(PlayArticleTts{story.id(), story.title(), u"Wire • Tidelark"_s, QString(), u"en"_s, story});
+        QTRY_VERIFY_WITH_TIMEOUT(playback.state().status == PlaybackStatus::Playing && playback.state().position > 0ms,
+                                 20000);
+
+        language.setLanguage(u"es"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Stopped, 10000);
+        QVERIFY(playback.narrationPlayer().state() != PlayerState::Playing);
+    }
+
+private:
+    std::optional<TempPreferences> m_runStore;
 };
 
 QTEST_MAIN(TestListeningIntegration)

@@ -565,10 +565,14 @@ private Q_SLOTS:
         rig.add(StopPlayback{}); // fades the bed for 1.75 s...
         rig.add(PlayNext{});     // ...while the next item cuts in
         rig.advance(10s);
-        if (rig.state().status == PlaybackStatus::Stopped)
-            QVERIFY(!anyAudible(rig));
-        else
-            QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(rig.state().feedItem->id())));
+        // The later request wins, as with any two quick requests: item b plays over a bed of
+        // its own session, neither silenced by the stop's fade ending nor left to the old one.
+        QCOMPARE(rig.state().status, PlaybackStatus::Playing);
+        QCOMPARE(rig.state().feedItem->id(), u"b"_s);
+        QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"b"_s)));
+        QVERIFY(rig.voice->isAudible());
+        QVERIFY(rig.bedPlayer->isAudible());
+        QCOMPARE(rig.bed->sessionToken(), rig.bloc->generation());
     }
 
     void laterOfTwoQuickRequestsWins()

@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "fakes/fakecontentrepository.h"
+#include "poisonedafterdeath.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
@@ -108,10 +109,14 @@ private Q_SLOTS:
         f.repo.originalsCalls.at(0)->succeed({original(u"en"_s, 1)});
         QCOMPARE(f.shown(), QStringList{u"en"_s});
 
-        auto *bloc = new OriginalsBloc(f.repo);
+        // A controller destroyed while loading: the late answer reaches neither it nor the log.
+        PoisonedAfterDeath<OriginalsBloc> bloc(f.repo);
         bloc->add(LoadOriginals{40, u"en"_s});
-        delete bloc;
-        f.repo.originalsCalls.last()->succeed({});
+        bloc.destroy();
+        LogCapture log;
+        f.repo.originalsCalls.last()->succeed({original(u"late"_s, 1)});
+        QVERIFY(bloc.untouched());
+        QVERIFY(log.matching(u"[OriginalsBloc] Emitting"_s).isEmpty());
     }
 };
 

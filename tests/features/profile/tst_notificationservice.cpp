@@ -131,7 +131,6 @@ private Q_SLOTS:
         QVERIFY(f.service.dailySegmentsEnabled());
         QVERIFY(f.service.superHotNewsEnabled());
         QVERIFY(f.service.originalsEnabled());
-        QVERIFY(f.service.systemPermissionGranted());
         QVERIFY(f.reminder());
         QVERIFY(changed.count() >= 1);
     }

@@ -3,6 +3,7 @@
 #include "core/logging.h"
 #include "data/repositories/savedsegmentsstore.h"
 #include "fakes/fakecontentrepository.h"
+#include "poisonedafterdeath.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
@@ -337,12 +338,17 @@ private Q_SLOTS:
     void destroyedWhileWaitingIsSafe()
     {
         Fixture f;
-        auto *bloc = new SavedBloc(f.repo, f.segments, f.prefs.store(), f.time.scheduler(), {});
+        PoisonedAfterDeath<SavedBloc> bloc(f.repo, f.segments, f.prefs.store(), f.time.scheduler(),
+                                           SavedBloc::AuthSubscriber{});
         bloc->add(LoadSavedItems{u"en"_s});
         bloc->add(ToggleSaved{f.story(u"a"_s)});
-        delete bloc;
-        f.repo.savedArticlesCalls.last()->succeed({});
+        bloc.destroy();
+        LogCapture log;
+        f.repo.savedArticlesCalls.last()->succeed({f.article(u"b"_s)});
         f.repo.saveCalls.last()->fail(u"late"_s);
+        // Neither late answer reached the dead controller: nothing written, no rollback logged.
+        QVERIFY(bloc.untouched());
+        QVERIFY(log.lines().isEmpty());
     }
 };
 

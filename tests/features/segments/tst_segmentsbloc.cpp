@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "fakes/fakecontentrepository.h"
+#include "poisonedafterdeath.h"
 #include "testsupport.h"
 
 #include <QAbstractItemModelTester>
@@ -157,10 +158,19 @@ private Q_SLOTS:
         f.repo.segmentsCalls.last()->succeed({segment(u"events"_s, u"x"_s, QDate(2025, 3, 7))});
         QCOMPARE(f.bloc.status(), SegmentsBloc::Status::Loading);
 
-        auto *bloc = new SegmentsBloc(f.repo, f.time.scheduler());
-        bloc->add(LoadDailySegments{u"en"_s});
-        delete bloc;
-        f.repo.segmentsCalls.last()->fail(u"late"_s);
+        QCOMPARE(f.published.count(), 1); // loading, and nothing after the close
+
+        // Destroyed instead of closed: neither a late answer nor a late failure reaches it.
+        for (const bool fails : {false, true}) {
+            PoisonedAfterDeath<SegmentsBloc> bloc(f.repo, f.time.scheduler());
+            bloc->add(LoadDailySegments{u"en"_s});
+            bloc.destroy();
+            if (fails)
+                f.repo.segmentsCalls.last()->fail(u"late"_s);
+            else
+                f.repo.segmentsCalls.last()->succeed({segment(u"events"_s, u"x"_s, QDate(2025, 3, 7))});
+            QVERIFY2(bloc.untouched(), fails ? "late failure" : "late answer");
+        }
     }
 };
 
