@@ -29,7 +29,8 @@ SEGMENT_DAYS = 3
 # The demo account's savings: (story index, days before the day of dating, part of that day).
 # Two today, two yesterday, two further back, all inside the digest's 14 days; every story
 # chosen has narration in all three languages.
-DEMO_SAVES = [(0, 0, 0.35), (7, 0, 0.8), (14, 1, 0.4), (24, 1, 0.75), (33, 3, 0.5), (40, 6, 0.6)]
+# The first three are the stories earlier generators saved, so their rows are taken over.
+DEMO_SAVES = [(0, 0, 0.35), (1, 0, 0.8), (2, 1, 0.4), (24, 1, 0.75), (33, 3, 0.5), (40, 6, 0.6)]
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 
@@ -247,21 +248,26 @@ def demo_account_sql(settings, story_rows):
         f"{sql(['World News', 'Science & Space', 'Technology & AI'])}, "
         f"{sql(['World News', 'Science & Space', 'Technology & AI'])}, true) on conflict (id) do nothing;",
     ]
-    saves = [(story_rows[index], days_back, part) for index, days_back, part in DEMO_SAVES]
+    saves = [(story_rows[index], str(uuid.uuid5(NAMESPACE, f"demo-save:{uid}:{story_rows[index]['id']}")), days_back, part)
+             for index, days_back, part in DEMO_SAVES]
+    listed = ", ".join(f"{sql(sid)}::uuid" for _, sid, _, _ in saves)
+    # Savings the demo no longer lists go with their marks.
+    lines.append(f"delete from public.saved_articles where id in (select id from demo.saves) and id not in ({listed});")
+    lines.append(f"delete from demo.saves where id not in ({listed});")
     # A backend seeded before saves were listed holds the same savings under other ids; they go
     # once, before the first dating, so the listed ones can take their place.
     lines.append(
         "do $$ begin if not exists (select 1 from demo.state) then "
         f"delete from public.saved_articles where user_id = {sql(uid)}::uuid and article_id in ("
-        + ", ".join(f"{sql(row['id'])}::uuid" for row, _, _ in saves)
-        + ") and id not in (select id from demo.saves); end if; end $$;")
-    for row, days_back, part in saves:
-        sid = sql(str(uuid.uuid5(NAMESPACE, f"demo-save:{uid}:{row['id']}"))) + "::uuid"
+        + ", ".join(f"{sql(row['id'])}::uuid" for row, _, _, _ in saves)
+        + f") and id not in ({listed}); end if; end $$;")
+    for row, sid, days_back, part in saves:
         # A listener's own unsaving and saving again gives another row, which stays theirs.
         lines.append(
             "insert into public.saved_articles (id, profile_id, user_id, article_id, saved_at, created_at) values "
-            f"({sid}, {sql(uid)}::uuid, {sql(uid)}::uuid, {sql(row['id'])}::uuid, now(), now()) on conflict do nothing;")
-        lines.append(f"insert into demo.saves (id, days_back, day_part) values ({sid}, {days_back}, {part}) "
+            f"({sql(sid)}::uuid, {sql(uid)}::uuid, {sql(uid)}::uuid, {sql(row['id'])}::uuid, now(), now()) "
+            "on conflict do nothing;")
+        lines.append(f"insert into demo.saves (id, days_back, day_part) values ({sql(sid)}::uuid, {days_back}, {part}) "
                      "on conflict (id) do update set days_back = excluded.days_back, day_part = excluded.day_part;")
     return lines
 
