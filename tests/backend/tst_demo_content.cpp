@@ -253,13 +253,14 @@ private Q_SLOTS:
         const QJsonObject before = own.read(m_http);
         QCOMPARE(backend({u"seed"_s, u"--as-of"_s, day(yesterday)}), 0);
 
-        // The server's refresh, its clock just past the next midnight.
+        // The server's refresh, started late yesterday; its timer fires just past midnight.
         const QDateTime midnight = yesterday.addDays(1).startOfDay().addMSecs(50);
-        QDateTime clock = midnight;
-        DemoRefresh refresh(DemoRefresh::databaseRunner({m_config->pgHost, m_config->pgPort, m_config->database,
-                                                          u"authenticator"_s, m_config->authenticatorPassword}),
-                            [&clock] { return clock; });
+        QDateTime clock = midnight.addSecs(-60);
+        DemoRefresh refresh(DemoRefresh::databaseRunner(*m_config), [&clock] { return clock; });
         refresh.start();
+        QCOMPARE(demoDay(), yesterday);
+        clock = midnight;
+        refresh.tick();
         QCOMPARE(refresh.lastRefreshedDay(), midnight.date());
         QCOMPARE(demoDay(), midnight.date());
         QCOMPARE(demoMoment(), midnight);

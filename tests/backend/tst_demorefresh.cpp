@@ -48,7 +48,7 @@ private Q_SLOTS:
         QTest::newRow("half an hour before") << at("2026-03-09T23:30:00.000") << 1800050;
         QTest::newRow("mid-morning: at most an hour") << at("2026-03-09T10:00:00.000") << int(DemoRefresh::kMaxWaitMs);
         QTest::newRow("just after midnight") << at("2026-03-10T00:00:00.050") << int(DemoRefresh::kMaxWaitMs);
-        // The night the clocks go back has a 25-hour day; midnight is still midnight.
+        // Midnight of the clock's own zone, not of UTC.
         const QTimeZone madrid("Europe/Madrid");
         QTest::newRow("local midnight, not UTC") << at("2026-10-25T23:59:00.000", madrid) << 60050;
     }
@@ -67,13 +67,12 @@ private Q_SLOTS:
         Rig rig;
         rig.now = at("2026-03-09T23:59:59.000");
         rig.refresh.start();
-        QCOMPARE(rig.calls.size(), 1);
-        QCOMPARE(rig.calls.last().today, QDate(2026, 3, 9));
+        QVERIFY(rig.calls.isEmpty()); // the start leaves the content to scripts/backend
 
         // The timer fires just after midnight: the new day, dated from its first moment.
         rig.now = at("2026-03-10T00:00:00.050");
         rig.refresh.tick();
-        QCOMPARE(rig.calls.size(), 2);
+        QCOMPARE(rig.calls.size(), 1);
         QCOMPARE(rig.calls.last().now, rig.now);
         QCOMPARE(rig.calls.last().today, QDate(2026, 3, 10));
         QCOMPARE(rig.calls.last().dayStart, at("2026-03-10T00:00:00.000"));
@@ -81,24 +80,26 @@ private Q_SLOTS:
         // Later ticks of the same day leave the content alone.
         rig.now = at("2026-03-10T01:00:00.050");
         rig.refresh.tick();
-        QCOMPARE(rig.calls.size(), 2);
+        QCOMPARE(rig.calls.size(), 1);
         QCOMPARE(rig.refresh.lastRefreshedDay(), QDate(2026, 3, 10));
 
         // A machine that slept through two midnights catches up at its next tick.
         rig.now = at("2026-03-12T08:15:00.000");
         rig.refresh.tick();
-        QCOMPARE(rig.calls.size(), 3);
+        QCOMPARE(rig.calls.size(), 2);
         QCOMPARE(rig.calls.last().today, QDate(2026, 3, 12));
     }
 
     void failureIsTriedAgainAtTheNextTick()
     {
         Rig rig;
+        rig.now = at("2026-03-09T23:59:59.000");
+        rig.refresh.start();
         rig.fail = true;
         rig.now = at("2026-03-10T00:00:00.050");
         QTest::ignoreMessage(QtWarningMsg, "demo refresh failed: connection refused");
-        rig.refresh.start();
-        QVERIFY(!rig.refresh.lastRefreshedDay().isValid());
+        rig.refresh.tick();
+        QCOMPARE(rig.refresh.lastRefreshedDay(), QDate(2026, 3, 9));
         QVERIFY(rig.refresh.pendingWaitMs() > 0);
 
         rig.fail = false;

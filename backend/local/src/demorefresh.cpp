@@ -33,7 +33,7 @@ QDateTime DemoRefresh::nextDayStart(const QDateTime &now)
 void DemoRefresh::start()
 {
     const QDateTime now = m_clock();
-    refresh(now);
+    m_lastDay = now.date();
     arm(now);
 }
 
@@ -63,6 +63,12 @@ void DemoRefresh::arm(const QDateTime &now)
     // A little past midnight, so the clock already reads the new day when the timer fires.
     const qint64 untilMidnight = now.msecsTo(nextDayStart(now)) + 50;
     m_timer.start(int(qBound<qint64>(50, untilMidnight, kMaxWaitMs)));
+}
+
+DemoRefresh::Runner DemoRefresh::databaseRunner(const Config &config)
+{
+    return databaseRunner({config.pgHost, config.pgPort, config.database, u"authenticator"_s,
+                           config.authenticatorPassword});
 }
 
 DemoRefresh::Runner DemoRefresh::databaseRunner(const Db::Params &params)

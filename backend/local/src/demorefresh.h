@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db.h"
+#include "server.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -40,12 +41,15 @@ public:
 
     // Dates the demo through demo.refresh on a connection of its own, as the service role.
     static Runner databaseRunner(const Db::Params &params);
+    // The same on the server's database, signed in as its data-API login.
+    static Runner databaseRunner(const Config &config);
 
     static Stamp stampAt(const QDateTime &now);
     // The first moment of the local day after the day of `now`.
     static QDateTime nextDayStart(const QDateTime &now);
 
-    // Refreshes now (the content may be from an earlier day) and waits for the next midnight.
+    // Waits for the next midnight. Nothing moves at start: `scripts/backend start` has done
+    // that, and a second server on the same database (a test's) must not undo `seed --as-of`.
     void start();
     // What the timer runs: refreshes when the clock's day is not the day last refreshed, then
     // waits again.

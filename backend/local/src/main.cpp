@@ -49,8 +49,7 @@ int main(int argc, char **argv)
         return 1;
     }
     // The demo content follows the calendar while the server runs.
-    DemoRefresh demo(DemoRefresh::databaseRunner({config->pgHost, config->pgPort, config->database,
-                                                  u"authenticator"_s, config->authenticatorPassword}));
+    DemoRefresh demo(DemoRefresh::databaseRunner(*config));
     demo.start();
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
