@@ -230,11 +230,16 @@ private Q_SLOTS:
         const QDateTime finished = QDateTime::currentDateTimeUtc();
         QVERIFY(demoDay() == today || demoDay() == QDate::currentDate());
         verifySegmentsFrom(demoDay());
-        // The newest demo story is minutes old, the oldest still days old.
+        // The newest demo story is minutes old; the others keep their spread over hours and days.
         QVERIFY(newestDemoStory() >= started && newestDemoStory() <= finished);
-        const QDateTime oldest = sql(u"select min(a.created_at) from public.articles a "
-                                     "join demo.articles d on d.id = a.id"_s).toDateTime();
-        QVERIFY(oldest < started.addDays(-3));
+        const auto storiesAged = [&](const QString &from, const QString &to) {
+            return sql(u"select count(*) from public.articles a join demo.articles d on d.id = a.id "
+                       "where a.created_at <= (select as_of from demo.state) - ?::interval "
+                       "and a.created_at > (select as_of from demo.state) - ?::interval"_s,
+                       {from, to}).toInt();
+        };
+        QVERIFY(storiesAged(u"1 hour"_s, u"1 day"_s) > 0);
+        QVERIFY(storiesAged(u"3 days"_s, u"14 days"_s) > 0);
         verifyDemoSaves(demoDay(), finished);
         QCOMPARE(own.read(m_http), before);
 
