@@ -2,7 +2,9 @@
 """Demo content for the local backend: stories, daily segments, narrations, pictures, a demo account.
 
 Deterministic: the same settings give the same rows (ids are name-based UUIDs) and the same media.
-Times are written relative to now() so that loading the SQL later still gives fresh stories.
+The SQL holds no dates: every demo row is listed in the demo schema (demo.sql) with its age, and
+demo.refresh dates the rows to a chosen moment after loading and moves them forward on later days.
+Only listed rows are replaced or re-dated; rows that listeners or tests made are left alone.
 Generated media is cached in the storage folder by content hash; reseeding reuses it.
 
   generate.py --out seed.sql --storage <state>/storage --base-url http://127.0.0.1:54321 --settings settings.json
@@ -22,6 +24,13 @@ from content import CATEGORIES, REGIONS, STORY_TEMPLATES, SOURCES, segments_for_
 NAMESPACE = uuid.UUID("6c0d6a2e-8f5b-4d0e-9a43-3f1c2b7d9e10")
 LANGS = ("en", "es", "uk")
 ESPEAK_VOICE = {"en": "en-us", "es": "es", "uk": "uk"}
+# Segments of the day of dating and the days before it.
+SEGMENT_DAYS = 3
+# The demo account's savings: (story index, days before the day of dating, part of that day).
+# Two today, two yesterday, two further back, all inside the digest's 14 days; every story
+# chosen has narration in all three languages.
+# The first three are the stories earlier generators saved, so their rows are taken over.
+DEMO_SAVES = [(0, 0, 0.35), (1, 0, 0.8), (2, 1, 0.4), (24, 1, 0.75), (33, 3, 0.5), (40, 6, 0.6)]
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 
@@ -166,8 +175,8 @@ def story_sql(rows):
             "id": sql(r["id"]) + "::uuid", "title": sql(r["title"]), "summary": sql(r["summary"]),
             "categories": sql(r["categories"]), "read_time_minutes": sql(r["read_time_minutes"]),
             "is_hot": sql(r["is_hot"]),
-            "published_at": f"now() - interval '{r['age_minutes'] + 10} minutes'",
-            "created_at": f"now() - interval '{r['age_minutes']} minutes'",
+            # Placeholders: demo.refresh dates the row from its age.
+            "published_at": "now()", "created_at": "now()",
             "image_url": sql(r["image_url"]), "full_article": sql(r["full_article"]),
             "title_uk": sql(r["title_uk"]), "summary_uk": sql(r["summary_uk"]),
             "full_article_uk": sql(r["full_article_uk"]),
@@ -185,23 +194,32 @@ def story_sql(rows):
         updates = ", ".join(f"{c} = excluded.{c}" for c in cols if c != "id")
         out.append(f"insert into public.articles ({names}) values ({', '.join(cols.values())}) "
                    f"on conflict (id) do update set {updates};")
+        out.append(f"insert into demo.articles (id, age) values ({cols['id']}, interval '{r['age_minutes']} minutes') "
+                   "on conflict (id) do update set age = excluded.age;")
     return out
 
 
 def segment_sql(media):
-    out = ["delete from public.daily_segments;"]
-    for day in range(3):
+    # Only the demo's own segments are replaced; those of listeners or tests stay.
+    out = ["delete from public.daily_segments where id in (select id from demo.segments);",
+           "delete from demo.segments;"]
+    for day in range(SEGMENT_DAYS):
         for lang in LANGS:
             for order, seg in enumerate(segments_for_day(day, lang)):
                 key = f"segment-{day}-{lang}-{seg['category']}-{seg['subcategory']}"
+                sid = sql(str(uuid.uuid5(NAMESPACE, key))) + "::uuid"
                 audio = media.narration(lang, seg["title"] + ". " + seg["summary"])
                 out.append(
                     "insert into public.daily_segments (id, publish_date, language, category, subcategory, title, "
                     "summary_short, content_body, is_bundle, audio_url, created_at) values ("
-                    f"{sql(str(uuid.uuid5(NAMESPACE, key)))}::uuid, current_date - {day}, {sql(lang)}, "
+                    f"{sid}, current_date, {sql(lang)}, "
                     f"{sql(seg['category'])}, {sql(seg['subcategory'])}, {sql(seg['title'])}, {sql(seg['summary'])}, "
-                    f"{sql(seg['body'])}, false, {sql(audio)}, "
-                    f"date_trunc('day', now()) - interval '{day} days' + interval '{order} minutes');")
+                    f"{sql(seg['body'])}, false, {sql(audio)}, now()) "
+                    "on conflict (id) do update set language = excluded.language, category = excluded.category, "
+                    "subcategory = excluded.subcategory, title = excluded.title, "
+                    "summary_short = excluded.summary_short, content_body = excluded.content_body, "
+                    "is_bundle = excluded.is_bundle, audio_url = excluded.audio_url;")
+                out.append(f"insert into demo.segments (id, days_back, slot) values ({sid}, {day}, {order});")
     return out
 
 
@@ -230,11 +248,27 @@ def demo_account_sql(settings, story_rows):
         f"{sql(['World News', 'Science & Space', 'Technology & AI'])}, "
         f"{sql(['World News', 'Science & Space', 'Technology & AI'])}, true) on conflict (id) do nothing;",
     ]
-    for i, row in enumerate(story_rows[:3]):
+    saves = [(story_rows[index], str(uuid.uuid5(NAMESPACE, f"demo-save:{uid}:{story_rows[index]['id']}")), days_back, part)
+             for index, days_back, part in DEMO_SAVES]
+    listed = ", ".join(f"{sql(sid)}::uuid" for _, sid, _, _ in saves)
+    # Savings the demo no longer lists go with their marks.
+    lines.append(f"delete from public.saved_articles where id in (select id from demo.saves) and id not in ({listed});")
+    lines.append(f"delete from demo.saves where id not in ({listed});")
+    # A backend seeded before saves were listed holds the same savings under other ids; they go
+    # once, before the first dating, so the listed ones can take their place.
+    lines.append(
+        "do $$ begin if not exists (select 1 from demo.state) then "
+        f"delete from public.saved_articles where user_id = {sql(uid)}::uuid and article_id in ("
+        + ", ".join(f"{sql(row['id'])}::uuid" for row, _, _, _ in saves)
+        + f") and id not in ({listed}); end if; end $$;")
+    for row, sid, days_back, part in saves:
+        # A listener's own unsaving and saving again gives another row, which stays theirs.
         lines.append(
-            "insert into public.saved_articles (profile_id, user_id, article_id, saved_at, created_at) values "
-            f"({sql(uid)}::uuid, {sql(uid)}::uuid, {sql(row['id'])}::uuid, now() - interval '{i + 1} hours', "
-            f"now() - interval '{i + 1} hours') on conflict (user_id, article_id) do nothing;")
+            "insert into public.saved_articles (id, profile_id, user_id, article_id, saved_at, created_at) values "
+            f"({sql(sid)}::uuid, {sql(uid)}::uuid, {sql(uid)}::uuid, {sql(row['id'])}::uuid, now(), now()) "
+            "on conflict do nothing;")
+        lines.append(f"insert into demo.saves (id, days_back, day_part) values ({sql(sid)}::uuid, {days_back}, {part}) "
+                     "on conflict (id) do update set days_back = excluded.days_back, day_part = excluded.day_part;")
     return lines
 
 

@@ -1,4 +1,5 @@
 // tidelark-backend: the local stand-in for the hosted backend (auth, data API, storage, mailbox).
+#include "demorefresh.h"
 #include "server.h"
 
 #include <QCommandLineParser>
@@ -47,6 +48,9 @@ int main(int argc, char **argv)
         qCritical("cannot start: %s", qPrintable(error));
         return 1;
     }
+    // The demo content follows the calendar while the server runs.
+    DemoRefresh demo(DemoRefresh::databaseRunner(*config));
+    demo.start();
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
     qInfo("listening on http://127.0.0.1:%u", unsigned(config->port));

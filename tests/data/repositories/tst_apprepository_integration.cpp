@@ -10,6 +10,7 @@
 #include "platform/linkopener.h"
 #include "testsupport.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,15 @@ QString insertArticle(const Env &env, QJsonObject fields)
     if (r.status != 201 || rows.isEmpty())
         qFatal("insert article failed %d %s", r.status, r.body.constData());
     return rows.first().toObject().value(u"id"_s).toString();
+}
+
+// Daily segments are read for a day of their own on virtual time, far from any demo content.
+const QDateTime kSegmentDay(QDate(2031, 5, 17), QTime(12, 0));
+
+// A language code no other test or the demo content uses.
+QString ownLanguage()
+{
+    return u"q"_s + uniqueSuffix().toLower().remove(QRegularExpression(u"[^a-z]"_s)).left(6);
 }
 
 QString futureTime(int minutes)
@@ -184,11 +194,15 @@ private Q_SLOTS:
 
     void dailySegmentsFallBackToLatestDay()
     {
-        const QString language = u"q"_s + uniqueSuffix().toLower().remove(QRegularExpression(u"[^a-z]"_s)).left(6);
-        const QString earlier = QDate::currentDate().addDays(-2).toString(Qt::ISODate);
-        const QString older = QDate::currentDate().addDays(-5).toString(Qt::ISODate);
-        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-        const QString before = QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate);
+        // A day of the test's own on virtual time: nothing depends on the calendar or on when
+        // the demo content was dated.
+        VirtualTime time(kSegmentDay);
+        const QString language = ownLanguage();
+        const QString today = kSegmentDay.date().toString(Qt::ISODate);
+        const QString earlier = kSegmentDay.date().addDays(-2).toString(Qt::ISODate);
+        const QString older = kSegmentDay.date().addDays(-5).toString(Qt::ISODate);
+        const QString now = kSegmentDay.toUTC().toString(Qt::ISODate);
+        const QString before = kSegmentDay.toUTC().addSecs(-60).toString(Qt::ISODate);
         const QJsonArray rows{
             QJsonObject{{u"publish_date"_s, earlier}, {u"language"_s, language}, {u"title"_s, u"second"_s},
                         {u"audio_url"_s, u"https://a/s2.mp3"_s}, {u"created_at"_s, now}},
@@ -207,7 +221,6 @@ private Q_SLOTS:
         for (const auto &s : segments)
             titles.append(s.title());
         QCOMPARE(titles, (QStringList{u"first"_s, u"second"_s}));
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
         QCOMPARE(log.matching(u"[Supabase] "_s),
                  (QStringList{u"[Supabase] GET daily_segments | date=%1 language=%2"_s.arg(today, language),
                               u"[Supabase] GET daily_segments/latest | language=%1"_s.arg(language),
@@ -218,20 +231,40 @@ private Q_SLOTS:
 
     void dailySegmentsRetryWithoutOrdering()
     {
+        // The test's own rows for its (virtual) day, so the retry is what answers; only the
+        // ordered query fails.
+        VirtualTime time(kSegmentDay);
+        const QString language = ownLanguage();
+        const QString today = kSegmentDay.date().toString(Qt::ISODate);
+        const QString at = kSegmentDay.toUTC().toString(Qt::ISODate);
+        const QJsonArray rows{
+            QJsonObject{{u"publish_date"_s, today}, {u"language"_s, language}, {u"title"_s, u"one"_s},
+                        {u"audio_url"_s, u"https://a/r1.mp3"_s}, {u"created_at"_s, at}},
+            QJsonObject{{u"publish_date"_s, today}, {u"language"_s, language}, {u"title"_s, u"two"_s},
+                        {u"audio_url"_s, u"https://a/r2.mp3"_s}, {u"created_at"_s, at}},
+        };
+        QCOMPARE(service(m_env, "POST", u"daily_segments"_s, rows).status, 201);
         FaultProxy proxy(m_env.url);
         proxy.failWith([](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
-            if (request.path == u"/rest/v1/daily_segments"_s && request.rawQuery.contains("order="))
+            if (request.path == u"/rest/v1/daily_segments"_s && request.rawQuery.contains("order=created_at"))
                 return postgrestError(400, "42703", "column daily_segments.created_at does not exist");
             return std::nullopt;
         });
         Repo r(m_env, proxy.url());
         LogCapture log;
-        blockingWait(r.repo.getDailySegments(u"en"_s));
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const auto segments = blockingWait(r.repo.getDailySegments(language));
+        service(m_env, "DELETE", u"daily_segments?language=eq."_s + language);
+        QStringList titles;
+        for (const auto &s : segments)
+            titles.append(s.title());
+        titles.sort();
+        QCOMPARE(titles, (QStringList{u"one"_s, u"two"_s}));
+        QCOMPARE(proxy.failedCount(), 1);
         const QString error = u"PostgrestException: column daily_segments.created_at does not exist"_s;
         QVERIFY(log.contains(u"[Supabase] ERROR GET daily_segments -> "_s + error));
         QVERIFY(log.contains(u"daily_segments created_at order failed, retrying: "_s + error));
-        QVERIFY(log.contains(u"[Supabase] GET daily_segments | date=%1 language=en"_s.arg(today)));
+        QCOMPARE(log.count(u"[Supabase] GET daily_segments | date=%1 language=%2"_s.arg(today, language)), 1);
+        QVERIFY(log.matching(u"[Supabase] GET daily_segments/latest"_s).isEmpty());
     }
 
     void savedArticles()
