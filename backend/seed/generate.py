@@ -5,7 +5,7 @@ Deterministic: the same settings give the same rows (ids are name-based UUIDs) a
 Times are written relative to now() so that loading the SQL later still gives fresh stories.
 Generated media is cached in the storage folder by content hash; reseeding reuses it.
 
-  generate.py --out seed.sql --storage <state>/storage --base-url http://127.0.0.1:54321 --settings settings.json
+  generate.py --out seed.sql --storage <state>/storage --base-url http://127.0.0.1:21321 --settings settings.json
 """
 import argparse
 import concurrent.futures as futures
