@@ -2,6 +2,7 @@
 // backend, over real HTTP: account takeover, token leaks, header injection, hostile hosts,
 // held connections, brute force, and the smaller faults of ranges and failed statements.
 #include "backendharness.h"
+#include "db.h"
 
 #include <QTimer>
 
@@ -486,6 +487,49 @@ private slots:
             QCOMPARE(failingRead(), 400);
         const qint64 after = residentKiB(pid);
         QVERIFY2(after - before < 4 * 1024, qPrintable(u"the session grew by %1 KiB"_s.arg(after - before)));
+    }
+
+    void transactionsRollBackUnlessCommitted_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("committed") << u"commit"_s;
+        QTest::newRow("left by an early return") << u"return"_s;
+        QTest::newRow("left by an exception after a failed statement") << u"throw"_s;
+    }
+
+    void transactionsRollBackUnlessCommitted()
+    {
+        QFETCH(QString, ending);
+        using namespace tidelark::backend;
+        QFile location(stateDir() + u"/pg-location"_s), password(stateDir() + u"/secrets/authenticator_password"_s);
+        const QString socket = location.open(QIODevice::ReadOnly) ? QString::fromUtf8(location.readAll().trimmed()) + u"/pgsock"_s
+                                                                   : stateDir() + u"/pgsock"_s;
+        QVERIFY(password.open(QIODevice::ReadOnly));
+        Db db(Db::Params{socket, qEnvironmentVariableIntValue("TIDELARK_PG_PORT"), u"postgres"_s, u"authenticator"_s,
+                         QString::fromUtf8(password.readAll().trimmed()), u"tidelark-test"_s, 0});
+        QString error;
+        QVERIFY2(db.ensureOpen(&error), qPrintable(error));
+        auto work = [&] {
+            Transaction tx(db);
+            QVERIFY(tx.active());
+            QVERIFY(db.exec(u"select set_config('tidelark.probe', 'written', false)"_s).ok);
+            if (ending == u"commit"_s) {
+                QVERIFY(tx.commit());
+                return;
+            }
+            if (ending == u"throw"_s) {
+                QVERIFY(!db.exec(u"select 1 / 0"_s).ok);
+                throw std::runtime_error("handler failed");
+            }
+        };
+        try {
+            work();
+        } catch (const std::runtime_error &) {
+        }
+        // The session is usable again and kept only what was committed.
+        const DbResult probe = db.exec(u"select coalesce(current_setting('tidelark.probe', true), '')"_s);
+        QVERIFY2(probe.ok, qPrintable(probe.message));
+        QCOMPARE(probe.text(), ending == u"commit"_s ? u"written"_s : QString());
     }
 
     // --- ranges ---

@@ -231,6 +231,14 @@ public:
         return (normalized && redirectAllowed(*normalized)) ? *normalized : server.m_config.siteUrl;
     }
 
+    // A provider sign-in waiting for its consent: provider, challenge, redirect target, code.
+    DbResult openProviderFlow(const QString &state)
+    {
+        return q(u"select provider_type, code_challenge, redirect_to, auth_code from auth.flow_state "
+                 "where id = ?::uuid and user_id is null and authentication_method = 'oauth' for update"_s,
+                 {state});
+    }
+
     // Both PKCE fields or neither; the challenge must look like one.
     std::optional<Reply> pkceFields(const QJsonObject &b, QString *challenge, QString *method) const
     {
@@ -1171,9 +1179,7 @@ Reply Server::authConsentDecision(const Request &request)
     const QString state = form.value(u"state"_s);
     if (QUuid::fromString(state).isNull())
         return Reply::raw(400, "Unknown sign-in request", "text/plain; charset=utf-8");
-    const DbResult flow = ops.q(u"select provider_type, code_challenge, redirect_to, auth_code from auth.flow_state "
-                                "where id = ?::uuid and user_id is null and authentication_method = 'oauth' for update"_s,
-                                {state});
+    const DbResult flow = ops.openProviderFlow(state);
     if (flow.isEmpty())
         return Reply::raw(404, "This sign-in request is unknown or already finished.", "text/plain; charset=utf-8");
     const QString provider = flow.text(0, 0);
@@ -1234,9 +1240,7 @@ Reply Server::authConsentConfirm(const Request &request)
         return textPage(404, u"Link expired"_s, u"This link is unknown, already used or expired."_s);
     const QJsonObject relates = QJsonDocument::fromJson(link.text().toUtf8()).object();
     const QString state = relates.value(u"state"_s).toString();
-    const DbResult flow = ops.q(u"select provider_type, code_challenge, redirect_to, auth_code from auth.flow_state "
-                                "where id = ?::uuid and user_id is null and authentication_method = 'oauth' for update"_s,
-                                {state});
+    const DbResult flow = ops.openProviderFlow(state);
     if (flow.isEmpty()) {
         Reply r = textPage(404, u"Sign-in expired"_s, u"This sign-in request is unknown or already finished."_s);
         r.setHeader("x-sb-keep", "1");   // the link stays used
