@@ -66,6 +66,17 @@ QByteArray postRequest(const QByteArray &path, const QByteArray &host, const QBy
         + "Connection: close\r\n\r\n" + body;
 }
 
+// A database session as the server opens one: over the cluster's socket, as the data role.
+tidelark::backend::Db::Params sessionParams(int statementTimeoutMs)
+{
+    QFile location(stateDir() + u"/pg-location"_s), password(stateDir() + u"/secrets/authenticator_password"_s);
+    const QString socket = location.open(QIODevice::ReadOnly) ? QString::fromUtf8(location.readAll().trimmed()) + u"/pgsock"_s
+                                                               : stateDir() + u"/pgsock"_s;
+    password.open(QIODevice::ReadOnly);
+    return {socket, qEnvironmentVariableIntValue("TIDELARK_PG_PORT"), u"postgres"_s, u"authenticator"_s,
+            QString::fromUtf8(password.readAll().trimmed()), u"tidelark-test"_s, statementTimeoutMs};
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -501,12 +512,7 @@ private slots:
     {
         QFETCH(QString, ending);
         using namespace tidelark::backend;
-        QFile location(stateDir() + u"/pg-location"_s), password(stateDir() + u"/secrets/authenticator_password"_s);
-        const QString socket = location.open(QIODevice::ReadOnly) ? QString::fromUtf8(location.readAll().trimmed()) + u"/pgsock"_s
-                                                                   : stateDir() + u"/pgsock"_s;
-        QVERIFY(password.open(QIODevice::ReadOnly));
-        Db db(Db::Params{socket, qEnvironmentVariableIntValue("TIDELARK_PG_PORT"), u"postgres"_s, u"authenticator"_s,
-                         QString::fromUtf8(password.readAll().trimmed()), u"tidelark-test"_s, 0});
+        Db db(sessionParams(0));
         QString error;
         QVERIFY2(db.ensureOpen(&error), qPrintable(error));
         auto work = [&] {
@@ -530,6 +536,18 @@ private slots:
         const DbResult probe = db.exec(u"select coalesce(current_setting('tidelark.probe', true), '')"_s);
         QVERIFY2(probe.ok, qPrintable(probe.message));
         QCOMPARE(probe.text(), ending == u"commit"_s ? u"written"_s : QString());
+    }
+
+    void statementTimeoutEndsLongStatements()
+    {
+        using namespace tidelark::backend;
+        Db db(sessionParams(100));
+        QString error;
+        QVERIFY2(db.ensureOpen(&error), qPrintable(error));
+        const DbResult r = db.exec(u"select pg_sleep(5)"_s);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.sqlState, u"57014"_s);   // canceled by statement_timeout
+        QVERIFY(db.exec(u"select 1"_s).ok);
     }
 
     // --- ranges ---
