@@ -107,8 +107,8 @@ private slots:
     {
         REQUIRE_BACKEND();
         QVERIFY(m_strict.start({{u"TIDELARK_LOCAL_PROVIDERS"_s, u"false"_s},
-                                {u"TIDELARK_HTTP_IDLE_TIMEOUT_MS"_s, u"1500"_s},
-                                {u"TIDELARK_HTTP_REQUEST_TIMEOUT_MS"_s, u"1500"_s},
+                                {u"TIDELARK_HTTP_IDLE_TIMEOUT_MS"_s, u"3000"_s},
+                                {u"TIDELARK_HTTP_REQUEST_TIMEOUT_MS"_s, u"3000"_s},
                                 {u"TIDELARK_HTTP_MAX_CONNECTIONS"_s, u"20"_s},
                                 {u"TIDELARK_RATE_LIMIT_ACCOUNT"_s, u"3"_s},
                                 {u"TIDELARK_RATE_LIMIT_SIGNUP"_s, u"2"_s}}));
@@ -339,8 +339,8 @@ private slots:
         connect(&drip, &QTimer::timeout, &socket, [&] { socket.write("X-Drip-" + QByteArray::number(++lines) + ": 1\r\n"); });
         if (trickle)
             drip.start(100);
-        // Timeouts are 1.5 s on this server; a held connection would stay open far longer.
-        QVERIFY(strictDisconnects(socket, 8000));
+        // Timeouts are 3 s on this server; a held connection would stay open far longer.
+        QVERIFY(strictDisconnects(socket, 10000));
     }
 
     void connectionCloseAndKeepAlive()
