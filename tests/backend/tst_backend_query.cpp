@@ -175,6 +175,23 @@ private slots:
         QVERIFY(!limiter.exceeded(u"account"_s, u"a@example.com"_s));
     }
 
+    void reconnectsBackOff()
+    {
+        // A database that is not there: attempts pause 100 ms, doubling up to 2 s, whatever
+        // the number of requests in between.
+        QTemporaryDir dir;
+        qint64 now = 0;
+        Db db(Db::Params{dir.path(), 5432, u"postgres"_s, u"nobody"_s, QString()}, [&] { return now; });
+        const QList<QPair<qint64, int>> steps{{0, 1}, {99, 1}, {100, 2}, {299, 2}, {300, 3}, {700, 4}, {1500, 5},
+                                              {3100, 6}, {5099, 6}, {5100, 7}, {7100, 8}};
+        for (const auto &[at, attempts] : steps) {
+            now = at;
+            for (int i = 0; i < 50; ++i)
+                QVERIFY(!db.ensureOpen(nullptr));
+            QCOMPARE(db.connectAttempts(), attempts);
+        }
+    }
+
     void placeholders_data()
     {
         QTest::addColumn<QString>("sql");

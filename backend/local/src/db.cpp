@@ -110,6 +110,7 @@ bool Db::ensureOpen(QString *error)
                           "options", "client_encoding", nullptr};
     const char *values[] = {host.constData(), port.constData(), db.constData(), user.constData(), password.constData(),
                             app.constData(), "5", options.constData(), "UTF8", nullptr};
+    ++m_attempts;
     m_conn = PQconnectdbParams(keys, values, 0);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         m_lastError = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();

@@ -58,6 +58,7 @@ public:
     // 2 s), so an outage costs one attempt per pause, not one per request.
     bool ensureOpen(QString *error);
     bool isOpen() const;
+    int connectAttempts() const { return m_attempts; }   // for diagnostics and tests
     DbResult exec(const QString &sql, const QVariantList &params = {});
     bool begin();
     bool commit();
@@ -70,6 +71,7 @@ private:
     Clock m_clock;
     pg_conn *m_conn = nullptr;
     int m_failures = 0;
+    int m_attempts = 0;
     qint64 m_nextAttemptMs = 0;
     QString m_lastError;
 };
