@@ -361,6 +361,26 @@ private slots:
         QCOMPARE(data.count("HTTP/1.1 200"), 2);
     }
 
+    void chunkedBodies_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<int>("status");
+        QTest::newRow("three chunks") << QList<QByteArray>{"{\"p_user_lang\":\"", "en\",\"p_limit", "\":1}"} << 200;
+        QTest::newRow("over 1 MiB in all") << QList<QByteArray>{QByteArray(700 * 1024, ' '), QByteArray(700 * 1024, ' ')} << 413;
+    }
+
+    void chunkedBodies()
+    {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(int, status);
+        QByteArray request = "POST /rest/v1/rpc/get_user_feed HTTP/1.1\r\nHost: " + m_strict.hostHeader() + "\r\napikey: "
+            + env().anonKey + "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        for (const QByteArray &c : chunks)
+            request += QByteArray::number(c.size(), 16) + "\r\n" + c + "\r\n";
+        request += "0\r\n\r\n";
+        QCOMPARE(rawExchange(request, m_strict.port()).status, status);
+    }
+
     void tooManyConnectionsAreTurnedAway()
     {
         QList<QTcpSocket *> held;
