@@ -12,7 +12,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 state=${TIDELARK_BACKEND_DIR:-$root/var/backend}
-pg_port=${TIDELARK_PG_PORT:-54322}
+pg_port=${TIDELARK_PG_PORT:-21322}
 seconds=${BENCH_SECONDS:-10}
 sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(10000 1000000)

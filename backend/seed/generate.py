@@ -7,7 +7,7 @@ demo.refresh dates the rows to a chosen moment after loading and moves them forw
 Only listed rows are replaced or re-dated; rows that listeners or tests made are left alone.
 Generated media is cached in the storage folder by content hash; reseeding reuses it.
 
-  generate.py --out seed.sql --storage <state>/storage --base-url http://127.0.0.1:54321 --settings settings.json
+  generate.py --out seed.sql --storage <state>/storage --base-url http://127.0.0.1:21321 --settings settings.json
 """
 import argparse
 import concurrent.futures as futures

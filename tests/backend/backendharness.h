@@ -14,6 +14,12 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <optional>
 
@@ -180,5 +186,150 @@ inline std::optional<Session> confirmedUser(Http &http, const QString &tag)
         return std::nullopt;
     return s;
 }
+
+// The state folder of the running backend (the mailbox lives in it).
+inline QString stateDir()
+{
+    return QDir(env().mailbox + u"/.."_s).absolutePath();
+}
+
+// The operator's mailbox token, which the mailbox page asks for.
+inline QByteArray mailboxToken()
+{
+    QFile f(stateDir() + u"/secrets/mailbox_token"_s);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+}
+
+inline quint16 backendPort(const QString &url = env().url)
+{
+    return quint16(QUrl(url).port());
+}
+
+// One exchange on a raw socket, for what a browser or an attacker sends and QNetworkAccessManager
+// would not: hostile Host headers, header bytes as they arrive, source addresses other than 127.0.0.1.
+struct RawReply {
+    int status = 0;
+    QByteArray head;   // status line and headers, as received
+    QByteArray body;
+    bool answered = false;
+    bool headerLine(const QByteArray &lowerName) const
+    {
+        for (const QByteArray &line : head.split('\n'))
+            if (line.toLower().startsWith(QByteArray(lowerName + ':')))
+                return true;
+        return false;
+    }
+};
+
+inline RawReply parseRawReply(const QByteArray &data)
+{
+    RawReply r;
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    if (end < 0)
+        return r;
+    r.answered = true;
+    r.head = data.left(end);
+    r.body = data.mid(end + 4);
+    const QList<QByteArray> first = r.head.left(r.head.indexOf("\r\n")).split(' ');
+    r.status = first.value(1).toInt();
+    return r;
+}
+
+inline RawReply rawExchange(const QByteArray &request, quint16 port = backendPort(),
+                            const QHostAddress &source = {}, int timeoutMs = 20000)
+{
+    QTcpSocket socket;
+    if (!source.isNull())
+        socket.bind(source);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(timeoutMs))
+        return {};
+    socket.write(request);
+    QByteArray data;
+    QElapsedTimer timer;
+    timer.start();
+    // Read until the answer is complete (by Content-Length) or the server closes.
+    while (timer.elapsed() < timeoutMs) {
+        const qsizetype end = data.indexOf("\r\n\r\n");
+        if (end >= 0) {
+            const RawReply head = parseRawReply(data);
+            qsizetype length = 0;
+            for (const QByteArray &line : head.head.split('\n'))
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            if (data.size() - end - 4 >= length)
+                break;
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+            break;
+        socket.waitForReadyRead(200);
+        data += socket.readAll();
+    }
+    return parseRawReply(data);
+}
+
+inline QByteArray getRequest(const QByteArray &target, const QByteArray &host = {}, const QByteArray &extra = {})
+{
+    const QByteArray h = host.isNull() ? "127.0.0.1:" + QByteArray::number(backendPort()) : host;
+    return "GET " + target + " HTTP/1.1\r\nHost: " + h + "\r\n" + extra + "Connection: close\r\n\r\n";
+}
+
+// Resident memory of a process in KiB (Linux), or -1.
+inline qint64 residentKiB(qint64 pid)
+{
+    QFile f(u"/proc/%1/status"_s.arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// A server of the test's own on the shared database, with settings from its environment.
+class PrivateServer
+{
+public:
+    QProcess process;
+    QString url;
+    QByteArray log;   // what it wrote so far (read with readLog())
+
+    bool start(const QHash<QString, QString> &settings)
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return false;
+        const quint16 port = probe.serverPort();
+        probe.close();
+        url = u"http://127.0.0.1:%1"_s.arg(port);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            environment.insert(it.key(), it.value());
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(TIDELARK_BACKEND_BIN),
+                      {u"--state-dir"_s, stateDir(), u"--port"_s, QString::number(port), u"--pg-port"_s,
+                       qEnvironmentVariable("TIDELARK_PG_PORT")});
+        if (!process.waitForStarted())
+            return false;
+        return QTest::qWaitFor([&] { return rawExchange(getRequest("/health", hostHeader()), this->port()).answered; }, 20000);
+    }
+
+    quint16 port() const { return backendPort(url); }
+    QByteArray hostHeader() const { return "127.0.0.1:" + QByteArray::number(port()); }
+    QByteArray readLog()
+    {
+        while (process.waitForReadyRead(50))
+            log += process.readAll();
+        log += process.readAll();
+        return log;
+    }
+
+    ~PrivateServer()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
 
 } // namespace backendtest

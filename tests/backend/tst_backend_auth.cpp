@@ -86,7 +86,7 @@ private slots:
         const QString link = mailLink(email, u"confirmation"_s);
         QVERIFY2(link.contains(u"type=signup"_s), qPrintable(link));
         // The mailbox page lists the same link, clickable.
-        const Response page = http.send("GET", u"/_mailbox"_s, {}, {}, false);
+        const Response page = http.send("GET", u"/_mailbox?token="_s + QString::fromLatin1(mailboxToken()), {}, {}, false);
         QCOMPARE(page.status, 200);
         QVERIFY(page.body.contains(QByteArray("<a href=\"" + link.toHtmlEscaped().toUtf8() + "\">")));
         const Response verify = http.send("GET", link.mid(env().url.size()), {}, {}, false);

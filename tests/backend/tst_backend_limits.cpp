@@ -1,10 +1,6 @@
 // Rate limits as configured through the environment, on a server instance of the test's own.
 #include "backendharness.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTcpServer>
-
 using namespace backendtest;
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,13 +8,12 @@ class TestBackendLimits : public QObject
 {
     Q_OBJECT
 
-    QProcess m_server;
-    QString m_url;
+    PrivateServer m_server;
 
     Response call(const QByteArray &method, const QString &path, const QJsonObject &body)
     {
         // Http sends to the shared backend; point it at this test's instance instead.
-        qputenv("TIDELARK_BACKEND_URL", m_url.toUtf8());
+        qputenv("TIDELARK_BACKEND_URL", m_server.url.toUtf8());
         Http http;
         return http.send(method, path, QJsonDocument(body).toJson(QJsonDocument::Compact));
     }
@@ -27,35 +22,8 @@ private slots:
     void initTestCase()
     {
         REQUIRE_BACKEND();
-        const QString pgPort = qEnvironmentVariable("TIDELARK_PG_PORT");
-        QVERIFY2(!pgPort.isEmpty(), "TIDELARK_PG_PORT comes with the backend's env file");
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        m_url = u"http://127.0.0.1:%1"_s.arg(port);
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"TIDELARK_RATE_LIMIT_SIGNUP"_s, u"2"_s);
-        environment.insert(u"TIDELARK_RATE_LIMIT_TOKEN"_s, u"3"_s);
-        m_server.setProcessEnvironment(environment);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(QStringLiteral(TIDELARK_BACKEND_BIN),
-                       {u"--state-dir"_s, env().mailbox + u"/.."_s, u"--port"_s, QString::number(port),
-                        u"--pg-port"_s, pgPort});
-        QVERIFY(m_server.waitForStarted());
-        // Ready once /health answers.
-        QVERIFY(QTest::qWaitFor([&] {
-            qputenv("TIDELARK_BACKEND_URL", m_url.toUtf8());
-            Http http;
-            return http.send("GET", u"/health"_s, {}, {}, false).status == 200;
-        }, 20000));
-    }
-
-    void cleanupTestCase()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
+        QVERIFY2(!qEnvironmentVariable("TIDELARK_PG_PORT").isEmpty(), "TIDELARK_PG_PORT comes with the backend's env file");
+        QVERIFY(m_server.start({{u"TIDELARK_RATE_LIMIT_SIGNUP"_s, u"2"_s}, {u"TIDELARK_RATE_LIMIT_TOKEN"_s, u"3"_s}}));
     }
 
     void limitsPerBucket()

@@ -1,7 +1,13 @@
-// The server's pure parts: filter parsing, token checks, the rate limiter.
+// The server's pure parts: filter parsing, token checks, the rate limiter, placeholders,
+// header writing and the log file.
+#include "db.h"
+#include "httpserver.h"
 #include "jwt.h"
+#include "logfile.h"
 #include "ratelimiter.h"
 #include "restquery.h"
+
+#include <QTemporaryDir>
 
 #include <QJsonDocument>
 #include <QTest>
@@ -153,6 +159,96 @@ private slots:
         QVERIFY(!limiter.allow(u"signup"_s, u"1.2.3.4"_s));
         now = 1000;
         QVERIFY(limiter.allow(u"signup"_s, u"1.2.3.4"_s));   // a new window
+    }
+
+    void failureLimitCountsOnlyFailures()
+    {
+        qint64 now = 0;
+        RateLimiter limiter([&] { return now; });
+        limiter.setLimit(u"account"_s, 2, 1000);
+        QVERIFY(!limiter.exceeded(u"account"_s, u"a@example.com"_s));
+        limiter.count(u"account"_s, u"a@example.com"_s);
+        limiter.count(u"account"_s, u"a@example.com"_s);
+        QVERIFY(limiter.exceeded(u"account"_s, u"a@example.com"_s));
+        QVERIFY(!limiter.exceeded(u"account"_s, u"b@example.com"_s));
+        now = 1000;
+        QVERIFY(!limiter.exceeded(u"account"_s, u"a@example.com"_s));
+    }
+
+    void reconnectsBackOff()
+    {
+        // A database that is not there: attempts pause 100 ms, doubling up to 2 s, whatever
+        // the number of requests in between.
+        QTemporaryDir dir;
+        qint64 now = 0;
+        Db db(Db::Params{dir.path(), 5432, u"postgres"_s, u"nobody"_s, QString()}, [&] { return now; });
+        const QList<QPair<qint64, int>> steps{{0, 1}, {99, 1}, {100, 2}, {299, 2}, {300, 3}, {700, 4}, {1500, 5},
+                                              {3100, 6}, {5099, 6}, {5100, 7}, {7100, 8}};
+        for (const auto &[at, attempts] : steps) {
+            now = at;
+            for (int i = 0; i < 50; ++i)
+                QVERIFY(!db.ensureOpen(nullptr));
+            QCOMPARE(db.connectAttempts(), attempts);
+        }
+    }
+
+    void placeholders_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("numbered");
+        QTest::newRow("in order") << u"select ? + ?"_s << u"select $1 + $2"_s;
+        QTest::newRow("quoted text kept") << u"select '?', ?"_s << u"select '?', $1"_s;
+        QTest::newRow("quoted name kept") << u"select \"a?\" from t where x = ?"_s << u"select \"a?\" from t where x = $1"_s;
+        QTest::newRow("doubled quote inside text") << u"select 'it''s ?', ?"_s << u"select 'it''s ?', $1"_s;
+        QTest::newRow("none") << u"select 1"_s << u"select 1"_s;
+    }
+
+    void placeholders()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, numbered);
+        QCOMPARE(numberPlaceholders(sql), numbered);
+    }
+
+    void headerValuesCannotSplitTheHeaderBlock_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("plain") << QByteArray("tidelark://login-callback#a=1") << true;
+        QTest::newRow("CR LF") << QByteArray("x\r\nSet-Cookie: a=1") << false;
+        QTest::newRow("LF") << QByteArray("x\nSet-Cookie: a=1") << false;
+        QTest::newRow("CR") << QByteArray("x\ry") << false;
+        QTest::newRow("NUL") << QByteArray("x\0y", 3) << false;
+    }
+
+    void headerValuesCannotSplitTheHeaderBlock()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, sent);
+        const QByteArray out = HttpListener::serialize(Reply::redirect(303, QString::fromLatin1(value)), false, false);
+        const QByteArray head = out.left(out.indexOf("\r\n\r\n"));
+        QCOMPARE(head.contains(QByteArray("Location: " + value)), sent);
+        QVERIFY(!head.contains("Set-Cookie"));
+        QCOMPARE(out.startsWith("HTTP/1.1 303"), sent);
+        if (!sent)
+            QVERIFY(out.startsWith("HTTP/1.1 500"));
+    }
+
+    void logFileIsMovedAsideWhenFull()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"server.log"_s);
+        LogFile log(path, 100);
+        QVERIFY(log.open(nullptr));
+        const QByteArray line = QByteArray(39, 'x') + '\n';
+        for (int i = 0; i < 7; ++i)
+            log.write(line);
+        // 7 lines of 40 bytes with room for 2 per file: the last one here, the two before in .1.
+        QFile current(path), previous(path + u".1"_s);
+        QVERIFY(current.open(QIODevice::ReadOnly) && previous.open(QIODevice::ReadOnly));
+        QCOMPARE(current.readAll(), line);
+        QCOMPARE(previous.readAll(), line + line);
+        QVERIFY(!QFile::exists(path + u".2"_s));
     }
 };
 

@@ -29,7 +29,7 @@ QByteArray rawGet(const QByteArray &path)
     socket.connectToHost(base.host(), quint16(base.port()));
     if (!socket.waitForConnected(5000))
         return {};
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: " + base.host().toUtf8() + "\r\nConnection: close\r\n\r\n");
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: " + base.host().toUtf8() + ":" + QByteArray::number(base.port()) + "\r\nConnection: close\r\n\r\n");
     // Read until the whole answer (headers plus Content-Length bytes) is in.
     QByteArray out;
     while (socket.waitForReadyRead(5000)) {

@@ -197,8 +197,8 @@ private Q_SLOTS:
         m_config = Config::load(QDir(env().mailbox + u"/.."_s).canonicalPath(), quint16(QUrl(env().url).port()),
                                 qEnvironmentVariable("TIDELARK_PG_PORT").toInt(), &error);
         QVERIFY2(m_config, qPrintable(error));
-        m_db = std::make_unique<Db>(u"demo-test"_s, Db::Params{m_config->pgHost, m_config->pgPort, m_config->database,
-                                                               u"authenticator"_s, m_config->authenticatorPassword});
+        m_db = std::make_unique<Db>(Db::Params{m_config->pgHost, m_config->pgPort, m_config->database,
+                                                u"authenticator"_s, m_config->authenticatorPassword});
         QVERIFY2(m_db->ensureOpen(&error), qPrintable(error));
         QVERIFY(m_db->exec(u"set role service_role"_s).ok);
     }

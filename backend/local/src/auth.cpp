@@ -46,7 +46,40 @@ QString sha224Hex(const QString &text)
 bool validEmail(const QString &email)
 {
     static const QRegularExpression re(u"^[^\\s@]+@[^\\s@]+\\.[^\\s@]+$"_s);
-    return email.size() <= 255 && re.match(email).hasMatch();
+    return email.size() <= 255 && !email.contains(QChar(0)) && re.match(email).hasMatch();
+}
+
+bool containsNul(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString().contains(QChar(0));
+    if (value.isArray()) {
+        for (const auto &v : value.toArray())
+            if (containsNul(v))
+                return true;
+    }
+    if (value.isObject()) {
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key().contains(QChar(0)) || containsNul(it.value()))
+                return true;
+    }
+    return false;
+}
+
+// A redirect target in its re-encoded form, or nothing when it is not a plain address: no
+// backslashes, blanks or control characters (browsers and Qt read those differently), no user-info.
+std::optional<QString> normalizedRedirect(const QString &target)
+{
+    for (const QChar c : target)
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7f || c == u'\\' || c.isSpace() || c.category() == QChar::Other_Control)
+            return std::nullopt;
+    const QUrl url(target, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || !url.userInfo().isEmpty())
+        return std::nullopt;
+    if ((url.scheme() == u"http"_s || url.scheme() == u"https"_s) && url.host().isEmpty())
+        return std::nullopt;
+    return url.toString(QUrl::FullyEncoded);
 }
 
 QString appendParams(const QString &url, const QList<QPair<QString, QString>> &params, bool fragment)
@@ -134,6 +167,8 @@ public:
 
     Reply internal(const DbResult &r) const
     {
+        if (r.connectionLost())
+            return error(503, u"unexpected_failure"_s, u"Database is unavailable"_s);
         qWarning("auth database error %s: %s", qPrintable(r.sqlState), qPrintable(r.message));
         return error(500, u"unexpected_failure"_s, u"Database error"_s);
     }
@@ -143,6 +178,18 @@ public:
     QJsonObject body() const { return QJsonDocument::fromJson(request.body).object(); }
 
     bool limited(const QString &bucket) { return !server.m_limiter.allow(bucket, request.remoteKey()); }
+
+    // A bcrypt hash of nothing anyone knows: unknown addresses are compared against it, so
+    // they take as long to refuse as a wrong password.
+    QString dummyHash()
+    {
+        if (server.m_dummyHash.isEmpty()) {
+            const DbResult r = q(u"select extensions.crypt(?, extensions.gen_salt('bf', ?::int))"_s,
+                                 {QString::fromLatin1(randomBytes(16).toHex()), server.m_config.bcryptCost});
+            server.m_dummyHash = r.text().toUtf8();
+        }
+        return QString::fromUtf8(server.m_dummyHash);
+    }
 
     Reply rateLimited() const
     {
@@ -158,8 +205,6 @@ public:
     bool redirectAllowed(const QString &target) const
     {
         const QUrl url(target);
-        if (!url.isValid() || url.scheme().isEmpty())
-            return false;
         if (target == server.m_config.siteUrl)
             return true;
         const QUrl site(server.m_config.siteUrl);
@@ -181,7 +226,17 @@ public:
         QString target = QString::fromUtf8(request.header("redirect_to"));
         if (target.isEmpty())
             target = request.queryValue(u"redirect_to"_s);
-        return (!target.isEmpty() && redirectAllowed(target)) ? target : server.m_config.siteUrl;
+        // Checked and answered in the re-encoded form, never the text as it came.
+        const auto normalized = normalizedRedirect(target);
+        return (normalized && redirectAllowed(*normalized)) ? *normalized : server.m_config.siteUrl;
+    }
+
+    // A provider sign-in waiting for its consent: provider, challenge, redirect target, code.
+    DbResult openProviderFlow(const QString &state)
+    {
+        return q(u"select provider_type, code_challenge, redirect_to, auth_code from auth.flow_state "
+                 "where id = ?::uuid and user_id is null and authentication_method = 'oauth' for update"_s,
+                 {state});
     }
 
     // Both PKCE fields or neither; the challenge must look like one.
@@ -347,7 +402,9 @@ public:
             {u"email_change_new"_s, {u"Confirm change of e-mail address"_s,
                                      u"Follow this link to confirm this new address for your account:"_s}},
             {u"email_change_current"_s, {u"Confirm change of e-mail address"_s,
-                                         u"Follow this link to confirm moving your account to a new address:"_s}}};
+                                         u"Follow this link to confirm moving your account to a new address:"_s}},
+            {u"provider_link"_s, {u"Confirm your sign-in"_s,
+                                  u"Someone asked to sign in to your account through a provider. If it was you, follow this link:"_s}}};
         const auto t = texts.value(kind);
         server.m_mailbox.deliver(to, kind, t.first, t.second + u"\n\n"_s + link + u"\n"_s, {link});
         q(u"insert into auth.mail_log (recipient, kind) values (?, ?)"_s, {to, kind});
@@ -428,21 +485,44 @@ Reply Server::handleAuth(const Request &request, const QString &subPath)
     AuthOps ops(*this, request);
     // Browser-opened routes need no key.
     static const QSet<QString> open{u"/verify"_s, u"/callback"_s, u"/authorize"_s, u"/_consent"_s,
-                                    u"/.well-known/jwks.json"_s};
+                                    u"/_consent/confirm"_s, u"/.well-known/jwks.json"_s};
     if (!open.contains(subPath)) {
         if (auto denied = checkApiKey(request))
             return *denied;
     }
-    QString dbError;
-    if (!m_authDb->ensureOpen(&dbError)) {
-        qWarning("auth database unavailable: %s", qPrintable(dbError));
-        return ops.error(503, u"unexpected_failure"_s, u"Database is unavailable"_s);
+    // NUL cannot be stored or compared: such input is refused before it reaches the database.
+    {
+        bool nul = false;
+        for (const auto &[k, v] : request.query)
+            nul = nul || k.contains(QChar(0)) || v.contains(QChar(0));
+        if (request.header("content-type").contains("application/x-www-form-urlencoded")) {
+            for (const auto &[k, v] : parseForm(request.body))
+                nul = nul || k.contains(QChar(0)) || v.contains(QChar(0));
+        }
+        const QJsonDocument body = QJsonDocument::fromJson(request.body);
+        nul = nul || containsNul(body.isArray() ? QJsonValue(body.array()) : QJsonValue(body.object()));
+        if (nul) {
+            const QJsonObject b = body.object();
+            if (subPath == u"/token"_s && request.queryValue(u"grant_type"_s) == u"password"_s)
+                return ops.error(400, u"invalid_credentials"_s, u"Invalid login credentials"_s);
+            if (b.value(u"email"_s).toString().contains(QChar(0)))
+                return ops.error(400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
+            return ops.error(400, u"validation_failed"_s, u"Input may not contain NUL characters"_s);
+        }
     }
+    // The stand-in providers exist only when enabled.
+    if (!m_config.localProviders && (subPath == u"/_consent"_s || subPath == u"/_consent/confirm"_s))
+        return Reply::raw(404, "Not found", "text/plain; charset=utf-8");
+    QString dbError;
+    if (!m_authDb->ensureOpen(&dbError))
+        return ops.error(503, u"unexpected_failure"_s, u"Database is unavailable"_s);
     const QByteArray &m = request.method;
     Reply reply;
     bool known = true;
-    // Each auth request is one transaction on the auth connection.
-    m_authDb->begin();
+    // Each auth request is one transaction on the auth connection, rolled back unless committed.
+    Transaction tx(*m_authDb);
+    if (!tx.active())
+        return ops.error(503, u"unexpected_failure"_s, u"Database is unavailable"_s);
     if (subPath == u"/signup"_s && m == "POST")
         reply = authSignup(request);
     else if (subPath == u"/token"_s && m == "POST")
@@ -469,6 +549,8 @@ Reply Server::handleAuth(const Request &request, const QString &subPath)
         reply = authConsentPage(request);
     else if (subPath == u"/_consent"_s && m == "POST")
         reply = authConsentDecision(request);
+    else if (subPath == u"/_consent/confirm"_s && m == "GET")
+        reply = authConsentConfirm(request);
     else if (subPath == u"/settings"_s && m == "GET")
         reply = authSettings();
     else if (subPath == u"/health"_s && m == "GET")
@@ -477,23 +559,19 @@ Reply Server::handleAuth(const Request &request, const QString &subPath)
         reply = Reply::json(200, QJsonObject{{u"keys"_s, QJsonArray{}}});
     else
         known = false;
-    if (!known) {
-        m_authDb->rollback();
+    if (!known)
         return ops.error(404, u"not_found"_s, u"Not found"_s);
-    }
     // Failed requests leave nothing behind, except the sessions a reused refresh token revokes.
     if (reply.status < 400 || reply.status == 303 || reply.headers.contains({"x-sb-keep", "1"}))
-        m_authDb->commit();
-    else
-        m_authDb->rollback();
+        tx.commit();
     reply.headers.removeAll({"x-sb-keep", "1"});
     return reply;
 }
 
 Reply Server::authSettings() const
 {
-    return Reply::json(200, QJsonObject{{u"external"_s, QJsonObject{{u"email"_s, true}, {u"google"_s, true},
-                                                                    {u"apple"_s, true}, {u"phone"_s, false}}},
+    return Reply::json(200, QJsonObject{{u"external"_s, QJsonObject{{u"email"_s, true}, {u"google"_s, m_config.localProviders},
+                                                                    {u"apple"_s, m_config.localProviders}, {u"phone"_s, false}}},
                                         {u"disable_signup"_s, m_config.disableSignup},
                                         {u"mailer_autoconfirm"_s, m_config.autoconfirm},
                                         {u"phone_autoconfirm"_s, false},
@@ -598,16 +676,22 @@ Reply Server::authToken(const Request &request)
     if (grant == u"password"_s) {
         const QString email = b.value(u"email"_s).toString().trimmed().toLower();
         const QString password = b.value(u"password"_s).toString();
-        // Unknown address, no password and wrong password answer alike.
-        const DbResult r = ops.q(
-            u"select id, coalesce(encrypted_password <> '' and encrypted_password = "
-            "extensions.crypt(?, encrypted_password), false), email_confirmed_at is not null, "
-            "coalesce(banned_until > now(), false) from auth.users where lower(email) = ? and email <> ''"_s,
-            {password, email});
+        // Failed guesses count per account as well, whichever address they come from.
+        if (m_limiter.exceeded(u"account"_s, email))
+            return ops.rateLimited();
+        const DbResult r = ops.q(u"select id, encrypted_password, email_confirmed_at is not null, "
+                                 "coalesce(banned_until > now(), false) from auth.users where lower(email) = ? and email <> ''"_s,
+                                 {email});
         if (!r.ok)
             return ops.internal(r);
-        if (r.isEmpty() || !r.value(0, 1).toBool() || email.isEmpty())
+        // Unknown address, no password and wrong password answer alike, after one bcrypt round each.
+        const QString stored = r.isEmpty() ? QString() : r.text(0, 1);
+        const DbResult check = ops.q(u"select extensions.crypt(?, ?)"_s, {password, stored.isEmpty() ? ops.dummyHash() : stored});
+        const bool match = !stored.isEmpty() && check.ok && constantTimeEquals(check.text().toUtf8(), stored.toUtf8());
+        if (r.isEmpty() || !match || email.isEmpty()) {
+            m_limiter.count(u"account"_s, email);
             return ops.error(400, u"invalid_credentials"_s, u"Invalid login credentials"_s);
+        }
         if (!r.value(0, 2).toBool())
             return ops.error(400, u"email_not_confirmed"_s, u"Email not confirmed"_s);
         if (r.value(0, 3).toBool())
@@ -1029,6 +1113,8 @@ Reply Server::authAuthorize(const Request &request)
     const QString provider = request.queryValue(u"provider"_s).toLower();
     if (provider != u"google"_s && provider != u"apple"_s)
         return ops.error(400, u"validation_failed"_s, u"Unsupported provider: provider %1 could not be found"_s.arg(provider));
+    if (!m_config.localProviders)
+        return ops.error(400, u"validation_failed"_s, u"Unsupported provider: provider is not enabled"_s);
     QJsonObject pkceBody{{u"code_challenge"_s, request.queryValue(u"code_challenge"_s)},
                          {u"code_challenge_method"_s, request.queryValue(u"code_challenge_method"_s)}};
     QString challenge, method;
@@ -1060,7 +1146,8 @@ Reply Server::authConsentPage(const Request &request)
         u"<!doctype html><html><head><meta charset=\"utf-8\"><title>Sign in with %1 (local)</title>"
         "<style>body{font-family:sans-serif;max-width:30em;margin:4em auto}input{width:100%;padding:.4em;margin:.3em 0 1em}"
         "button{padding:.6em 1.4em;margin-right:1em}</style></head><body>"
-        "<h1>Sign in with %1</h1><p>This local stand-in for %1 lets you choose the account to sign in with.</p>"
+        "<h1>Sign in with %1</h1><p>This local stand-in for %1 lets you choose the account to sign in with. "
+        "An address that already has an account is confirmed through a link mailed to it.</p>"
         "<form method=\"post\" action=\"/auth/v1/_consent\">"
         "<input type=\"hidden\" name=\"state\" value=\"%2\">"
         "<label>E-mail<input name=\"email\" value=\"%3\"></label>"
@@ -1071,6 +1158,18 @@ Reply Server::authConsentPage(const Request &request)
     return Reply::raw(200, html.toUtf8(), "text/html; charset=utf-8");
 }
 
+namespace {
+
+Reply textPage(int status, const QString &title, const QString &text)
+{
+    const QString html = u"<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title>"
+                         "<style>body{font-family:sans-serif;max-width:30em;margin:4em auto}</style></head>"
+                         "<body><h1>%1</h1><p>%2</p></body></html>"_s.arg(htmlEscape(title), htmlEscape(text));
+    return Reply::raw(status, html.toUtf8(), "text/html; charset=utf-8");
+}
+
+} // namespace
+
 Reply Server::authConsentDecision(const Request &request)
 {
     AuthOps ops(*this, request);
@@ -1080,13 +1179,10 @@ Reply Server::authConsentDecision(const Request &request)
     const QString state = form.value(u"state"_s);
     if (QUuid::fromString(state).isNull())
         return Reply::raw(400, "Unknown sign-in request", "text/plain; charset=utf-8");
-    const DbResult flow = ops.q(u"select provider_type, code_challenge, redirect_to, auth_code from auth.flow_state "
-                                "where id = ?::uuid and user_id is null and authentication_method = 'oauth' for update"_s,
-                                {state});
+    const DbResult flow = ops.openProviderFlow(state);
     if (flow.isEmpty())
         return Reply::raw(404, "This sign-in request is unknown or already finished.", "text/plain; charset=utf-8");
     const QString provider = flow.text(0, 0);
-    const bool pkce = !flow.text(0, 1).isEmpty();
     const QString redirect = flow.text(0, 2).isEmpty() ? m_config.siteUrl : flow.text(0, 2);
     if (form.value(u"decision"_s) != u"approve"_s) {
         ops.q(u"delete from auth.flow_state where id = ?::uuid"_s, {state});
@@ -1101,6 +1197,68 @@ Reply Server::authConsentDecision(const Request &request)
     const QString name = form.value(u"name"_s).trimmed();
     if (!validEmail(email))
         return Reply::raw(400, "Enter a valid e-mail address.", "text/plain; charset=utf-8");
+
+    // Typing an address on this page proves nothing. When it belongs to an account already (by
+    // an earlier sign-in or by its e-mail), that account's mailbox has to confirm first.
+    const QString subject = sha256Hex(provider + u':' + email).left(21);
+    DbResult owner = ops.q(u"select user_id from auth.identities where provider = ? and provider_id = ?"_s, {provider, subject});
+    if (owner.isEmpty())
+        owner = ops.q(u"select id from auth.users where lower(email) = ?"_s, {email});
+    if (!owner.ok)
+        return ops.internal(owner);
+    if (owner.isEmpty())
+        return finishProviderSignIn(ops, state, email, name, flow);
+
+    if (ops.mailWindow(email, u"provider_link"_s))
+        return textPage(429, u"Check your mailbox"_s,
+                        u"A confirmation link was sent to this address moments ago. Follow it, or try again in a minute."_s);
+    const QString token = randomToken();
+    const QString relates = QString::fromUtf8(QJsonDocument(QJsonObject{{u"state"_s, state}, {u"email"_s, email}, {u"name"_s, name}})
+                                                  .toJson(QJsonDocument::Compact));
+    const DbResult stored = ops.q(u"insert into auth.one_time_tokens (user_id, token_type, token_hash, relates_to) "
+                                  "values (?::uuid, 'provider_link', ?, ?) on conflict (user_id, token_type) do update "
+                                  "set token_hash = excluded.token_hash, relates_to = excluded.relates_to, "
+                                  "created_at = now(), updated_at = now()"_s,
+                                  {owner.text(), sha256Hex(token), relates});
+    if (!stored.ok)
+        return ops.internal(stored);
+    ops.sendMail(email, u"provider_link"_s, m_config.externalUrl + u"/auth/v1/_consent/confirm?token="_s + token);
+    return textPage(200, u"Check your mailbox"_s,
+                    u"%1 already has an account. To sign in to it, follow the link just sent to that address."_s.arg(email));
+}
+
+Reply Server::authConsentConfirm(const Request &request)
+{
+    AuthOps ops(*this, request);
+    const QString token = request.queryValue(u"token"_s);
+    const DbResult link = ops.q(u"delete from auth.one_time_tokens where token_type = 'provider_link' and token_hash = ? "
+                                "and created_at > now() - make_interval(secs => ?::int) returning relates_to"_s,
+                                {sha256Hex(token), m_config.providerLinkExpirySecs});
+    if (!link.ok)
+        return ops.internal(link);
+    if (token.isEmpty() || link.isEmpty())
+        return textPage(404, u"Link expired"_s, u"This link is unknown, already used or expired."_s);
+    const QJsonObject relates = QJsonDocument::fromJson(link.text().toUtf8()).object();
+    const QString state = relates.value(u"state"_s).toString();
+    const DbResult flow = ops.openProviderFlow(state);
+    if (flow.isEmpty()) {
+        Reply r = textPage(404, u"Sign-in expired"_s, u"This sign-in request is unknown or already finished."_s);
+        r.setHeader("x-sb-keep", "1");   // the link stays used
+        return r;
+    }
+    return finishProviderSignIn(ops, state, relates.value(u"email"_s).toString(), relates.value(u"name"_s).toString(),
+                                flow);
+}
+
+// The consented provider account signs in: to the account that already has this identity or
+// address (whose mailbox has confirmed by now), or to a new one.
+Reply Server::finishProviderSignIn(AuthOps &ops, const QString &state, const QString &email, const QString &name,
+                                   const DbResult &flow)
+{
+    const Config &config = m_config;
+    const QString provider = flow.text(0, 0);
+    const bool pkce = !flow.text(0, 1).isEmpty();
+    const QString redirect = flow.text(0, 2).isEmpty() ? config.siteUrl : flow.text(0, 2);
     const QString subject = sha256Hex(provider + u':' + email).left(21);
     QJsonObject identityData{{u"sub"_s, subject}, {u"provider_id"_s, subject}, {u"email"_s, email},
                              {u"email_verified"_s, true}, {u"phone_verified"_s, false},
@@ -1120,22 +1278,23 @@ Reply Server::authConsentDecision(const Request &request)
               "where provider = ? and provider_id = ?"_s,
               {identityJson, provider, subject});
     } else {
-        // A verified provider address joins the account that already has it.
+        // A confirmed provider address joins the account that already has it. An account never
+        // confirmed keeps no password: whoever signed up with it did not prove the mailbox.
         const DbResult byEmail = ops.q(u"select id from auth.users where lower(email) = ?"_s, {email});
         if (!byEmail.isEmpty()) {
             userId = byEmail.text();
-            ops.q(u"update auth.users set email_confirmed_at = coalesce(email_confirmed_at, now()) where id = ?::uuid"_s,
+            ops.q(u"update auth.users set encrypted_password = case when email_confirmed_at is null then '' "
+                  "else encrypted_password end, confirmation_token = '', "
+                  "email_confirmed_at = coalesce(email_confirmed_at, now()), updated_at = now() where id = ?::uuid"_s,
                   {userId});
         } else {
-            if (m_config.disableSignup)
+            if (config.disableSignup)
                 return ops.errorRedirect(redirect, pkce, 403, u"signup_disabled"_s, u"Signups not allowed for this instance"_s);
             userId = newUuid();
-            QJsonObject meta = identityData;
             const DbResult r = ops.q(u"insert into auth.users (id, email, raw_app_meta_data, raw_user_meta_data, "
                                      "email_confirmed_at) values (?::uuid, ?, jsonb_build_object('provider', ?::text, "
                                      "'providers', jsonb_build_array(?::text)), ?::jsonb, now())"_s,
-                                     {userId, email, provider, provider,
-                                      QString::fromUtf8(QJsonDocument(meta).toJson(QJsonDocument::Compact))});
+                                     {userId, email, provider, provider, identityJson});
             if (!r.ok)
                 return ops.internal(r);
         }

@@ -1,8 +1,8 @@
 #include "db.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QDateTime>
+
+#include <libpq-fe.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,82 +13,199 @@ QVariant sqlNull()
     return QVariant(QMetaType::fromType<QString>());
 }
 
-Db::Db(const QString &connectionName, Params params) : m_name(connectionName), m_params(std::move(params)) {}
+QString numberPlaceholders(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            out += c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Type OIDs from pg_type that get a typed value; everything else arrives as text.
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
+
+QVariant fromText(const char *text, int length, Oid type)
+{
+    const QByteArray raw = QByteArray::fromRawData(text, length);
+    switch (type) {
+    case kBool: return QVariant(raw == "t");
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: return QVariant(raw.toLongLong());
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return QVariant(raw.toDouble());
+    default: return QVariant(QString::fromUtf8(raw));
+    }
+}
+
+QByteArray toText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? "true" : "false";
+    return v.toString().toUtf8();
+}
+
+} // namespace
+
+Db::Db(Params params, Clock clock) : m_params(std::move(params)), m_clock(std::move(clock))
+{
+    if (!m_clock)
+        m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
 
 Db::~Db()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isValid())
-            db.close();
-    }
-    if (QSqlDatabase::contains(m_name))
-        QSqlDatabase::removeDatabase(m_name);
+    drop();
+}
+
+void Db::drop()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+    m_conn = nullptr;
+}
+
+bool Db::isOpen() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
 bool Db::ensureOpen(QString *error)
 {
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                     : QSqlDatabase::addDatabase(u"QPSQL"_s, m_name);
-    if (db.isOpen()) {
-        QSqlQuery ping(db);
-        if (ping.exec(u"select 1"_s))
-            return true;
-        db.close();
-    }
-    db.setHostName(m_params.host);
-    db.setPort(m_params.port);
-    db.setDatabaseName(m_params.database);
-    db.setUserName(m_params.user);
-    db.setPassword(m_params.password);
-    db.setConnectOptions(u"connect_timeout=5;application_name=tidelark-backend"_s);
-    if (!db.open()) {
+    if (isOpen())
+        return true;
+    drop();
+    const qint64 now = m_clock();
+    if (m_failures > 0 && now < m_nextAttemptMs) {
         if (error)
-            *error = db.lastError().text();
+            *error = m_lastError;
         return false;
     }
+    const QByteArray host = m_params.host.toUtf8(), port = QByteArray::number(m_params.port),
+                     db = m_params.database.toUtf8(), user = m_params.user.toUtf8(),
+                     password = m_params.password.toUtf8(), app = m_params.applicationName.toUtf8(),
+                     options = m_params.statementTimeoutMs > 0
+                         ? "-c statement_timeout=" + QByteArray::number(m_params.statementTimeoutMs)
+                         : QByteArray();
+    const char *keys[] = {"host", "port", "dbname", "user", "password", "application_name", "connect_timeout",
+                          "options", "client_encoding", nullptr};
+    const char *values[] = {host.constData(), port.constData(), db.constData(), user.constData(), password.constData(),
+                            app.constData(), "5", options.constData(), "UTF8", nullptr};
+    ++m_attempts;
+    m_conn = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        m_lastError = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        drop();
+        // Told once per outage, not once per attempt.
+        if (m_failures == 0)
+            qWarning("database connection %s lost: %s", qPrintable(m_params.applicationName), qPrintable(m_lastError));
+        ++m_failures;
+        m_nextAttemptMs = now + qMin<qint64>(2000, 100LL << qMin(m_failures - 1, 5));
+        if (error)
+            *error = m_lastError;
+        return false;
+    }
+    if (m_failures > 0)
+        qInfo("database connection %s is back", qPrintable(m_params.applicationName));
+    m_failures = 0;
     return true;
 }
 
 DbResult Db::exec(const QString &sql, const QVariantList &params)
 {
     DbResult result;
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &p : params)
-                q.addBindValue(p);
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
+    if (!isOpen()) {
         result.ok = false;
-        result.sqlState = q.lastError().nativeErrorCode();
-        result.message = q.lastError().databaseText().trimmed();
-        if (result.message.isEmpty())
-            result.message = q.lastError().text();
+        result.sqlState = u"08003"_s;
+        result.message = u"no connection to the database"_s;
         return result;
     }
-    const int columns = q.record().count();
-    while (q.next()) {
+    QList<QByteArray> texts;
+    QList<const char *> values;
+    texts.reserve(params.size());
+    values.reserve(params.size());
+    for (const QVariant &p : params) {
+        if (p.isNull()) {
+            texts << QByteArray();
+            values << nullptr;
+            continue;
+        }
+        texts << toText(p);
+        // libpq would cut the value at the NUL; PostgreSQL refuses NUL in text the same way.
+        if (texts.last().contains('\0')) {
+            result.ok = false;
+            result.sqlState = u"22021"_s;
+            result.message = u"invalid byte sequence for encoding \"UTF8\": 0x00"_s;
+            return result;
+        }
+        values << texts.last().constData();
+    }
+    const QByteArray text = numberPlaceholders(sql).toUtf8();
+    PGresult *res = PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, values.constData(), nullptr,
+                                 nullptr, 0);
+    const ExecStatusType status = PQresultStatus(res);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        result.ok = false;
+        const char *state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+        const char *primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+        const char *detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL);
+        const char *hint = PQresultErrorField(res, PG_DIAG_MESSAGE_HINT);
+        result.message = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
+        if (detail)
+            result.message += u"\nDETAIL: "_s + QString::fromUtf8(detail);
+        if (hint)
+            result.message += u"\nHINT: "_s + QString::fromUtf8(hint);
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            result.sqlState = u"08006"_s;
+            drop();
+        } else {
+            result.sqlState = state ? QString::fromLatin1(state) : QString();
+        }
+        PQclear(res);
+        return result;
+    }
+    const int rows = PQntuples(res);
+    const int columns = PQnfields(res);
+    result.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
         QVariantList row;
         row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row << q.value(i);
+        for (int c = 0; c < columns; ++c)
+            row << (PQgetisnull(res, r, c) ? QVariant() : fromText(PQgetvalue(res, r, c), PQgetlength(res, r, c), PQftype(res, c)));
         result.rows << row;
     }
+    PQclear(res);
     return result;
 }
 
 bool Db::begin()
 {
-    return exec(u"begin"_s).ok;
+    const DbResult r = exec(u"begin"_s);
+    if (r.ok)
+        return true;
+    // A connection the database closed (a restart) is only noticed on use: try once more.
+    if (r.connectionLost() && ensureOpen(nullptr))
+        return exec(u"begin"_s).ok;
+    return false;
 }
 
 bool Db::commit()

@@ -3,51 +3,113 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
+
+struct pg_conn;
 
 namespace tidelark::backend {
 
 struct DbResult {
     bool ok = true;
     QString sqlState;
-    QString message;
+    QString message;   // "message[\nDETAIL: …][\nHINT: …]"
     QList<QVariantList> rows;
 
     QVariant value(int row, int column) const { return rows.value(row).value(column); }
     QString text(int row = 0, int column = 0) const { return value(row, column).toString(); }
     bool isEmpty() const { return rows.isEmpty(); }
+    // The connection itself failed (class 08): the database is away, not the statement wrong.
+    bool connectionLost() const { return sqlState.startsWith(QLatin1String("08")); }
 };
 
 // A typed SQL NULL for binding.
 QVariant sqlNull();
 
-// One PostgreSQL connection through Qt SQL. Values are always bound, never spliced into SQL.
+// '?' markers outside quotes become $1, $2, … in order.
+QString numberPlaceholders(const QString &sql);
+
+// One PostgreSQL connection through libpq. Every statement is sent with PQexecParams as an
+// unnamed statement, so nothing stays behind in the session when a statement fails; values
+// are always bound, never spliced into SQL.
 class Db
 {
 public:
     struct Params {
-        QString host;
+        QString host;   // a socket folder or a host name
         int port = 5432;
         QString database;
         QString user;
         QString password;
+        QString applicationName = QStringLiteral("tidelark-backend");
+        int statementTimeoutMs = 0;   // 0: the server's default
     };
+    using Clock = std::function<qint64()>;   // milliseconds
 
-    Db(const QString &connectionName, Params params);
+    explicit Db(Params params, Clock clock = {});
     ~Db();
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
 
+    // Connects when needed. After a failed attempt the next one waits (100 ms, doubling up to
+    // 2 s), so an outage costs one attempt per pause, not one per request.
     bool ensureOpen(QString *error);
+    bool isOpen() const;
+    int connectAttempts() const { return m_attempts; }   // for diagnostics and tests
     DbResult exec(const QString &sql, const QVariantList &params = {});
     bool begin();
     bool commit();
     void rollback();
 
 private:
-    QString m_name;
+    void drop();
+
     Params m_params;
+    Clock m_clock;
+    pg_conn *m_conn = nullptr;
+    int m_failures = 0;
+    int m_attempts = 0;
+    qint64 m_nextAttemptMs = 0;
+    QString m_lastError;
+};
+
+// One transaction: rolled back when it goes out of scope without commit().
+class Transaction
+{
+public:
+    explicit Transaction(Db &db) : m_db(db), m_active(db.begin()) {}
+    ~Transaction()
+    {
+        if (m_active)
+            m_db.rollback();
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool active() const { return m_active; }
+    bool commit()
+    {
+        if (!m_active)
+            return false;
+        m_active = false;
+        if (m_db.commit())
+            return true;
+        m_db.rollback();
+        return false;
+    }
+    void rollback()
+    {
+        if (m_active)
+            m_db.rollback();
+        m_active = false;
+    }
+
+private:
+    Db &m_db;
+    bool m_active;
 };
 
 struct TableInfo {

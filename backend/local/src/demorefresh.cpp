@@ -68,12 +68,13 @@ void DemoRefresh::arm(const QDateTime &now)
 DemoRefresh::Runner DemoRefresh::databaseRunner(const Config &config)
 {
     return databaseRunner({config.pgHost, config.pgPort, config.database, u"authenticator"_s,
-                           config.authenticatorPassword});
+                           config.authenticatorPassword, u"tidelark-backend:%1:demo"_s.arg(config.port),
+                           config.statementTimeoutMs});
 }
 
 DemoRefresh::Runner DemoRefresh::databaseRunner(const Db::Params &params)
 {
-    auto db = std::make_shared<Db>(u"demo-refresh"_s, params);
+    auto db = std::make_shared<Db>(params);
     return [db](const Stamp &stamp) {
         Outcome outcome;
         outcome.ok = false;

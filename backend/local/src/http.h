@@ -24,7 +24,8 @@ struct Request {
     QByteArray header(const QByteArray &lowerName) const { return headers.value(lowerName); }
     bool hasQuery(const QString &key) const;
     QString queryValue(const QString &key) const;   // first value, or empty
-    QString remoteKey() const { return remote.toString(); }
+    // Every loopback address is one client: 127.0.0.2 is the same machine as 127.0.0.1.
+    QString remoteKey() const { return remote.isLoopback() ? QStringLiteral("loopback") : remote.toString(); }
 };
 
 struct Reply {

@@ -1,5 +1,6 @@
 // tidelark-backend: the local stand-in for the hosted backend (auth, data API, storage, mailbox).
 #include "demorefresh.h"
+#include "logfile.h"
 #include "server.h"
 
 #include <QCommandLineParser>
@@ -7,6 +8,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace tidelark::backend;
@@ -20,11 +22,27 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(u"Local backend for Tidelark"_s);
     parser.addHelpOption();
     const QCommandLineOption stateOpt(u"state-dir"_s, u"State folder (secrets, storage, mailbox)."_s, u"dir"_s);
-    const QCommandLineOption portOpt(u"port"_s, u"HTTP port on 127.0.0.1."_s, u"port"_s, u"54321"_s);
-    const QCommandLineOption pgPortOpt(u"pg-port"_s, u"PostgreSQL port on 127.0.0.1."_s, u"port"_s, u"54322"_s);
+    const QCommandLineOption portOpt(u"port"_s, u"HTTP port on 127.0.0.1."_s, u"port"_s, u"21321"_s);
+    const QCommandLineOption pgPortOpt(u"pg-port"_s, u"PostgreSQL port (its socket is in the state folder)."_s, u"port"_s,
+                                       u"21322"_s);
     const QCommandLineOption keysOpt(u"print-keys"_s, u"Print the publishable and the service key, then exit."_s);
-    parser.addOptions({stateOpt, portOpt, pgPortOpt, keysOpt});
+    const QCommandLineOption logOpt(u"log-file"_s, u"Log here (moved to <file>.1 past TIDELARK_LOG_MAX_BYTES) instead of stderr."_s,
+                                    u"file"_s);
+    parser.addOptions({stateOpt, portOpt, pgPortOpt, keysOpt, logOpt});
     parser.process(app);
+
+    std::unique_ptr<LogFile> log;
+    if (parser.isSet(logOpt)) {
+        bool ok = false;
+        qint64 maxBytes = qEnvironmentVariable("TIDELARK_LOG_MAX_BYTES").toLongLong(&ok);
+        log = std::make_unique<LogFile>(parser.value(logOpt), ok ? maxBytes : 10 * 1024 * 1024);
+        QString error;
+        if (!log->open(&error)) {
+            qCritical("cannot open the log %s: %s", qPrintable(parser.value(logOpt)), qPrintable(error));
+            return 1;
+        }
+        LogFile::install(log.get());
+    }
 
     if (!parser.isSet(stateOpt)) {
         qCritical("--state-dir is required");

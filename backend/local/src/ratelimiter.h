@@ -19,8 +19,13 @@ public:
     void setLimit(const QString &bucket, int limit, qint64 windowMs);
     // Counts the request; false when the client is over the bucket's limit.
     bool allow(const QString &bucket, const QString &client);
+    // For limits on failures: whether the client is already over, and counting one more.
+    bool exceeded(const QString &bucket, const QString &client);
+    void count(const QString &bucket, const QString &client);
 
 private:
+    struct Window;
+    Window *window(const QString &bucket, const QString &client);
     struct Rule {
         int limit = 0;
         qint64 windowMs = 0;

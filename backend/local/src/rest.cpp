@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -208,6 +209,33 @@ Reply rowsReply(const Request &request, const DbResult &result, int status, bool
     return r;
 }
 
+// PostgREST's item range, "Range: <first>-[<last>]"; *bad when it cannot be served.
+std::optional<std::pair<qint64, qint64>> itemRange(const Request &request, bool *bad)
+{
+    *bad = false;
+    const QByteArray text = request.header("range").trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression re(u"^(\\d{1,18})-(\\d{0,18})$"_s);
+    const auto m = re.match(QString::fromLatin1(text));
+    if (!m.hasMatch()) {
+        *bad = true;
+        return std::nullopt;
+    }
+    const qint64 first = m.captured(1).toLongLong();
+    const qint64 last = m.captured(2).isEmpty() ? -1 : m.captured(2).toLongLong();
+    if (last >= 0 && last < first) {
+        *bad = true;
+        return std::nullopt;
+    }
+    return std::make_pair(first, last);
+}
+
+QByteArray rangeHeader(qint64 first, qint64 count)
+{
+    return count > 0 ? QByteArray::number(first) + '-' + QByteArray::number(first + count - 1) + "/*" : QByteArray("*/*");
+}
+
 } // namespace
 
 std::optional<Reply> Server::restCaller(const Request &request, Caller *caller)
@@ -244,18 +272,15 @@ std::optional<Reply> Server::restCaller(const Request &request, Caller *caller)
     return std::nullopt;
 }
 
-bool Server::beginRequestTransaction(const Caller &caller, const Request &request, bool readOnly, Reply *error)
+std::optional<Reply> Server::beginRequestTransaction(std::optional<Transaction> &tx, const Caller &caller,
+                                                     const Request &request, bool readOnly)
 {
     QString dbError;
-    if (!m_restDb->ensureOpen(&dbError)) {
-        qWarning("database unavailable: %s", qPrintable(dbError));
-        *error = restError(503, u"PGRST000"_s, u"Database client error. Retrying the connection."_s);
-        return false;
-    }
-    if (!m_restDb->begin()) {
-        *error = restError(503, u"PGRST000"_s, u"Could not start a transaction"_s);
-        return false;
-    }
+    if (!m_restDb->ensureOpen(&dbError))
+        return restError(503, u"PGRST000"_s, u"Database client error. Retrying the connection."_s);
+    tx.emplace(*m_restDb);
+    if (!tx->active())
+        return restError(503, u"PGRST000"_s, u"Could not start a transaction"_s);
     if (readOnly)
         m_restDb->exec(u"set transaction read only"_s);
     // Transaction-local settings: nothing leaks into the next request on this connection.
@@ -265,12 +290,9 @@ bool Server::beginRequestTransaction(const Caller &caller, const Request &reques
         "set_config('search_path', 'public, extensions', true)"_s,
         {caller.role, QString::fromUtf8(QJsonDocument(caller.claims).toJson(QJsonDocument::Compact)),
          QString::fromLatin1(request.method), request.path});
-    if (!r.ok) {
-        m_restDb->rollback();
-        *error = sqlError(r, caller);
-        return false;
-    }
-    return true;
+    if (!r.ok)
+        return sqlError(r, caller);
+    return std::nullopt;
 }
 
 Reply Server::sqlError(const DbResult &result, const Caller &caller)
@@ -316,8 +338,7 @@ Reply Server::handleRest(const Request &request, const QString &subPath)
     if (!isPlainIdentifier(path))
         return restError(404, u"PGRST205"_s, u"Could not find the table 'public.%1' in the schema cache"_s.arg(path));
     if (!m_catalog.table(path)) {
-        QString error;
-        m_catalog.load(*m_restDb, &error);   // the schema may have changed since start
+        reloadCatalogue();   // the schema may have changed since start
         if (!m_catalog.table(path))
             return restError(404, u"PGRST205"_s,
                              u"Could not find the table 'public.%1' in the schema cache"_s.arg(path));
@@ -343,18 +364,28 @@ Reply Server::restRead(const Request &request, const Caller &caller, const QStri
     QString tail;
     if (auto e = filtersAndPaging(request, table, tableName, {}, parts, &tail))
         return *e;
-    const QString sql = u"select coalesce(json_agg(_r), '[]')::text, count(*) from (select "_s + proj
-        + u" from public."_s + quoteIdent(tableName) + u" _t"_s + tail + u") _r"_s;
-    Reply error;
-    if (!beginRequestTransaction(caller, request, true, &error))
-        return error;
-    const DbResult result = m_restDb->exec(sql, toVariants(parts.params));
-    if (!result.ok) {
-        m_restDb->rollback();
-        return sqlError(result, caller);
+    bool badRange = false;
+    const auto range = itemRange(request, &badRange);
+    if (badRange)
+        return restError(416, u"PGRST103"_s, u"Requested range not satisfiable"_s);
+    QString sql = u"select "_s + proj + u" from public."_s + quoteIdent(tableName) + u" _t"_s + tail;
+    if (range) {
+        sql = u"select * from ("_s + sql + u") _q offset "_s + QString::number(range->first);
+        if (range->second >= 0)
+            sql += u" limit "_s + QString::number(range->second - range->first + 1);
     }
-    m_restDb->commit();
-    return rowsReply(request, result, 200, true);
+    sql = u"select coalesce(json_agg(_r), '[]')::text, count(*) from ("_s + sql + u") _r"_s;
+    std::optional<Transaction> tx;
+    if (auto e = beginRequestTransaction(tx, caller, request, true))
+        return *e;
+    const DbResult result = m_restDb->exec(sql, toVariants(parts.params));
+    if (!result.ok)
+        return sqlError(result, caller);
+    tx->commit();
+    Reply reply = rowsReply(request, result, 200, true);
+    if (reply.status == 200 && range)
+        reply.setHeader("Content-Range", rangeHeader(range->first, result.value(0, 1).toLongLong()));
+    return reply;
 }
 
 Reply Server::restInsert(const Request &request, const Caller &caller, const QString &tableName)
@@ -444,28 +475,22 @@ Reply Server::restInsert(const Request &request, const Caller &caller, const QSt
            "select coalesce((select json_agg(_r) from (select "_s + proj + u" from _w _t) _r), '[]')::text, "
            "(select count(*) from _w), (select count(*) from _w where \"__inserted\")"_s;
 
-    Reply error;
-    if (!beginRequestTransaction(caller, request, false, &error))
-        return error;
+    std::optional<Transaction> tx;
+    if (auto e = beginRequestTransaction(tx, caller, request, false))
+        return *e;
     QVariantList params;
     if (!columns.isEmpty())
         params << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
     const DbResult result = m_restDb->exec(sql, params);
-    if (!result.ok) {
-        m_restDb->rollback();
+    if (!result.ok)
         return sqlError(result, caller);
-    }
     const qint64 inserted = result.value(0, 2).toLongLong();
     const int status = (!prefer.resolution.isEmpty() && inserted == 0 && result.value(0, 1).toLongLong() > 0) ? 200 : 201;
     Reply reply = rowsReply(request, result, status, prefer.returning == u"representation"_s);
-    if (reply.status == 406) {
-        m_restDb->rollback();
+    if (reply.status == 406)
         return reply;
-    }
-    if (!m_restDb->commit()) {
-        m_restDb->rollback();
+    if (!tx->commit())
         return restError(500, u"PGRST000"_s, u"Could not commit the transaction"_s);
-    }
     if (!prefer.applied.isEmpty())
         reply.setHeader("Preference-Applied", prefer.applied.join(u", "_s).toUtf8());
     return reply;
@@ -502,23 +527,20 @@ Reply Server::restUpdate(const Request &request, const Caller &caller, const QSt
         + u" from (select * from json_populate_record(null::"_s + target + u", ?::json)) _s"_s + tail
         + u" returning _t.*) select coalesce((select json_agg(_r) from (select "_s + proj
         + u" from _w _t) _r), '[]')::text, (select count(*) from _w)"_s;
-    Reply error;
-    if (!beginRequestTransaction(caller, request, false, &error))
-        return error;
+    std::optional<Transaction> tx;
+    if (auto e = beginRequestTransaction(tx, caller, request, false))
+        return *e;
     QVariantList params{QString::fromUtf8(request.body)};
     params += toVariants(parts.params);
     const DbResult result = m_restDb->exec(sql, params);
-    if (!result.ok) {
-        m_restDb->rollback();
+    if (!result.ok)
         return sqlError(result, caller);
-    }
     const bool representation = prefer.returning == u"representation"_s;
     Reply reply = rowsReply(request, result, representation ? 200 : 204, representation);
-    if (reply.status == 406) {
-        m_restDb->rollback();
+    if (reply.status == 406)
         return reply;
-    }
-    m_restDb->commit();
+    if (!tx->commit())
+        return restError(500, u"PGRST000"_s, u"Could not commit the transaction"_s);
     return reply;
 }
 
@@ -538,21 +560,18 @@ Reply Server::restDelete(const Request &request, const Caller &caller, const QSt
     const QString sql = u"with _w as (delete from public."_s + quoteIdent(tableName) + u" as _t"_s + tail
         + u" returning _t.*) select coalesce((select json_agg(_r) from (select "_s + proj
         + u" from _w _t) _r), '[]')::text, (select count(*) from _w)"_s;
-    Reply error;
-    if (!beginRequestTransaction(caller, request, false, &error))
-        return error;
+    std::optional<Transaction> tx;
+    if (auto e = beginRequestTransaction(tx, caller, request, false))
+        return *e;
     const DbResult result = m_restDb->exec(sql, toVariants(parts.params));
-    if (!result.ok) {
-        m_restDb->rollback();
+    if (!result.ok)
         return sqlError(result, caller);
-    }
     const bool representation = prefer.returning == u"representation"_s;
     Reply reply = rowsReply(request, result, representation ? 200 : 204, representation);
-    if (reply.status == 406) {
-        m_restDb->rollback();
+    if (reply.status == 406)
         return reply;
-    }
-    m_restDb->commit();
+    if (!tx->commit())
+        return restError(500, u"PGRST000"_s, u"Could not commit the transaction"_s);
     return reply;
 }
 
@@ -616,8 +635,7 @@ Reply Server::restRpc(const Request &request, const Caller &caller, const QStrin
     }
     QList<FunctionInfo> candidates = isPlainIdentifier(name) ? m_catalog.functions(name) : QList<FunctionInfo>();
     if (candidates.isEmpty() && isPlainIdentifier(name)) {
-        QString error;
-        m_catalog.load(*m_restDb, &error);
+        reloadCatalogue();
         candidates = m_catalog.functions(name);
     }
     const FunctionInfo *chosen = nullptr;
@@ -677,14 +695,12 @@ Reply Server::restRpc(const Request &request, const Caller &caller, const QStrin
         sql = u"select to_json("_s + call + u")::text, 1"_s;
     }
     params += toVariants(parts.params);
-    Reply error;
-    if (!beginRequestTransaction(caller, request, viaGet || chosen->readOnly, &error))
-        return error;
+    std::optional<Transaction> tx;
+    if (auto e = beginRequestTransaction(tx, caller, request, viaGet || chosen->readOnly))
+        return *e;
     const DbResult result = m_restDb->exec(sql, params);
-    if (!result.ok) {
-        m_restDb->rollback();
+    if (!result.ok)
         return sqlError(result, caller);
-    }
     Reply reply;
     if (chosen->returnsVoid)
         reply = Reply::empty(204);
@@ -692,11 +708,10 @@ Reply Server::restRpc(const Request &request, const Caller &caller, const QStrin
         reply = rowsReply(request, result, 200, true);
     else
         reply = Reply::raw(200, result.text(0, 0).toUtf8(), "application/json; charset=utf-8");
-    if (reply.status == 406) {
-        m_restDb->rollback();
+    if (reply.status == 406)
         return reply;
-    }
-    m_restDb->commit();
+    if (!tx->commit())
+        return restError(500, u"PGRST000"_s, u"Could not commit the transaction"_s);
     return reply;
 }
 

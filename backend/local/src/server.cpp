@@ -3,19 +3,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonArray>
-#include <QTcpSocket>
-#include <QTextStream>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace tidelark::backend {
 
 namespace {
-constexpr qsizetype kMaxBody = 1024 * 1024;
-
 QString envString(const char *name, const QString &fallback)
 {
     const QByteArray v = qgetenv(name);
@@ -47,19 +44,42 @@ QByteArray readSecret(const QString &path, QString *error)
     return f.readAll().trimmed();
 }
 
-QByteArray methodName(QHttpServerRequest::Method m)
+// The mailbox token is made on first use, like the other secrets.
+QByteArray readOrMakeToken(const QString &path, QString *error)
 {
-    switch (m) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "UNKNOWN";
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly)) {
+        const QByteArray token = existing.readAll().trimmed();
+        if (token.size() >= 32)
+            return token;
     }
+    QByteArray raw(24, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
+    const QByteArray token = raw.toHex();
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        *error = u"cannot write %1: %2"_s.arg(path, f.errorString());
+        return {};
+    }
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(token);
+    if (!f.commit())
+        *error = u"cannot write %1"_s.arg(path);
+    return token;
 }
+
+// Under root the cluster may live outside the state folder; the script records where.
+QString socketDir(const QString &stateDir)
+{
+    const QString fromEnv = qEnvironmentVariable("TIDELARK_PG_SOCKET_DIR");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    QFile location(stateDir + u"/pg-location"_s);
+    if (location.open(QIODevice::ReadOnly))
+        return QString::fromUtf8(location.readAll().trimmed()) + u"/pgsock"_s;
+    return stateDir + u"/pgsock"_s;
+}
+
 } // namespace
 
 std::optional<Config> Config::load(const QString &stateDir, quint16 port, int pgPort, QString *error)
@@ -88,6 +108,13 @@ std::optional<Config> Config::load(const QString &stateDir, quint16 port, int pg
     c.rateLimitSignup = int(envInt("TIDELARK_RATE_LIMIT_SIGNUP", c.rateLimitSignup));
     c.rateLimitVerify = int(envInt("TIDELARK_RATE_LIMIT_VERIFY", c.rateLimitVerify));
     c.rateLimitOtp = int(envInt("TIDELARK_RATE_LIMIT_OTP", c.rateLimitOtp));
+    c.rateLimitAccount = int(envInt("TIDELARK_RATE_LIMIT_ACCOUNT", c.rateLimitAccount));
+    c.localProviders = envBool("TIDELARK_LOCAL_PROVIDERS", c.localProviders);
+    c.statementTimeoutMs = int(envInt("TIDELARK_STATEMENT_TIMEOUT_MS", c.statementTimeoutMs));
+    c.http.idleTimeoutMs = int(envInt("TIDELARK_HTTP_IDLE_TIMEOUT_MS", c.http.idleTimeoutMs));
+    c.http.requestTimeoutMs = int(envInt("TIDELARK_HTTP_REQUEST_TIMEOUT_MS", c.http.requestTimeoutMs));
+    c.http.maxConnections = int(envInt("TIDELARK_HTTP_MAX_CONNECTIONS", c.http.maxConnections));
+    c.pgHost = socketDir(c.stateDir);
 
     const QString secrets = c.stateDir + u"/secrets/"_s;
     c.jwtSecret = readSecret(secrets + u"jwt_secret"_s, error);
@@ -98,6 +125,9 @@ std::optional<Config> Config::load(const QString &stateDir, quint16 port, int pg
     }
     c.authenticatorPassword = QString::fromUtf8(readSecret(secrets + u"authenticator_password"_s, error));
     c.authAdminPassword = QString::fromUtf8(readSecret(secrets + u"auth_admin_password"_s, error));
+    if (!error->isEmpty())
+        return std::nullopt;
+    c.mailboxToken = readOrMakeToken(secrets + u"mailbox_token"_s, error);
     if (!error->isEmpty())
         return std::nullopt;
     return c;
@@ -122,7 +152,7 @@ QByteArray Config::serviceKey() const
 }
 
 Server::Server(Config config, QObject *parent)
-    : QAbstractHttpServer(parent)
+    : QObject(parent)
     , m_config(std::move(config))
     , m_jwt(m_config.jwtSecret)
     , m_mailbox(m_config.mailboxDir)
@@ -132,10 +162,15 @@ Server::Server(Config config, QObject *parent)
     m_limiter.setLimit(u"signup"_s, m_config.rateLimitSignup, window);
     m_limiter.setLimit(u"verify"_s, m_config.rateLimitVerify, window);
     m_limiter.setLimit(u"otp"_s, m_config.rateLimitOtp, window);
-    m_restDb = std::make_unique<Db>(u"rest"_s, Db::Params{m_config.pgHost, m_config.pgPort, m_config.database,
-                                                         u"authenticator"_s, m_config.authenticatorPassword});
-    m_authDb = std::make_unique<Db>(u"auth"_s, Db::Params{m_config.pgHost, m_config.pgPort, m_config.database,
-                                                         u"supabase_auth_admin"_s, m_config.authAdminPassword});
+    m_limiter.setLimit(u"account"_s, m_config.rateLimitAccount, window);
+    // Named after the port, so a session can be told apart when several servers share a cluster.
+    const QString name = u"tidelark-backend:%1:"_s.arg(m_config.port);
+    m_restDb = std::make_unique<Db>(Db::Params{m_config.pgHost, m_config.pgPort, m_config.database, u"authenticator"_s,
+                                               m_config.authenticatorPassword, name + u"rest"_s,
+                                               m_config.statementTimeoutMs});
+    m_authDb = std::make_unique<Db>(Db::Params{m_config.pgHost, m_config.pgPort, m_config.database,
+                                               u"supabase_auth_admin"_s, m_config.authAdminPassword, name + u"auth"_s,
+                                               m_config.statementTimeoutMs});
 }
 
 Server::~Server() = default;
@@ -146,36 +181,35 @@ bool Server::start(QString *error)
         return false;
     if (!m_catalog.load(*m_restDb, error))
         return false;
+    m_sinceCatalogueLoad.start();
     QDir().mkpath(m_config.mailboxDir);
     QDir().mkpath(m_config.storageDir);
-    if (listen(QHostAddress::LocalHost, m_config.port) == 0) {
+    m_listener = new HttpListener(m_config.http, [this](const Request &r) { return handle(r); }, this);
+    if (!m_listener->listen(QHostAddress::LocalHost, m_config.port)) {
         *error = u"cannot listen on 127.0.0.1:%1"_s.arg(m_config.port);
         return false;
     }
     return true;
 }
 
-bool Server::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)
+bool Server::hostAllowed(const QByteArray &host) const
 {
-    Request request;
-    request.method = methodName(httpRequest.method());
-    const QUrl url = httpRequest.url();
-    request.rawPath = url.path(QUrl::FullyEncoded).toUtf8();
-    request.path = url.path(QUrl::FullyDecoded);
-    request.query = parseQueryString(url.query(QUrl::FullyEncoded).toUtf8());
-    for (const auto &h : httpRequest.headers()) {
-        const QByteArray name = h.first.toLower();
-        if (request.headers.contains(name))
-            request.headers[name] += ',' + h.second;
-        else
-            request.headers.insert(name, h.second);
-    }
-    request.body = httpRequest.body();
-    request.remote = httpRequest.remoteAddress();
+    // Only the names this machine's loopback answers to, with this port: a page whose own name
+    // was rebound to 127.0.0.1 still sends its own name.
+    const QByteArray h = host.trimmed().toLower();
+    const QByteArray port = ':' + QByteArray::number(m_config.port);
+    if (h == "127.0.0.1" + port || h == "[::1]" + port || h == "localhost" + port)
+        return true;
+    const QUrl external(m_config.externalUrl);
+    const QByteArray authority = external.authority().toLower().toUtf8();
+    return !authority.isEmpty() && (h == authority || (external.port() < 0 && h == external.host().toLower().toUtf8()));
+}
 
+Reply Server::handle(const Request &request)
+{
     Reply reply;
-    if (request.body.size() > kMaxBody) {
-        reply = Reply::json(413, QJsonObject{{u"message"_s, u"Request body is larger than 1 MiB"_s}});
+    if (!hostAllowed(request.header("host"))) {
+        reply = Reply::json(400, QJsonObject{{u"message"_s, u"Invalid Host header"_s}});
     } else {
         try {
             reply = dispatch(request);
@@ -186,23 +220,42 @@ bool Server::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *so
     }
     // Paths only: query strings can hold tokens and codes.
     qInfo("%s %s -> %d", request.method.constData(), request.rawPath.constData(), reply.status);
-
-    QHttpServerResponder responder = makeResponder(httpRequest, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    for (const auto &h : reply.headers)
-        responder.writeHeader(h.first, h.second);
-    const bool head = request.method == "HEAD";
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    if (!head && !reply.body.isEmpty())
-        responder.writeBody(reply.body);
-    else
-        responder.writeBody(QByteArray());
-    return true;
+    return reply;
 }
 
-void Server::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+Reply Server::health()
 {
-    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    // Asks the database each time, so a stopped cluster shows here and in `scripts/backend status`.
+    QString error;
+    bool up = m_restDb->ensureOpen(&error) && m_restDb->exec(u"select 1"_s).ok;
+    if (!up && m_restDb->ensureOpen(&error))
+        up = m_restDb->exec(u"select 1"_s).ok;
+    if (up)
+        return Reply::json(200, QJsonObject{{u"status"_s, u"ok"_s}, {u"database"_s, u"up"_s}});
+    return Reply::json(503, QJsonObject{{u"status"_s, u"degraded"_s}, {u"database"_s, u"down"_s}});
+}
+
+Reply Server::mailboxPage(const Request &request) const
+{
+    // Mail holds sign-in links: the page is for whoever can read the state folder's token.
+    const QByteArray token = request.queryValue(u"token"_s).toUtf8();
+    if (token.isEmpty() || !constantTimeEquals(token, m_config.mailboxToken))
+        return Reply::json(401, QJsonObject{{u"message"_s, u"The mailbox needs its token (scripts/backend status prints the address)"_s}});
+    Reply r = Reply::raw(200, m_mailbox.page(), "text/html; charset=utf-8");
+    r.setHeader("Cache-Control", "no-store");
+    r.setHeader("Referrer-Policy", "no-referrer");
+    return r;
+}
+
+void Server::reloadCatalogue()
+{
+    if (m_sinceCatalogueLoad.isValid() && m_sinceCatalogueLoad.elapsed() < 5000)
+        return;
+    qInfo("reloading the schema catalogue");
+    QString error;
+    if (!m_catalog.load(*m_restDb, &error))
+        qWarning("schema catalogue: %s", qPrintable(error));
+    m_sinceCatalogueLoad.start();
 }
 
 std::optional<Reply> Server::checkApiKey(const Request &request) const
@@ -224,9 +277,9 @@ Reply Server::dispatch(const Request &request)
 {
     const QString &path = request.path;
     if (path == u"/health"_s)
-        return Reply::json(200, QJsonObject{{u"status"_s, u"ok"_s}});
+        return health();
     if (path == u"/_mailbox"_s || path == u"/_mailbox/"_s)
-        return Reply::raw(200, m_mailbox.page(), "text/html; charset=utf-8");
+        return mailboxPage(request);
     if (path.startsWith(u"/auth/v1/"_s))
         return handleAuth(request, path.mid(8));
     if (path.startsWith(u"/rest/v1/"_s)) {

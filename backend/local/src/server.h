@@ -2,11 +2,12 @@
 
 #include "db.h"
 #include "http.h"
+#include "httpserver.h"
 #include "jwt.h"
 #include "mailbox.h"
 #include "ratelimiter.h"
 
-#include <QAbstractHttpServer>
+#include <QElapsedTimer>
 #include <QJsonObject>
 
 #include <memory>
@@ -16,9 +17,9 @@ namespace tidelark::backend {
 
 struct Config {
     QString stateDir;
-    quint16 port = 54321;
-    QString pgHost = QStringLiteral("127.0.0.1");
-    int pgPort = 54322;
+    quint16 port = 21321;
+    QString pgHost;             // the cluster's socket folder
+    int pgPort = 21322;
     QString database = QStringLiteral("postgres");
     QString externalUrl;        // http://127.0.0.1:<port>
     QString siteUrl = QStringLiteral("tidelark://login-callback");
@@ -42,6 +43,12 @@ struct Config {
     int rateLimitSignup = 600;
     int rateLimitVerify = 600;
     int rateLimitOtp = 600;   // recover, resend, PUT /user
+    int rateLimitAccount = 30;   // password sign-ins per account, whatever the source
+    bool localProviders = false;   // the stand-in Google and Apple consent pages
+    qint64 providerLinkExpirySecs = 3600;
+    int statementTimeoutMs = 8000;
+    HttpLimits http;
+    QByteArray mailboxToken;
 
     // Reads TIDELARK_* settings from the environment and the secrets from <stateDir>/secrets.
     static std::optional<Config> load(const QString &stateDir, quint16 port, int pgPort, QString *error);
@@ -55,7 +62,7 @@ struct Caller {
     QJsonObject claims;
 };
 
-class Server : public QAbstractHttpServer
+class Server : public QObject
 {
     Q_OBJECT
 public:
@@ -65,11 +72,14 @@ public:
     bool start(QString *error);
     Reply dispatch(const Request &request);
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
-
 private:
+    Reply handle(const Request &request);
+    bool hostAllowed(const QByteArray &host) const;
+    Reply health();
+    Reply mailboxPage(const Request &request) const;
+    // Looks a missing name up again, at most every few seconds.
+    void reloadCatalogue();
+
     // gateway
     std::optional<Reply> checkApiKey(const Request &request) const;
 
@@ -81,7 +91,8 @@ private:
     Reply restUpdate(const Request &request, const Caller &caller, const QString &table);
     Reply restDelete(const Request &request, const Caller &caller, const QString &table);
     Reply restRpc(const Request &request, const Caller &caller, const QString &function);
-    bool beginRequestTransaction(const Caller &caller, const Request &request, bool readOnly, Reply *error);
+    std::optional<Reply> beginRequestTransaction(std::optional<Transaction> &tx, const Caller &caller,
+                                                 const Request &request, bool readOnly);
     Reply sqlError(const DbResult &result, const Caller &caller);
 
     // auth API (auth.cpp)
@@ -98,12 +109,18 @@ private:
     Reply authAuthorize(const Request &request);
     Reply authConsentPage(const Request &request);
     Reply authConsentDecision(const Request &request);
+    Reply authConsentConfirm(const Request &request);
+    Reply finishProviderSignIn(class AuthOps &ops, const QString &state, const QString &email, const QString &name,
+                               const DbResult &flow);
     Reply authSettings() const;
 
     // storage (storage.cpp)
     Reply handleStorage(const Request &request, const QString &objectPath);
 
     Config m_config;
+    HttpListener *m_listener = nullptr;
+    QElapsedTimer m_sinceCatalogueLoad;
+    QByteArray m_dummyHash;   // compared against for unknown addresses, so they take as long
     Jwt m_jwt;
     std::unique_ptr<Db> m_restDb;
     std::unique_ptr<Db> m_authDb;

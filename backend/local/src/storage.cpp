@@ -7,6 +7,8 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tidelark::backend {
@@ -75,18 +77,30 @@ Reply Server::handleStorage(const Request &request, const QString &objectPath)
     }
     static const QRegularExpression re(u"^bytes=(\\d*)-(\\d*)$"_s);
     const auto m = re.match(QString::fromLatin1(range));
+    if (!m.hasMatch()) {
+        // Several ranges, or a form not understood: the whole file, as a server may answer.
+        reply.status = 200;
+        reply.body = file.readAll();
+        return reply;
+    }
+    // Digits too many for 64 bits mean "beyond any file".
+    auto number = [](const QString &digits) {
+        bool ok = false;
+        const qint64 n = digits.toLongLong(&ok);
+        return ok ? n : std::numeric_limits<qint64>::max();
+    };
     qint64 start = -1;
     qint64 end = -1;
-    if (m.hasMatch() && !(m.captured(1).isEmpty() && m.captured(2).isEmpty())) {
+    if (!(m.captured(1).isEmpty() && m.captured(2).isEmpty())) {
         if (m.captured(1).isEmpty()) {   // suffix range: the last N bytes
-            const qint64 n = m.captured(2).toLongLong();
-            start = qMax<qint64>(0, size - n);
+            const qint64 n = number(m.captured(2));
+            start = n >= size ? 0 : size - n;
             end = size - 1;
             if (n == 0)
                 start = size;
         } else {
-            start = m.captured(1).toLongLong();
-            end = m.captured(2).isEmpty() ? size - 1 : qMin(m.captured(2).toLongLong(), size - 1);
+            start = number(m.captured(1));
+            end = m.captured(2).isEmpty() ? size - 1 : qMin(number(m.captured(2)), size - 1);
         }
     }
     if (start < 0 || start >= size || end < start) {

@@ -174,6 +174,16 @@ inline QString approveConsent(const QUrl &authorizeUrl, const QString &email, co
     post.setQuery(QString());
     const HttpResult decision = http("POST", post, form.toString(QUrl::FullyEncoded).toUtf8(),
                                      {{"Content-Type", "application/x-www-form-urlencoded"}});
+    if (decision.status == 200) {
+        // The address has an account already: its owner confirms through the mailed link.
+        QString error;
+        const QString link = latestMail(Env::load(&error), email, u"provider_link"_s)
+                                 .value(u"links"_s).toArray().first().toString();
+        const HttpResult confirmed = http("GET", QUrl(link));
+        if (confirmed.status != 302)
+            qFatal("provider link answered %d: %s", confirmed.status, confirmed.body.constData());
+        return QString::fromUtf8(confirmed.location);
+    }
     if (decision.status != 302 && decision.status != 303)
         qFatal("consent decision answered %d: %s", decision.status, decision.body.constData());
     return QString::fromUtf8(decision.location);
