@@ -54,14 +54,18 @@ inline Result run(const std::wstring &arguments, bool capture)
             CloseHandle(readEnd);
         return result;
     }
+    // Wait for the exit rather than for the pipe's end: Wine's desktop process, started with
+    // the first window, inherits the pipe and outlives the host.
+    WaitForSingleObject(process.hProcess, 60000);
     if (capture) {
         char buffer[4096];
+        DWORD available = 0;
         DWORD read = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0
+               && ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
             result.output.append(buffer, read);
         CloseHandle(readEnd);
     }
-    WaitForSingleObject(process.hProcess, 60000);
     GetExitCodeProcess(process.hProcess, &result.exitCode);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
