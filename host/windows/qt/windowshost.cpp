@@ -1,4 +1,5 @@
 #include "windowshost.h"
+#include "windowsplatform.h"
 
 #include "darktitlebar.h"
 #include "hostrun.h"
@@ -28,6 +29,11 @@ QStringList WindowsHost::arguments() const
 void WindowsHost::attach(QGuiApplication &app)
 {
     app.installNativeEventFilter(this);
+    // Made before, so destroyed after, the run's services that keep them.
+    static WindowsLinkOpener opener;
+    LinkOpener::setInstance(&opener);
+    static WindowsToastNotifier notifier;
+    LocalNotifier::setPlatformInstance(&notifier);
     // First start (and after the program moved): links come back to this executable.
     winhost::ensureLinkScheme(winhost::currentExecutable());
 }
