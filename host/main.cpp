@@ -7,18 +7,31 @@
 #include <QQmlApplicationEngine>
 #include <QtQml/QQmlExtensionPlugin>
 
+#ifdef Q_OS_WIN
+#include "qt/windowshost.h"
+#endif
+
 Q_IMPORT_QML_PLUGIN(TidelarkPlugin)
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    WindowsHost windowsHost; // console, COM and arguments before anything runs
+#endif
     GuardedApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Tidelark"_s);
     QGuiApplication::setOrganizationName(u"Tidelark"_s);
     // A launch by the browser's "tidelark://" redirect hands its link to the program that
     // is already running and ends here.
-    const std::optional<QString> link = DeepLinkReceiver::linkFromArguments(app.arguments().mid(1));
+#ifdef Q_OS_WIN
+    windowsHost.attach(app);
+    const QStringList arguments = windowsHost.arguments();
+#else
+    const QStringList arguments = app.arguments().mid(1);
+#endif
+    const std::optional<QString> link = DeepLinkReceiver::linkFromArguments(arguments);
     if (SingleInstance::sendToRunning(SingleInstance::defaultName(), link ? QStringList{*link} : QStringList{}))
         return 0;
     SingleInstance instance;

@@ -1,7 +1,10 @@
 // Draws Tidelark's packaged pictures: the logo mark, the two wordmarks, the avatar, the three
 // onboarding pictures, the welcome background and the app icon. Deterministic: the same
 // program and fonts give the same files. Run through tools/generate-images.sh.
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -226,6 +229,55 @@ QImage onboarding(int which)
     return image;
 }
 
+// One colour: the mark cut out of a brand-violet tile, drawn at each size rather than scaled
+// down so the small icons stay sharp.
+QImage appIcon(int size)
+{
+    QImage icon = canvas(size, size);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 256.0, size / 256.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawRoundedRect(QRectF(8, 8, 240, 240), 56, 56);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    drawMark(p, QRectF(40, 36, 176, 176), Qt::black);
+    p.end();
+    return icon;
+}
+
+// A Windows icon file holding one PNG picture per size (Qt's ICO writer stores only one).
+bool saveIcon(const QList<int> &sizes, const QString &name)
+{
+    QList<QByteArray> pictures;
+    for (const int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        appIcon(size).save(&buffer, "PNG");
+        pictures.append(png);
+    }
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(sizes.size());
+    quint32 offset = 6 + 16 * quint32(sizes.size());
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const quint8 edge = sizes[i] >= 256 ? 0 : quint8(sizes[i]); // 0 stands for 256
+        out << edge << edge << quint8(0) << quint8(0) << quint16(1) << quint16(32)
+            << quint32(pictures[i].size()) << offset;
+        offset += quint32(pictures[i].size());
+    }
+    for (const QByteArray &png : pictures)
+        out.writeRawData(png.constData(), int(png.size()));
+    QFile target(g_out + u'/' + name);
+    if (!target.open(QIODevice::WriteOnly) || target.write(file) != file.size()) {
+        qWarning("could not write %s", qPrintable(target.fileName()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -272,18 +324,7 @@ int main(int argc, char *argv[])
         // Stored without alpha: it is a full-bleed background.
         ok &= save(bg.convertToFormat(QImage::Format_RGB888), u"welcomebackgorund.png"_s);
     }
-    {
-        // One colour: the mark cut out of a brand-violet tile.
-        QImage icon = canvas(256, 256);
-        QPainter p(&icon);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(accent);
-        p.drawRoundedRect(QRectF(8, 8, 240, 240), 56, 56);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        drawMark(p, QRectF(40, 36, 176, 176), Qt::black);
-        p.end();
-        ok &= save(icon, u"app-icon.png"_s);
-    }
+    ok &= save(appIcon(256), u"app-icon.png"_s);
+    ok &= saveIcon({16, 24, 32, 48, 64, 256}, u"app-icon.ico"_s);
     return ok ? 0 : 1;
 }

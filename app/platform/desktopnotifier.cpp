@@ -30,6 +30,20 @@ DesktopNotifier::~DesktopNotifier()
         timer.cancel();
 }
 
+namespace {
+LocalNotifier *g_platformNotifier = nullptr;
+}
+
+LocalNotifier &LocalNotifier::platformInstance()
+{
+    return g_platformNotifier ? *g_platformNotifier : DesktopNotifier::instance();
+}
+
+void LocalNotifier::setPlatformInstance(LocalNotifier *notifier)
+{
+    g_platformNotifier = notifier;
+}
+
 DesktopNotifier &DesktopNotifier::instance()
 {
     static DesktopNotifier notifier;

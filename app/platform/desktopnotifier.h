@@ -26,6 +26,11 @@ class LocalNotifier : public QObject
 public:
     using QObject::QObject;
 
+    /// The run's notifier: the one set by the host, else the desktop's (DesktopNotifier).
+    static LocalNotifier &platformInstance();
+    /// The host's platform notifier for the run, set before the first use (nullptr: the desktop's).
+    static void setPlatformInstance(LocalNotifier *notifier);
+
     virtual void initialize() = 0;
     /// Shows title and body once at `when` (an absolute moment, any zone); a moment already
     /// past shows at once.

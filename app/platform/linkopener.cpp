@@ -2,10 +2,19 @@
 
 #include <QDesktopServices>
 
+namespace {
+LinkOpener *g_platformOpener = nullptr;
+}
+
 LinkOpener &LinkOpener::instance()
 {
     static DesktopLinkOpener opener;
-    return opener;
+    return g_platformOpener ? *g_platformOpener : opener;
+}
+
+void LinkOpener::setInstance(LinkOpener *opener)
+{
+    g_platformOpener = opener;
 }
 
 bool DesktopLinkOpener::openExternal(const QUrl &url)

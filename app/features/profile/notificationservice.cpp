@@ -35,7 +35,7 @@ NotificationService::NotificationService(PreferenceStore &store, LocalNotifier &
 
 NotificationService &NotificationService::instance()
 {
-    static NotificationService service(PreferenceStore::instance(), DesktopNotifier::instance(), Scheduler::instance());
+    static NotificationService service(PreferenceStore::instance(), LocalNotifier::platformInstance(), Scheduler::instance());
     return service;
 }
 
