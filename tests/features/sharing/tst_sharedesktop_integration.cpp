@@ -4,6 +4,7 @@
 
 #include "features/sharing/sharesheetcontroller.h"
 #include "features/sharing/storycardcapture.h"
+#include "l10n/l10n.h"
 #include "platform/gallerysaver.h"
 #include "platform/systemclipboard.h"
 #include "platform/systemshare.h"
@@ -129,6 +130,7 @@ private Q_SLOTS:
         QVERIFY2(qEnvironmentVariableIsSet("TIDELARK_PRIVATE_BUS"),
                  "run through ctest (dbus-run-session gives it a bus of its own)");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
+        L10n::instance().setLocale(QLocale(QLocale::English));
         m_calls = m_home.path() + u"/calls.txt"_s;
         const QString config = m_home.path() + u"/config"_s;
         QDir().mkpath(config);
@@ -230,12 +232,13 @@ private Q_SLOTS:
         more.setItem(story());
         more.setCaptureHost(findItem(window.get(), u"host"_s));
         more.share(ShareSheetController::Channel::More);
-        QVERIFY(driveUntil(time, [&] { return !recordedCalls().isEmpty(); }));
+        QVERIFY(driveUntil(time, [&] {
+            return SnackBar::instance().message() == u"Story card copied: paste it into your post"_s;
+        }));
         const QString card = m_home.path() + u"/runtime/tidelark/share_card.png"_s;
         QCOMPARE(recordedCalls(), QStringList{u"ShowItems "_s + QUrl::fromLocalFile(card).toString(QUrl::FullyEncoded)});
         QCOMPARE(QImage::fromData(QGuiApplication::clipboard()->mimeData()->data(u"image/png"_s)).size(),
                  QSize(1080, 1350));
-        QCOMPARE(SnackBar::instance().message(), u"Story card copied: paste it into your post"_s);
         QVERIFY(opener.attempts.isEmpty());
     }
 };

@@ -137,7 +137,7 @@ Popup {
                     anchors.leftMargin: 20
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTrId("share.title")
-                    color: Theme.onSurface
+                    color: Theme.dark ? "white" : "#1A1A1A"
                     font.family: Theme.fontFamily
                     font.pixelSize: 18
                     font.weight: Font.Bold

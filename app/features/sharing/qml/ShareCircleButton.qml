@@ -78,7 +78,7 @@ Item {
         maximumLineCount: 2
         elide: Text.ElideRight
         opacity: button.enabled ? 1 : 0.4
-        color: Theme.onSurface
+        color: Theme.dark ? Qt.rgba(1, 1, 1, 0.85) : "#2A2A2A"
         font.family: Theme.fontFamily
         font.pixelSize: 12
     }
