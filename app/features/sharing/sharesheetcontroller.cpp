@@ -189,27 +189,37 @@ void ShareSheetController::failInSheet(const QString &channel, const QString &er
     showTryAgain();
 }
 
+QCoro::Task<std::optional<QString>> ShareSheetController::renderCard(Busy busy, QString channel)
+{
+    QPointer self(this);
+    CardRenderer &renderer = m_services.renderer;
+    setBusy(busy);
+    try {
+        QString path = co_await renderer.render(m_captureHost, m_item, m_languageCode);
+        if (!self || !self->m_open)
+            co_return std::nullopt;
+        co_return path;
+    } catch (const std::exception &e) {
+        if (self)
+            self->failInSheet(channel, errorText(e));
+        else
+            logTagged(logTag, channel + u" failed: "_s + errorText(e));
+    }
+    co_return std::nullopt;
+}
+
 // After close() the sheet (and this controller) may go at any wait: from there on only
 // copies and the long-lived services are used.
 QCoro::Task<> ShareSheetController::facebook(QRectF origin)
 {
-    QPointer self(this);
     const ShareServices services = m_services;
     const FeedItem item = m_item;
-    setBusy(Busy::Social);
-    QString path;
-    try {
-        path = co_await services.renderer.render(m_captureHost, item, m_languageCode);
-    } catch (const std::exception &e) {
-        if (self)
-            self->failInSheet(u"facebook"_s, errorText(e));
+    const std::optional<QString> path = co_await renderCard(Busy::Social, u"facebook"_s);
+    if (!path)
         co_return;
-    }
-    if (!self || !self->m_open)
-        co_return;
-    self->close();
+    close();
     try {
-        const SharePayload payload = imagePayload(path, item, services.siteUrl, origin);
+        const SharePayload payload = imagePayload(*path, item, services.siteUrl, origin);
         const SystemShare::Outcome outcome = co_await services.share.share(payload);
         showShareOutcome(outcome);
         // The picture is ready to paste; the sharer page is where it goes.
@@ -224,50 +234,32 @@ QCoro::Task<> ShareSheetController::facebook(QRectF origin)
 
 QCoro::Task<> ShareSheetController::saveImage()
 {
-    QPointer self(this);
-    const ShareServices services = m_services;
-    setBusy(Busy::Save);
-    try {
-        const QString path = co_await services.renderer.render(m_captureHost, m_item, m_languageCode);
-        if (!self || !self->m_open)
-            co_return;
-        bool saved = services.gallery.hasAccess() || services.gallery.requestAccess();
-        // A copy that did not land is no save, whatever access said.
-        if (saved)
-            saved = !services.gallery.putImage(path).isEmpty();
-        self->close();
-        if (saved)
-            SnackBar::instance().show(qtTrId("share.saved"), SnackBar::Kind::Success);
-        else
-            showTryAgain();
-    } catch (const std::exception &e) {
-        if (self)
-            self->failInSheet(u"save"_s, errorText(e));
-        else
-            logTagged(logTag, u"save failed: "_s + errorText(e));
-    }
+    GallerySaver &gallery = m_services.gallery;
+    const std::optional<QString> path = co_await renderCard(Busy::Save, u"save"_s);
+    if (!path)
+        co_return;
+    bool saved = gallery.hasAccess() || gallery.requestAccess();
+    // A copy that did not land is no save, whatever access said.
+    if (saved)
+        saved = !gallery.putImage(*path).isEmpty();
+    close();
+    if (saved)
+        SnackBar::instance().show(qtTrId("share.saved"), SnackBar::Kind::Success);
+    else
+        showTryAgain();
 }
 
 QCoro::Task<> ShareSheetController::more(QRectF origin)
 {
-    QPointer self(this);
     const ShareServices services = m_services;
     const FeedItem item = m_item;
-    setBusy(Busy::More);
-    QString path;
-    try {
-        path = co_await services.renderer.render(m_captureHost, item, m_languageCode);
-    } catch (const std::exception &e) {
-        if (self)
-            self->failInSheet(u"more"_s, errorText(e));
+    const std::optional<QString> path = co_await renderCard(Busy::More, u"more"_s);
+    if (!path)
         co_return;
-    }
-    if (!self || !self->m_open)
-        co_return;
-    self->close();
+    close();
     try {
         co_await Scheduler::instance().delay(moreDelay);
-        const SharePayload payload = imagePayload(path, item, services.siteUrl, origin);
+        const SharePayload payload = imagePayload(*path, item, services.siteUrl, origin);
         if (presentStoriesShareSheet(payload.filePath, payload.text))
             co_return;
         const SystemShare::Outcome outcome = co_await services.share.share(payload);

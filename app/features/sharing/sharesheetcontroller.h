@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 #include <QCoro/QCoroTask>
 
 class CardRenderer;
@@ -90,6 +92,9 @@ private:
     void close();
     void openLinks(QStringList links);
     void copyLink();
+    /// Renders the card with busy set; nothing when it failed (handled in the sheet) or the
+    /// sheet went away meanwhile.
+    QCoro::Task<std::optional<QString>> renderCard(Busy busy, QString channel);
     QCoro::Task<> facebook(QRectF origin);
     QCoro::Task<> saveImage();
     QCoro::Task<> more(QRectF origin);
