@@ -1,5 +1,6 @@
 #include "radiobedservice.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/storage/audiosettingsprefs.h"
 #include "platform/qtaudioplayer.h"
@@ -23,11 +24,6 @@ milliseconds fadeStepInterval()
 {
     const auto raw = milliseconds(qRound(double(RadioBedService::kFadeOutLength.count()) / RadioBedService::kFadeOutSteps));
     return std::clamp(raw, milliseconds(16), milliseconds(80));
-}
-
-QString describe(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
 }
 
 QStringList numbered(const QString &pattern, int from, int to)
@@ -117,15 +113,13 @@ QCoro::Task<> RadioBedService::ensureContext()
     if (m_contextConfigured)
         co_return;
     m_contextConfigured = true; // tried once only
-    QPointer self(this);
+    const HandlerScope live(*this);
     try {
         for (AudioPlayer *player : {m_intro.get(), m_bed.get(), m_opener.get()}) {
-            co_await player->setAudioContext(playbackContext());
-            if (!self)
-                co_return;
+            co_await live(player->setAudioContext(playbackContext()));
         }
     } catch (const std::exception &e) {
-        logTagged(kTag, u"audio context: "_s + describe(e));
+        logTagged(kTag, u"audio context: "_s + failureText(e));
     }
 }
 
@@ -140,15 +134,13 @@ QCoro::Task<> RadioBedService::startFreshBed(quint64 token)
     if (m_halted || token != m_sessionToken)
         co_return;
     const quint64 startToken = m_bedStartToken;
-    QPointer self(this);
+    const HandlerScope live(*this);
     const auto valid = [&] {
-        return self && !m_halted && token == m_sessionToken && m_bedStartToken == startToken;
+        return live.current() && !m_halted && token == m_sessionToken && m_bedStartToken == startToken;
     };
 
     cancelFade();
-    co_await quietly(m_bed->stop());
-    if (!self)
-        co_return;
+    co_await live(quietly(m_bed->stop()));
     m_bedPlaying = false;
 
     AudioSettingsPrefs prefs(m_store);
@@ -161,87 +153,60 @@ QCoro::Task<> RadioBedService::startFreshBed(quint64 token)
     const QString track = pickBedTrack();
     logTagged(kTag, u"bgm "_s + track + u" vol="_s + QString::number(m_bedVolume));
     try {
-        co_await m_bed->setReleaseMode(ReleaseMode::Loop);
-        if (!self)
-            co_return;
-        co_await m_bed->setVolume(0.0);
+        co_await live(m_bed->setReleaseMode(ReleaseMode::Loop));
+        co_await live(m_bed->setVolume(0.0));
         if (!valid())
             co_return;
-        co_await m_bed->play(AudioSource::asset(track));
-        if (!self)
-            co_return;
+        co_await live(m_bed->play(AudioSource::asset(track)));
         if (valid()) {
             m_bedPlaying = true;
             fireAndForget(fadeIn(token, startToken));
         } else {
-            co_await quietly(m_bed->stop());
-            if (self)
-                m_bedPlaying = false;
+            co_await live(quietly(m_bed->stop()));
+            m_bedPlaying = false;
         }
     } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        logTagged(kTag, u"bgm failed: "_s + describe(e));
+        logTagged(kTag, u"bgm failed: "_s + failureText(e));
         m_bedPlaying = false;
     }
 }
 
 QCoro::Task<> RadioBedService::fadeIn(quint64 token, quint64 startToken)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     for (int i = 1; i <= kFadeInSteps; ++i) {
-        co_await delayWhileAlive(m_scheduler, this, kFadeInStep);
-        if (!self || m_halted || token != m_sessionToken || startToken != m_bedStartToken || !m_bedPlaying
+        co_await live(m_scheduler.delay(kFadeInStep));
+        if (m_halted || token != m_sessionToken || startToken != m_bedStartToken || !m_bedPlaying
             || m_fading)
             co_return;
-        co_await quietly(m_bed->setVolume(m_bedVolume * i / kFadeInSteps));
-        if (!self)
-            co_return;
+        co_await live(quietly(m_bed->setVolume(m_bedVolume * i / kFadeInSteps)));
     }
 }
 
 QCoro::Task<> RadioBedService::playIntro(quint64 token)
 {
-    QPointer self(this);
-    co_await abortIntro();
-    if (!self)
-        co_return;
-    co_await abortStationOpener();
-    if (!self)
-        co_return;
-    co_await stopBedImmediate();
-    if (!self)
-        co_return;
+    const HandlerScope live(*this);
+    co_await live(abortIntro());
+    co_await live(abortStationOpener());
+    co_await live(stopBedImmediate());
 
     m_halted = false;
     m_sessionToken = token;
-    co_await ensureContext();
-    if (!self)
-        co_return;
+    co_await live(ensureContext());
 
     if (token == m_sessionToken) {
         const QString jingle = pickFrom(introJingles());
         logTagged(kTag, u"intro "_s + jingle);
         try {
-            co_await m_intro->setReleaseMode(ReleaseMode::Stop);
-            if (!self)
-                co_return;
-            co_await m_intro->setVolume(kClipVolume);
-            if (!self)
-                co_return;
-            co_await m_intro->play(AudioSource::asset(jingle));
+            co_await live(m_intro->setReleaseMode(ReleaseMode::Stop));
+            co_await live(m_intro->setVolume(kClipVolume));
+            co_await live(m_intro->play(AudioSource::asset(jingle)));
         } catch (const std::exception &e) {
-            if (!self)
-                co_return;
-            logTagged(kTag, u"intro failed: "_s + describe(e));
+            logTagged(kTag, u"intro failed: "_s + failureText(e));
         }
-        if (!self)
-            co_return;
     }
 
-    co_await waitForPunchIn(m_intro.get(), token, 3s, {});
-    if (!self)
-        co_return;
+    co_await live(waitForPunchIn(m_intro.get(), token, 3s, {}));
     if (!m_halted && token == m_sessionToken) {
         fireAndForget(startFreshBed(token));
         fireAndForget(introTail(token));
@@ -250,23 +215,21 @@ QCoro::Task<> RadioBedService::playIntro(quint64 token)
 
 QCoro::Task<> RadioBedService::introTail(quint64 token)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     for (int i = 1; i <= kTailSteps; ++i) {
-        co_await delayWhileAlive(m_scheduler, this, kTailStep);
-        if (!self || token != m_sessionToken || m_halted)
+        co_await live(m_scheduler.delay(kTailStep));
+        if (token != m_sessionToken || m_halted)
             co_return;
-        co_await quietly(m_intro->setVolume((1.0 - double(i) / kTailSteps) * kClipVolume));
-        if (!self)
-            co_return;
+        co_await live(quietly(m_intro->setVolume((1.0 - double(i) / kTailSteps) * kClipVolume)));
     }
     if (token == m_sessionToken && !m_halted)
-        co_await quietly(m_intro->stop());
+        co_await live(quietly(m_intro->stop()));
 }
 
 QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token, milliseconds lead,
                                               std::function<bool()> extraAbort, bool bindToSession)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     QPointer<AudioPlayer> guardedPlayer(player);
     const auto aborted = [this, token, bindToSession, extraAbort] {
         return (bindToSession && m_sessionToken != token) || (extraAbort && extraAbort());
@@ -276,7 +239,7 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
 
     struct Wait
     {
-        AudioCompletion done;
+        OneShot<> done;
         std::optional<milliseconds> known;
     };
     auto wait = std::make_shared<Wait>();
@@ -287,11 +250,12 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
             wait->known = *d;
     } catch (...) {
     }
-    if (!self || !guardedPlayer)
+    live.check();
+    if (!guardedPlayer)
         co_return;
 
     const auto consider = [wait, aborted](milliseconds position) {
-        if (wait->done.isCompleted())
+        if (wait->done.isDone())
             return;
         if (aborted()) {
             wait->done.complete();
@@ -303,7 +267,7 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
     // Asks the player for its position and considers the answer (errors ignored).
     const auto fetchPosition = [wait, guardedPlayer, consider]() {
         auto run = [](std::shared_ptr<Wait> w, QPointer<AudioPlayer> p, decltype(consider) c) -> QCoro::Task<> {
-            if (!p || w->done.isCompleted())
+            if (!p || w->done.isDone())
                 co_return;
             try {
                 const auto position = co_await p->getCurrentPosition();
@@ -312,12 +276,12 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
             } catch (...) {
             }
         };
-        (void)run(wait, guardedPlayer, consider);
+        start(run(wait, guardedPlayer, consider));
     };
 
     QList<QMetaObject::Connection> connections;
     connections << connect(player, &AudioPlayer::durationChanged, this, [wait, fetchPosition](milliseconds d) {
-        if (d.count() > 0 && !wait->done.isCompleted()) {
+        if (d.count() > 0 && !wait->done.isDone()) {
             wait->known = d;
             fetchPosition();
         }
@@ -326,7 +290,7 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
     connections << connect(player, &AudioPlayer::completed, this, [wait] { wait->done.complete(); });
 
     TimerHandle poll = m_scheduler.periodic(kPollInterval, this, [wait, aborted, guardedPlayer, fetchPosition] {
-        if (wait->done.isCompleted())
+        if (wait->done.isDone())
             return;
         if (aborted()) {
             wait->done.complete();
@@ -337,18 +301,18 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
         auto ask = [](std::shared_ptr<Wait> w, QPointer<AudioPlayer> p, decltype(fetchPosition) f) -> QCoro::Task<> {
             try {
                 const auto d = co_await p->getDuration();
-                if (d && d->count() > 0 && !w->done.isCompleted() && !w->known) {
+                if (d && d->count() > 0 && !w->done.isDone() && !w->known) {
                     w->known = *d;
                     f();
                 }
             } catch (...) {
             }
         };
-        (void)ask(wait, guardedPlayer, fetchPosition);
+        start(ask(wait, guardedPlayer, fetchPosition));
     });
     TimerHandle limit = m_scheduler.singleShot(lead + 30s, this, [wait] { wait->done.complete(); });
 
-    co_await wait->done.wait();
+    co_await live(wait->done.wait());
     poll.cancel();
     limit.cancel();
     for (const auto &c : connections)
@@ -357,61 +321,54 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
 
 QCoro::Task<> RadioBedService::playStationOpenerUntilPunchIn(quint64 token)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     const quint64 generation = ++m_openerGeneration;
     try {
         m_halted = false;
         m_sessionToken = token;
-        co_await ensureContext();
-        if (!self || generation != m_openerGeneration || token != m_sessionToken)
+        co_await live(ensureContext());
+        if (generation != m_openerGeneration || token != m_sessionToken)
             co_return;
 
         const QString opener = pickFrom(stationOpeners());
         logTagged(kTag, u"station opener "_s + opener);
 
-        co_await m_opener->setReleaseMode(ReleaseMode::Stop);
-        if (!self)
-            co_return;
-        co_await m_opener->setVolume(kClipVolume);
-        if (!self || generation != m_openerGeneration)
+        co_await live(m_opener->setReleaseMode(ReleaseMode::Stop));
+        co_await live(m_opener->setVolume(kClipVolume));
+        if (generation != m_openerGeneration)
             co_return;
 
         // The wait listens before the clip starts so no early position is missed.
         auto punchIn = waitForPunchIn(
             m_opener.get(), token, 8s, [this, generation] { return generation != m_openerGeneration; }, false);
-        auto start = [](QPointer<RadioBedService> service, AudioPlayer *player, QString asset) -> QCoro::Task<> {
+        auto play = [](QPointer<RadioBedService> service, AudioPlayer *player, QString asset) -> QCoro::Task<> {
             try {
                 co_await player->play(AudioSource::asset(asset));
             } catch (const std::exception &e) {
                 if (service)
-                    logTagged(kTag, u"station opener failed: "_s + describe(e));
+                    logTagged(kTag, u"station opener failed: "_s + failureText(e));
             }
         };
-        (void)start(self, m_opener.get(), opener);
-        co_await std::move(punchIn);
-        if (!self)
-            co_return;
+        start(play(QPointer<RadioBedService>(this), m_opener.get(), opener));
+        co_await live(std::move(punchIn));
         if (generation == m_openerGeneration)
             fireAndForget(openerTail(generation));
     } catch (const std::exception &e) {
-        if (self)
-            logTagged(kTag, u"station opener failed: "_s + describe(e));
+        logTagged(kTag, u"station opener failed: "_s + failureText(e));
     }
 }
 
 QCoro::Task<> RadioBedService::openerTail(quint64 generation)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     for (int i = 1; i <= kTailSteps; ++i) {
-        co_await delayWhileAlive(m_scheduler, this, kTailStep);
-        if (!self || generation != m_openerGeneration)
+        co_await live(m_scheduler.delay(kTailStep));
+        if (generation != m_openerGeneration)
             co_return;
-        co_await quietly(m_opener->setVolume((1.0 - double(i) / kTailSteps) * kClipVolume));
-        if (!self)
-            co_return;
+        co_await live(quietly(m_opener->setVolume((1.0 - double(i) / kTailSteps) * kClipVolume)));
     }
     if (generation == m_openerGeneration)
-        co_await quietly(m_opener->stop());
+        co_await live(quietly(m_opener->stop()));
 }
 
 QCoro::Task<> RadioBedService::abortStationOpener()
@@ -441,19 +398,15 @@ QCoro::Task<> RadioBedService::stopBedImmediate()
 
 QCoro::Task<> RadioBedService::pause()
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     m_halted = true;
     ++m_bedStartToken;
-    co_await abortIntro();
-    if (!self)
-        co_return;
+    co_await live(abortIntro());
     cancelFade();
     m_bedPlaying = false;
     // The opener is paused so it can go on; the bed restarts fresh on resume.
-    co_await quietly(m_opener->pause());
-    if (!self)
-        co_return;
-    co_await quietly(m_bed->stop());
+    co_await live(quietly(m_opener->pause()));
+    co_await live(quietly(m_bed->stop()));
 }
 
 QCoro::Task<> RadioBedService::resume()
@@ -467,20 +420,16 @@ QCoro::Task<> RadioBedService::resume()
 
 QCoro::Task<> RadioBedService::stop()
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     ++m_sessionToken;
     m_halted = true;
     ++m_bedStartToken;
     cancelFade();
     m_bedPlaying = false;
     ++m_openerGeneration;
-    co_await quietly(m_intro->stop());
-    if (!self)
-        co_return;
-    co_await quietly(m_opener->stop());
-    if (!self)
-        co_return;
-    co_await quietly(m_bed->stop());
+    co_await live(quietly(m_intro->stop()));
+    co_await live(quietly(m_opener->stop()));
+    co_await live(quietly(m_bed->stop()));
 }
 
 void RadioBedService::silenceImmediate()
@@ -505,10 +454,9 @@ QCoro::Task<> RadioBedService::fadeOutNow()
         co_await runFade(token);
         co_return;
     }
-    QPointer self(this);
-    co_await quietly(m_bed->stop());
-    if (self)
-        m_bedPlaying = false;
+    const HandlerScope live(*this);
+    co_await live(quietly(m_bed->stop()));
+    m_bedPlaying = false;
 }
 
 void RadioBedService::armFadeForRemaining(milliseconds remaining, quint64 token)
@@ -542,7 +490,7 @@ QCoro::Task<> RadioBedService::runFade(quint64 token)
     m_fading = true;
     m_fadeStep = 0;
     m_fadeStepTimer.cancel();
-    const AudioCompletion done;
+    const OneShot<> done;
     m_fadeDone = done;
     m_fadeStepTimer = m_scheduler.periodic(fadeStepInterval(), this, [this, token, done] {
         ++m_fadeStep;
@@ -565,12 +513,12 @@ QCoro::Task<> RadioBedService::runFade(quint64 token)
     });
 
     // Returns when the fade ends or is cancelled, or at the safety limit.
-    const AudioCompletion returned;
-    auto follow = [](AudioCompletion from, AudioCompletion to) -> QCoro::Task<> {
+    const OneShot<> returned;
+    auto follow = [](OneShot<> from, OneShot<> to) -> QCoro::Task<> {
         co_await from.wait();
         to.complete();
     };
-    (void)follow(done, returned);
+    start(follow(done, returned));
     TimerHandle safety = m_scheduler.singleShot(kFadeOutSafety, this, [returned] { returned.complete(); });
     co_await returned.wait();
     safety.cancel();

@@ -116,7 +116,7 @@ private:
     std::optional<QDateTime> m_fadeAt;
     TimerHandle m_fadeStartTimer;
     TimerHandle m_fadeStepTimer;
-    std::optional<AudioCompletion> m_fadeDone;
+    std::optional<OneShot<>> m_fadeDone;
     bool m_contextConfigured = false;
     double m_bedVolume = 0.15;
     std::optional<QString> m_lastBedAsset;
