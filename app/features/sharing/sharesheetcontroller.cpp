@@ -1,6 +1,7 @@
 #include "sharesheetcontroller.h"
 
 #include "core/appconfig.h"
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "core/scheduler.h"
 #include "features/sharing/storycardcapture.h"
@@ -48,11 +49,6 @@ SharePayload imagePayload(const QString &path, const FeedItem &item, const QStri
 {
     return SharePayload{path, u"image/png"_s, ShareTexts::viralShareText(item, siteUrl), item.title(),
                         origin.isEmpty() ? QRectF() : origin};
-}
-
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
 }
 
 const ShareServices *g_defaults = nullptr;
@@ -201,9 +197,9 @@ QCoro::Task<std::optional<QString>> ShareSheetController::renderCard(Busy busy, 
         co_return path;
     } catch (const std::exception &e) {
         if (self)
-            self->failInSheet(channel, errorText(e));
+            self->failInSheet(channel, failureText(e));
         else
-            logTagged(logTag, channel + u" failed: "_s + errorText(e));
+            logTagged(logTag, channel + u" failed: "_s + failureText(e));
     }
     co_return std::nullopt;
 }
@@ -228,7 +224,7 @@ QCoro::Task<> ShareSheetController::facebook(QRectF origin)
             showTryAgain();
         }
     } catch (const std::exception &e) {
-        logTagged(logTag, u"facebook failed: "_s + errorText(e));
+        logTagged(logTag, u"facebook failed: "_s + failureText(e));
     }
 }
 
@@ -265,6 +261,6 @@ QCoro::Task<> ShareSheetController::more(QRectF origin)
         const SystemShare::Outcome outcome = co_await services.share.share(payload);
         showShareOutcome(outcome);
     } catch (const std::exception &e) {
-        logTagged(logTag, u"more failed: "_s + errorText(e));
+        logTagged(logTag, u"more failed: "_s + failureText(e));
     }
 }
