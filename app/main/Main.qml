@@ -47,6 +47,9 @@ ApplicationWindow {
         }
     }
 
+    // Every Share button's sheet.
+    ShareSheetHost {}
+
     SnackBarView {
         anchors.left: parent.left
         anchors.right: parent.right

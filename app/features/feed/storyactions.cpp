@@ -1,13 +1,13 @@
 #include "storyactions.h"
 
-#include "core/appconfig.h"
 #include "core/logging.h"
+#include "features/sharing/sharetexts.h"
 #include "platform/linkopener.h"
 #include "l10n/l10n.h"
 #include "theme/snackbar.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include <QJSEngine>
+#include <QJsonObject>
 #include <QSet>
 #include <QUrl>
 
@@ -26,21 +26,38 @@ QString normalized(const QString &category)
 
 QString StoryActions::copyLinkText(const FeedItem &item, const QString &siteUrl)
 {
-    const QString title = item.title().trimmed();
-    if (title.isEmpty())
-        return siteUrl;
-    return title + u'\n' + siteUrl;
+    return ShareTexts::copyLinkText(item, siteUrl);
+}
+
+StoryActions &StoryActions::instance()
+{
+    static auto *actions = new StoryActions; // lives for the run, like the QML engines using it
+    return *actions;
+}
+
+StoryActions *StoryActions::create(QQmlEngine *, QJSEngine *)
+{
+    StoryActions *actions = &instance();
+    QJSEngine::setObjectOwnership(actions, QJSEngine::CppOwnership);
+    return actions;
 }
 
 void StoryActions::showArticleShareSheet(const FeedItem &item)
 {
     if (!item.isValid())
         return;
-    const FeedItem localized = item.forLanguage(L10n::instance().language());
-    const QString text = copyLinkText(localized, AppConfig::instance().siteUrl().toString());
-    if (auto *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text);
-    SnackBar::instance().show(qtTrId("share.linkCopied"), SnackBar::Kind::Success);
+    const QString language = L10n::instance().language();
+    Q_EMIT shareSheetRequested(item.forLanguage(language), language);
+}
+
+void StoryActions::showSegmentShareSheet(const QVariantMap &segment)
+{
+    const DailySegment record = DailySegment::fromMap(QJsonObject::fromVariantMap(segment));
+    if (record.id().isEmpty()) {
+        logLine(u"[ShareHub] A segment without an id cannot be shared"_s);
+        return;
+    }
+    showArticleShareSheet(FeedItem::fromSegment(record));
 }
 
 QStringList StoryActions::orderedCategories(const FeedItem &item, const QStringList &subscribed)

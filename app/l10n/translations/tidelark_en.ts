@@ -361,6 +361,46 @@
         <source>Now Playing</source>
         <translation>Now Playing</translation>
     </message>
+    <message id="share.title">
+        <source>Share Article</source>
+        <translation>Share Article</translation>
+    </message>
+    <message id="share.saveImage">
+        <source>Save Image</source>
+        <translation>Save Image</translation>
+    </message>
+    <message id="share.copyLink">
+        <source>Copy Link</source>
+        <translation>Copy Link</translation>
+    </message>
+    <message id="share.messages">
+        <source>Messages</source>
+        <translation>Messages</translation>
+    </message>
+    <message id="share.mail">
+        <source>Mail</source>
+        <translation>Mail</translation>
+    </message>
+    <message id="share.more">
+        <source>Share via...</source>
+        <translation>Share via...</translation>
+    </message>
+    <message id="share.saved">
+        <source>Saved to Photos</source>
+        <translation>Saved to Photos</translation>
+    </message>
+    <message id="share.tryAgain">
+        <source>Try Again</source>
+        <translation>Try Again</translation>
+    </message>
+    <message id="share.imageReady">
+        <source>Story card copied: paste it into your post</source>
+        <translation>Story card copied: paste it into your post</translation>
+    </message>
+    <message id="share.close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
     <message id="share.linkCopied">
         <source>Link copied</source>
         <translation>Link copied</translation>

@@ -361,6 +361,46 @@
         <source>Now Playing</source>
         <translation>Reproduciendo</translation>
     </message>
+    <message id="share.title">
+        <source>Share Article</source>
+        <translation>Compartir artículo</translation>
+    </message>
+    <message id="share.saveImage">
+        <source>Save Image</source>
+        <translation>Guardar</translation>
+    </message>
+    <message id="share.copyLink">
+        <source>Copy Link</source>
+        <translation>Copiar enlace</translation>
+    </message>
+    <message id="share.messages">
+        <source>Messages</source>
+        <translation>Mensajes</translation>
+    </message>
+    <message id="share.mail">
+        <source>Mail</source>
+        <translation>Correo</translation>
+    </message>
+    <message id="share.more">
+        <source>Share via...</source>
+        <translation>Compartir…</translation>
+    </message>
+    <message id="share.saved">
+        <source>Saved to Photos</source>
+        <translation>Guardado en Fotos</translation>
+    </message>
+    <message id="share.tryAgain">
+        <source>Try Again</source>
+        <translation>Intentar de nuevo</translation>
+    </message>
+    <message id="share.imageReady">
+        <source>Story card copied: paste it into your post</source>
+        <translation>Tarjeta copiada: pégala en tu publicación</translation>
+    </message>
+    <message id="share.close">
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
     <message id="share.linkCopied">
         <source>Link copied</source>
         <translation>Enlace copiado</translation>

@@ -361,6 +361,46 @@
         <source>Now Playing</source>
         <translation>Зараз грає</translation>
     </message>
+    <message id="share.title">
+        <source>Share Article</source>
+        <translation>Поділитися статтею</translation>
+    </message>
+    <message id="share.saveImage">
+        <source>Save Image</source>
+        <translation>Зберегти</translation>
+    </message>
+    <message id="share.copyLink">
+        <source>Copy Link</source>
+        <translation>Скопіювати посилання</translation>
+    </message>
+    <message id="share.messages">
+        <source>Messages</source>
+        <translation>Повідомлення</translation>
+    </message>
+    <message id="share.mail">
+        <source>Mail</source>
+        <translation>Пошта</translation>
+    </message>
+    <message id="share.more">
+        <source>Share via...</source>
+        <translation>Поділитися…</translation>
+    </message>
+    <message id="share.saved">
+        <source>Saved to Photos</source>
+        <translation>Збережено в Фото</translation>
+    </message>
+    <message id="share.tryAgain">
+        <source>Try Again</source>
+        <translation>Спробувати знову</translation>
+    </message>
+    <message id="share.imageReady">
+        <source>Story card copied: paste it into your post</source>
+        <translation>Картку скопійовано: вставте її у свій допис</translation>
+    </message>
+    <message id="share.close">
+        <source>Close</source>
+        <translation>Закрити</translation>
+    </message>
     <message id="share.linkCopied">
         <source>Link copied</source>
         <translation>Посилання скопійовано</translation>

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/models/feeditem.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <stdexcept>
+
+class QQuickItem;
+
+/// A card that could not be turned into a picture file; what() is the message.
+class StoryCardCaptureError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Turns a story's card into a PNG file.
+class CardRenderer
+{
+public:
+    virtual ~CardRenderer() = default;
+    /// Renders item's card, localized for language, next to host (an item of the window the
+    /// sheet is in) and returns the file. Throws StoryCardCaptureError.
+    virtual QCoro::Task<QString> render(QQuickItem *host, FeedItem item, QString language) = 0;
+};
+
+/// Renders the card off-screen: it is built under host at 1 % opacity (the picture is taken
+/// at full opacity, so the user sees at most a faint flicker), its pictures are loaded (a
+/// failure is ignored), two frames pass and the settle time, then it is grabbed at 1080 × 1350
+/// and written over the one card file in a folder only the user can enter.
+class StoryCardCapture final : public CardRenderer
+{
+public:
+    static constexpr std::chrono::milliseconds settleTime{160};
+    static constexpr std::chrono::milliseconds pictureTimeout{10000};
+    static constexpr int pixelWidth = 1080;
+    static constexpr int pixelHeight = 1350;
+
+    /// An empty folder means privateFolder().
+    explicit StoryCardCapture(QString folder = {});
+    QCoro::Task<QString> render(QQuickItem *host, FeedItem item, QString language) override;
+
+    /// The card file's folder: "tidelark" in the runtime folder (else "share" in the cache
+    /// folder), created with mode 0700. Throws StoryCardCaptureError when it cannot be made
+    /// private (not a folder of this user, a link, or its mode cannot be set).
+    [[nodiscard]] static QString privateFolder();
+    /// Replaces folder/share_card.png with bytes in one step (written beside it, synced, then
+    /// renamed), so a reader never sees half a picture. Returns the file. Throws
+    /// StoryCardCaptureError.
+    static QString writeCardFile(const QString &folder, const QByteArray &bytes);
+
+    /// The run's renderer.
+    static CardRenderer &instance();
+
+private:
+    QString m_folder;
+};
