@@ -491,7 +491,8 @@ QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QStri
         co_await std::move(leadIn);
         if (!self || !isCurrent(g))
             co_return;
-        if (state().status != PlaybackStatus::Playing) {
+        // A pause of this story still settling cut the jingle short; Paused is not published yet.
+        if (state().status != PlaybackStatus::Playing || m_pausing == g) {
             m_pendingRemoteUrl = url; // paused during the lead-in: resume starts it
             co_return;
         }
@@ -597,12 +598,17 @@ QCoro::Task<> PlaybackBloc::onPausePlayback()
         co_return;
     const quint64 g = m_generation;
     m_suppressCompletion = true;
+    m_pausing = g;
     co_await quietly(m_voice->pause());
     if (!self)
         co_return;
     co_await m_bed.pause();
+    if (!self)
+        co_return;
+    if (m_pausing == g)
+        m_pausing.reset();
     // A start or stop that arrived meanwhile owns the state now.
-    if (!self || !isCurrent(g))
+    if (!isCurrent(g))
         co_return;
     publish(state().copyWith({.status = PlaybackStatus::Paused}));
     publishMediaSession();
@@ -636,12 +642,18 @@ QCoro::Task<> PlaybackBloc::onResumePlayback()
                 co_await m_bed.resume();
             }
         } else {
+            // Paused during the jingle: the narration starts now, over a fresh bed.
             const QString url = *m_pendingRemoteUrl;
+            co_await m_bed.resume();
+            if (!self || !isCurrent(g))
+                co_return;
             co_await playRemoteUrl(alreadyOver(), g, url);
         }
     }
-    if (self)
-        publishMediaSession();
+    if (!self)
+        co_return;
+    armDigestBedFade(); // the pause cancelled it
+    publishMediaSession();
 }
 
 QCoro::Task<> PlaybackBloc::onSeekPlayback(SeekPlayback event)
@@ -656,6 +668,7 @@ QCoro::Task<> PlaybackBloc::onSeekPlayback(SeekPlayback event)
     if (!self)
         co_return;
     publish(state().copyWith({.position = target}));
+    armDigestBedFade(); // the story now ends at another time
     publishMediaSession();
 }
 
@@ -669,17 +682,18 @@ QCoro::Task<> PlaybackBloc::onStopPlayback()
     m_openerLeadIn.reset();
     const quint64 g = ++m_generation;
 
-    // After each wait: a start that arrived meanwhile owns the players and the state.
-    co_await m_bed.fadeOutNow();
-    if (!self || !isCurrent(g))
-        co_return;
-    co_await m_bed.stop();
-    if (!self || !isCurrent(g))
-        co_return;
+    // The narration goes silent at once; only the bed fades out. After each wait: a start
+    // that arrived meanwhile owns the players and the state.
     co_await quietly(m_voice->stop());
     if (!self || !isCurrent(g))
         co_return;
     co_await quietly(m_voice->seek(milliseconds(0)));
+    if (!self || !isCurrent(g))
+        co_return;
+    co_await m_bed.fadeOutNow();
+    if (!self || !isCurrent(g))
+        co_return;
+    co_await m_bed.stop();
     if (!self || !isCurrent(g))
         co_return;
 
