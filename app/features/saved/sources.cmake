@@ -1,3 +1,11 @@
+list(APPEND TIDELARK_QML_FILES
+    features/saved/qml/DigestCalendar.qml
+    features/saved/qml/InstantRadioCard.qml
+    features/saved/qml/MixSelector.qml
+    features/saved/qml/PlayAllBanner.qml
+    features/saved/qml/SavedItemCard.qml
+    features/saved/qml/SavedPage.qml
+)
 target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/digestorder.h ${CMAKE_CURRENT_LIST_DIR}/digestorder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/digestqueue.h ${CMAKE_CURRENT_LIST_DIR}/digestqueue.cpp

@@ -104,12 +104,12 @@ Item {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
-                    ColumnEmptyState {
+                    // Kept alive while the switch shows the other page.
+                    SavedPage {
                         objectName: "digestColumn"
                         anchors.fill: parent
                         visible: shell.leftIndex === 0
-                        icon: "headphones"
-                        label: qsTrId("desk.myDigest")
+                        feedBloc: shell.feedBloc
                     }
                     ColumnEmptyState {
                         objectName: "segmentsColumn"
