@@ -3,6 +3,7 @@
 // through the real gateway and digest controller into the real page in a real window.
 //
 //   bench/bench_digest_page.sh [items]    # puts the saves in, runs this under Xvfb, takes them out
+#include "benchsupport.h"
 #include "core/preferencestore.h"
 #include "core/scheduler.h"
 #include "data/backend/secretstore.h"
@@ -32,16 +33,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-long residentKb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
+using benchsupport::residentKb;
 
 template<typename Done>
 bool spinUntil(Done done, int limitMs)
@@ -60,12 +52,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int expected = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
 
-    ClientOptions options = ClientOptions::fromEnvironment();
-    if (options.url.isEmpty()) {
-        std::fprintf(stderr, "no local backend: run bench/bench_digest_page.sh\n");
+    const std::optional<ClientOptions> options = benchsupport::localBackendOptions("bench/bench_digest_page.sh");
+    if (!options)
         return 1;
-    }
-    options.secretStore = std::make_shared<MemorySecretStore>();
     QTemporaryDir dir;
     PreferenceStore store(dir.filePath(u"prefs.ini"_s));
     PreferenceStore::setInstance(&store);
@@ -75,7 +64,7 @@ int main(int argc, char **argv)
     bool signedIn = false;
     auto start = [&]() -> QCoro::Task<> {
         try {
-            co_await client.initialize(options);
+            co_await client.initialize(*options);
             co_await client.signInWithPassword(qEnvironmentVariable("TIDELARK_DEMO_EMAIL", u"demo@tidelark.local"_s),
                                                qEnvironmentVariable("TIDELARK_DEMO_PASSWORD", u"tidelark-demo-2026"_s));
             signedIn = true;
