@@ -4,7 +4,7 @@ import Tidelark
 
 // The digest calendar, shown in a blurred dialog: a month to pick a day from between `first`
 // and `last`, a note on how long the digest is kept, Cancel and OK. OK answers the picked day.
-GlassCard {
+Item {
     id: calendar
     objectName: "digestCalendar"
 
@@ -41,150 +41,164 @@ GlassCard {
     }
 
     width: 360
-    padding: 18
-    radius: 22
+    implicitHeight: card.implicitHeight
+    height: implicitHeight
     focus: true
 
     Keys.onReturnPressed: dialog.done(picked)
     Keys.onEnterPressed: dialog.done(picked)
 
-    Column {
+    // An opaque backing: the month must read well over any page.
+    Rectangle {
+        anchors.fill: parent
+        radius: 22
+        color: Theme.surface
+    }
+
+    GlassCard {
+        id: card
         width: parent.width
-        spacing: 12
+        padding: 18
+        radius: 22
 
-        Row {
+        Column {
             width: parent.width
-            Item {
-                width: 32
-                height: 32
-                opacity: calendar.canGoBack ? 1 : 0.25
-                Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 24; color: Theme.headlineColor }
-                MouseArea {
-                    objectName: "calendarPrevious"
-                    anchors.fill: parent
-                    enabled: calendar.canGoBack
-                    onClicked: calendar.step(-1)
-                }
-            }
-            Text {
-                objectName: "calendarMonth"
-                width: parent.width - 64
-                height: 32
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                text: L10n.locale.standaloneMonthName(calendar.shownMonth, Locale.LongFormat) + " " + calendar.shownYear
-                color: Theme.headlineColor
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.bold: true
-            }
-            Item {
-                width: 32
-                height: 32
-                opacity: calendar.canGoForward ? 1 : 0.25
-                Text { anchors.centerIn: parent; text: "›"; font.pixelSize: 24; color: Theme.headlineColor }
-                MouseArea {
-                    objectName: "calendarNext"
-                    anchors.fill: parent
-                    enabled: calendar.canGoForward
-                    onClicked: calendar.step(1)
-                }
-            }
-        }
+            spacing: 12
 
-        DayOfWeekRow {
-            width: parent.width
-            locale: L10n.locale
-            delegate: Text {
-                required property string shortName
-                text: shortName
-                horizontalAlignment: Text.AlignHCenter
-                color: Theme.bodyMediumColor
-                font.family: Theme.fontFamily
-                font.pixelSize: 11
-            }
-        }
-
-        MonthGrid {
-            id: grid
-            objectName: "calendarGrid"
-            width: parent.width
-            month: calendar.shownMonth
-            year: calendar.shownYear
-            locale: L10n.locale
-            delegate: Item {
-                id: cell
-                required property int year
-                required property int month
-                required property int day
-                readonly property var value: ({ year: cell.year, month: cell.month + 1, day: cell.day })
-                readonly property bool inMonth: month === grid.month
-                readonly property bool enabledDay: inMonth && calendar.allowed(value)
-                readonly property bool isPicked: calendar.dayNumber(value) === calendar.dayNumber(calendar.picked)
-                readonly property bool isLast: calendar.dayNumber(value) === calendar.dayNumber(calendar.last)
-                objectName: "day_" + year + "_" + (month + 1) + "_" + day
-                implicitWidth: 36
-                implicitHeight: 34
-                Rectangle {
-                    anchors.centerIn: parent
+            Row {
+                width: parent.width
+                Item {
                     width: 32
                     height: 32
-                    radius: 16
-                    visible: cell.inMonth && (cell.isPicked || cell.isLast)
-                    color: cell.isPicked ? Theme.accent : "transparent"
-                    border.color: Theme.accent
+                    opacity: calendar.canGoBack ? 1 : 0.25
+                    Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 24; color: Theme.headlineColor }
+                    MouseArea {
+                        objectName: "calendarPrevious"
+                        anchors.fill: parent
+                        enabled: calendar.canGoBack
+                        onClicked: calendar.step(-1)
+                    }
                 }
                 Text {
-                    anchors.centerIn: parent
-                    text: cell.day
-                    visible: cell.inMonth
-                    opacity: cell.enabledDay ? 1 : 0.3
-                    color: cell.isPicked ? "white" : Theme.bodyLargeColor
+                    objectName: "calendarMonth"
+                    width: parent.width - 64
+                    height: 32
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: L10n.locale.standaloneMonthName(calendar.shownMonth, Locale.LongFormat) + " " + calendar.shownYear
+                    color: Theme.headlineColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
-                    font.bold: cell.isPicked
+                    font.pixelSize: 16
+                    font.bold: true
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: cell.enabledDay
-                    cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                    onClicked: calendar.pick(cell.value)
+                Item {
+                    width: 32
+                    height: 32
+                    opacity: calendar.canGoForward ? 1 : 0.25
+                    Text { anchors.centerIn: parent; text: "›"; font.pixelSize: 24; color: Theme.headlineColor }
+                    MouseArea {
+                        objectName: "calendarNext"
+                        anchors.fill: parent
+                        enabled: calendar.canGoForward
+                        onClicked: calendar.step(1)
+                    }
                 }
             }
-        }
 
-        Row {
-            width: parent.width
-            spacing: 8
-            Icon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "info"
-                size: 16
-                color: Theme.bodyMediumColor
+            DayOfWeekRow {
+                width: parent.width
+                locale: L10n.locale
+                delegate: Text {
+                    required property string shortName
+                    text: shortName
+                    horizontalAlignment: Text.AlignHCenter
+                    color: Theme.bodyMediumColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                }
             }
-            Text {
-                width: parent.width - 24
-                text: qsTrId("saved.calendarNote")
-                wrapMode: Text.Wrap
-                color: Theme.bodyMediumColor
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
-            }
-        }
 
-        Row {
-            anchors.right: parent.right
-            spacing: 8
-            GlassActionButton {
-                objectName: "calendarCancel"
-                text: qsTrId("saved.calendarCancel")
-                onClicked: calendar.dialog.done(undefined)
+            MonthGrid {
+                id: grid
+                objectName: "calendarGrid"
+                width: parent.width
+                month: calendar.shownMonth
+                year: calendar.shownYear
+                locale: L10n.locale
+                delegate: Item {
+                    id: cell
+                    required property int year
+                    required property int month
+                    required property int day
+                    readonly property var value: ({ year: cell.year, month: cell.month + 1, day: cell.day })
+                    readonly property bool inMonth: month === grid.month
+                    readonly property bool enabledDay: inMonth && calendar.allowed(value)
+                    readonly property bool isPicked: calendar.dayNumber(value) === calendar.dayNumber(calendar.picked)
+                    readonly property bool isLast: calendar.dayNumber(value) === calendar.dayNumber(calendar.last)
+                    objectName: "day_" + year + "_" + (month + 1) + "_" + day
+                    implicitWidth: 36
+                    implicitHeight: 34
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 32
+                        height: 32
+                        radius: 16
+                        visible: cell.inMonth && (cell.isPicked || cell.isLast)
+                        color: cell.isPicked ? Theme.accent : "transparent"
+                        border.color: Theme.accent
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        text: cell.day
+                        visible: cell.inMonth
+                        opacity: cell.enabledDay ? 1 : 0.3
+                        color: cell.isPicked ? "white" : Theme.bodyLargeColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        font.bold: cell.isPicked
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: cell.enabledDay
+                        cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        onClicked: calendar.pick(cell.value)
+                    }
+                }
             }
-            GlassActionButton {
-                objectName: "calendarOk"
-                primary: true
-                text: qsTrId("saved.calendarOk")
-                onClicked: calendar.dialog.done(calendar.picked)
+
+            Row {
+                width: parent.width
+                spacing: 8
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "info"
+                    size: 16
+                    color: Theme.bodyMediumColor
+                }
+                Text {
+                    width: parent.width - 24
+                    text: qsTrId("saved.calendarNote")
+                    wrapMode: Text.Wrap
+                    color: Theme.bodyMediumColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                }
+            }
+
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                GlassActionButton {
+                    objectName: "calendarCancel"
+                    text: qsTrId("saved.calendarCancel")
+                    onClicked: calendar.dialog.done(undefined)
+                }
+                GlassActionButton {
+                    objectName: "calendarOk"
+                    primary: true
+                    text: qsTrId("saved.calendarOk")
+                    onClicked: calendar.dialog.done(calendar.picked)
+                }
             }
         }
     }

@@ -75,7 +75,8 @@ Item {
                         elide: Text.ElideRight
                         text: !card.item ? ""
                               : card.segment ? qsTrId("card.segmentMeta")
-                              : card.item.sourceName + "  •  " + card.item.displayTimeAgoFor(card.language)
+                              : [card.item.sourceName, card.item.displayTimeAgoFor(card.language)]
+                                    .filter(part => part.length > 0).join("  •  ")
                         color: Theme.bodyMediumColor
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
