@@ -70,8 +70,10 @@ class TestDigestJourney : public QObject
             bool swapped = false;
             const auto c = connect(m_window.get(), &QQuickWindow::frameSwapped, this, [&swapped] { swapped = true; });
             m_window->update();
-            QTest::qWaitFor([&swapped] { return swapped; }, 2000);
+            const bool drawn = QTest::qWaitFor([&swapped] { return swapped; }, 2000);
             disconnect(c);
+            if (!drawn)
+                break;
         }
         QDir().mkpath(dir);
         QVERIFY(m_window->grabWindow().save(dir + u'/' + file));
