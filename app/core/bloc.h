@@ -3,9 +3,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include "handlerscope.h"
+
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -59,9 +62,22 @@ protected:
     /// Hook for subclasses that own more than subscriptions (players, timers).
     virtual void onClose() {}
 
-    /// Starts a handler at once; it runs until its first wait and continues from there on
-    /// its own. Nothing awaits it, so handlers catch their own failures.
-    static void start(QCoro::Task<> &&handler) { (void)std::move(handler); }
+    /// Starts a handler at once through the one catching ::start(): it runs until its first
+    /// wait and continues from there on its own.
+    static void start(QCoro::Task<> &&handler) { ::start(std::move(handler)); }
+
+    /// The one way an event reaches its handler: add() visits the event and hands the call of
+    /// the matching on(Event) overload here; a handler that waits (returns a task) is started,
+    /// one that does not runs at once.
+    ///     std::visit([this](auto &&e) { handle([&] { return on(std::move(e)); }); }, std::move(event));
+    template<typename Call>
+    static void handle(Call &&call)
+    {
+        if constexpr (std::is_void_v<std::invoke_result_t<Call>>)
+            call();
+        else
+            start(call());
+    }
 
 private:
     bool m_closed = false;

@@ -3,6 +3,8 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/preferencestore.h ${CMAKE_CURRENT_LIST_DIR}/preferencestore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scheduler.h ${CMAKE_CURRENT_LIST_DIR}/scheduler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bloc.h ${CMAKE_CURRENT_LIST_DIR}/bloc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/handlerscope.h ${CMAKE_CURRENT_LIST_DIR}/handlerscope.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/errortext.h ${CMAKE_CURRENT_LIST_DIR}/oneshot.h
 )
 target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/appconfig.h ${CMAKE_CURRENT_LIST_DIR}/appconfig.cpp

@@ -1,5 +1,6 @@
 #include "main/startup.h"
 
+#include "core/errortext.h"
 #include "core/appconfig.h"
 #include "core/logging.h"
 #include "core/preferencestore.h"
@@ -25,11 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString describe(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
 
 QtMessageHandler s_previousHandler = nullptr;
 
@@ -106,13 +102,13 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine)
     try {
         installErrorHooks();
     } catch (const std::exception &error) {
-        logLine(u"❌ Error hooks failed: "_s + describe(error));
+        logLine(u"❌ Error hooks failed: "_s + failureText(error));
     }
 
     try {
         checkAudioOutput();
     } catch (const std::exception &error) {
-        logLine(u"❌ Audio output failed: "_s + describe(error));
+        logLine(u"❌ Audio output failed: "_s + failureText(error));
     }
 
     // Backend client, then the callback-link listener (only on a working client).
@@ -129,13 +125,13 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine)
         backendReady = true;
         logLine(u"✅ Supabase connected successfully"_s);
     } catch (const std::exception &error) {
-        logLine(u"❌ Supabase initialization failed: "_s + describe(error));
+        logLine(u"❌ Supabase initialization failed: "_s + failureText(error));
     }
     if (backendReady) {
         try {
             co_await OAuthDeepLinkService::instance().initialize();
         } catch (const std::exception &error) {
-            logLine(u"❌ OAuth deep link listener failed: "_s + describe(error));
+            logLine(u"❌ OAuth deep link listener failed: "_s + failureText(error));
         }
     }
 
@@ -144,14 +140,14 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine)
         try {
             AppStorage::instance().purgeStaleDailyCache();
         } catch (const std::exception &error) {
-            logLine(u"❌ AppStorage purge failed: "_s + describe(error));
+            logLine(u"❌ AppStorage purge failed: "_s + failureText(error));
         }
     });
     QTimer::singleShot(0, &engine, [] {
         try {
             ArticleReadTracker::instance().ensureLoaded();
         } catch (const std::exception &error) {
-            logLine(u"❌ Read markers failed to load: "_s + describe(error));
+            logLine(u"❌ Read markers failed to load: "_s + failureText(error));
         }
     });
 
@@ -160,14 +156,14 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine)
     try {
         locale = LanguageBloc::loadSavedLocale();
     } catch (const std::exception &error) {
-        logLine(u"❌ Saved language unreadable, using English: "_s + describe(error));
+        logLine(u"❌ Saved language unreadable, using English: "_s + failureText(error));
     }
 
     try {
         NotificationService::instance().initialize(languageKeyFromLocale(locale));
         NotificationService::instance().clearBadgeCount();
     } catch (const std::exception &error) {
-        logLine(u"❌ Notification service failed: "_s + describe(error));
+        logLine(u"❌ Notification service failed: "_s + failureText(error));
     }
 
     L10n::instance().setLocale(locale);
@@ -181,7 +177,7 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QGuiApplication::notify(receiver, event);
     } catch (const std::exception &error) {
-        logLine(u"UNCAUGHT PLATFORM ERROR: "_s + describe(error));
+        logLine(u"UNCAUGHT PLATFORM ERROR: "_s + failureText(error));
     } catch (...) {
         logLine(u"UNCAUGHT PLATFORM ERROR: unknown exception"_s);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/handlerscope.h"
+#include "core/oneshot.h"
 #include "core/scheduler.h"
 
 #include <QPointer>
@@ -10,51 +12,6 @@
 #include <exception>
 #include <memory>
 #include <vector>
-
-/// A one-shot completion that any number of coroutines can wait for. Copies share it;
-/// completing it twice does nothing. Waiters resume inside complete().
-class AudioCompletion
-{
-public:
-    AudioCompletion()
-        : m_state(std::make_shared<State>())
-    {
-    }
-
-    void complete() const
-    {
-        auto state = m_state; // a resumed waiter may drop the last other copy
-        if (state->done)
-            return;
-        state->done = true;
-        auto waiters = std::exchange(state->waiters, {});
-        for (auto handle : waiters)
-            handle.resume();
-    }
-
-    [[nodiscard]] bool isCompleted() const { return m_state->done; }
-    [[nodiscard]] bool operator==(const AudioCompletion &other) const { return m_state == other.m_state; }
-
-    [[nodiscard]] auto wait() const
-    {
-        struct Awaiter
-        {
-            std::shared_ptr<State> state;
-            bool await_ready() const noexcept { return state->done; }
-            void await_suspend(std::coroutine_handle<> handle) { state->waiters.push_back(handle); }
-            void await_resume() const noexcept {}
-        };
-        return Awaiter{m_state};
-    }
-
-private:
-    struct State
-    {
-        bool done = false;
-        std::vector<std::coroutine_handle<>> waiters;
-    };
-    std::shared_ptr<State> m_state;
-};
 
 /// Waits d on the scheduler, but only resumes while context lives: a coroutine whose owner
 /// was destroyed meanwhile is never continued (its frame is left behind instead of touching
@@ -82,7 +39,7 @@ inline QCoro::Task<bool> finishesWithin(QCoro::Task<> task, std::chrono::millise
 {
     struct Shared
     {
-        AudioCompletion done;
+        OneShot<> done;
         std::exception_ptr error;
         bool finished = false;
     };
@@ -96,7 +53,7 @@ inline QCoro::Task<bool> finishesWithin(QCoro::Task<> task, std::chrono::millise
         s->finished = true;
         s->done.complete();
     };
-    (void)runner(std::move(task), shared);
+    start(runner(std::move(task), shared));
     TimerHandle timer;
     if (!shared->finished)
         timer = scheduler.singleShot(limit, nullptr, [shared] { shared->done.complete(); });
@@ -108,15 +65,10 @@ inline QCoro::Task<bool> finishesWithin(QCoro::Task<> task, std::chrono::millise
 }
 
 /// Runs a player call without waiting for it and without letting its failure escape.
+inline QCoro::Task<> quietly(QCoro::Task<> task);
 inline void fireAndForget(QCoro::Task<> task)
 {
-    auto runner = [](QCoro::Task<> inner) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (...) {
-        }
-    };
-    (void)runner(std::move(task));
+    start(quietly(std::move(task)));
 }
 
 /// Awaits a player call, swallowing its failure (for stop, pause and silence paths, which
@@ -125,6 +77,8 @@ inline QCoro::Task<> quietly(QCoro::Task<> task)
 {
     try {
         co_await std::move(task);
+    } catch (const HandlerCancelled &) {
+        throw; // the caller's owner is gone: it must not go on
     } catch (...) {
     }
 }

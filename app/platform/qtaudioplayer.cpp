@@ -1,5 +1,7 @@
 #include "qtaudioplayer.h"
 
+#include "core/handlerscope.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +63,7 @@ void QtAudioPlayer::setState(PlayerState state)
 
 void QtAudioPlayer::notifyChange()
 {
-    std::exchange(m_changed, AudioCompletion()).complete();
+    std::exchange(m_changed, OneShot<>()).complete();
 }
 
 void QtAudioPlayer::ensureUsable() const
@@ -106,9 +108,11 @@ QCoro::Task<> QtAudioPlayer::play(AudioSource source, std::optional<double> volu
     m_player.play();
     setState(PlayerState::Playing);
 
-    QPointer self(this);
+    // Not a handler: a player stopped, replaced or deleted while loading reports nothing to its
+    // caller, so this scope is asked rather than awaited through.
+    const HandlerScope loading(*this, &m_loadSerial);
     while (true) {
-        if (!self || m_loadSerial != serial)
+        if (!loading.current())
             co_return; // stopped or replaced while loading: nothing to report
         if (!m_loadError.isEmpty() || m_player.mediaStatus() == QMediaPlayer::InvalidMedia) {
             const QString message = m_loadError.isEmpty() ? u"invalid media"_s : m_loadError;

@@ -46,5 +46,5 @@ private:
     AudioContext m_context;
     quint64 m_loadSerial = 0;
     QString m_loadError;
-    AudioCompletion m_changed;
+    OneShot<> m_changed;
 };

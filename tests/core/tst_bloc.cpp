@@ -1,8 +1,12 @@
 #include "core/bloc.h"
+#include "core/oneshot.h"
 #include "core/scheduler.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +45,40 @@ private:
     Scheduler &m_scheduler;
 };
 
+// Counts the frames of handlers that ended, however they ended.
+struct FrameProbe
+{
+    int *ended;
+    ~FrameProbe() { ++*ended; }
+};
+
+// A controller with one generation-bound handler waiting on an answer the test gives.
+class WaitingBloc : public Bloc<CounterState>
+{
+public:
+    WaitingBloc()
+        : Bloc<CounterState>({})
+    {
+    }
+    quint64 generation = 0;
+    void wait(OneShot<int> answer, QString *seen, int *ended) { start(handler(std::move(answer), seen, ended)); }
+
+private:
+    QCoro::Task<> handler(OneShot<int> answer, QString *seen, int *ended)
+    {
+        const FrameProbe probe{ended};
+        const HandlerScope live(*this, &generation);
+        try {
+            const int value = co_await live(answer);
+            *seen = u"value %1"_s.arg(value);
+            publish({value, state().label}); // touches the controller: must never run on a dead one
+        } catch (const std::exception &error) {
+            *seen = u"failure "_s + QString::fromUtf8(error.what());
+            publish({-1, state().label});
+        }
+    }
+};
+
 } // namespace
 
 class TestBloc : public QObject
@@ -68,6 +106,48 @@ private Q_SLOTS:
         QCOMPARE(bloc.state().value, 2);
         s.advance(400ms);
         QCOMPARE(bloc.state().value, 1); // unguarded handlers: the later finisher wins
+    }
+
+    // A handler sees what it awaited only while its controller is alive, open and on the
+    // generation it started with; otherwise it unwinds without running another line, and its
+    // frame ends either way.
+    void scopeHandsBackOnlyWhileCurrent_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("current, answered") << u"nothing"_s << false << u"value 7"_s;
+        QTest::newRow("current, failed") << u"nothing"_s << true << u"failure boom"_s;
+        QTest::newRow("closed, answered") << u"close"_s << false << u"none"_s;
+        QTest::newRow("closed, failed") << u"close"_s << true << u"none"_s;
+        QTest::newRow("deleted, answered") << u"delete"_s << false << u"none"_s;
+        QTest::newRow("deleted, failed") << u"delete"_s << true << u"none"_s;
+        QTest::newRow("newer generation, answered") << u"generation"_s << false << u"none"_s;
+        QTest::newRow("newer generation, failed") << u"generation"_s << true << u"none"_s;
+    }
+    void scopeHandsBackOnlyWhileCurrent()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, fails);
+        QFETCH(QString, seen);
+        auto bloc = std::make_unique<WaitingBloc>();
+        const OneShot<int> answer;
+        QString shown = u"none"_s;
+        int ended = 0;
+        bloc->wait(answer, &shown, &ended);
+        QCOMPARE(ended, 0);
+        if (meanwhile == u"close"_s)
+            bloc->close();
+        else if (meanwhile == u"delete"_s)
+            bloc.reset();
+        else if (meanwhile == u"generation"_s)
+            ++bloc->generation;
+        if (fails)
+            answer.fail(std::make_exception_ptr(std::runtime_error("boom")));
+        else
+            answer.complete(7);
+        QCOMPARE(shown, seen);
+        QCOMPARE(ended, 1);
     }
 
     void closeStopsPublishingAndCancelsSubscriptions()

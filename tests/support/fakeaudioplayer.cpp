@@ -83,7 +83,7 @@ void FakeAudioPlayer::reachEnd()
 
 void FakeAudioPlayer::releaseHung()
 {
-    std::exchange(m_hung, AudioCompletion()).complete();
+    std::exchange(m_hung, OneShot<>()).complete();
 }
 
 QCoro::Task<> FakeAudioPlayer::settle()

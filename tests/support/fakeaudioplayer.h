@@ -86,7 +86,7 @@ private:
     quint64 m_serial = 0;
     TimerHandle m_tickTimer;
     TimerHandle m_endTimer;
-    AudioCompletion m_hung;
+    OneShot<> m_hung;
     QStringList m_calls;
     int m_playCount = 0;
 };

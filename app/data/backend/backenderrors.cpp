@@ -1,5 +1,7 @@
 #include "backenderrors.h"
 
+#include "core/errortext.h"
+
 BackendException::BackendException(QString message)
     : m_message(std::move(message))
 {
@@ -20,7 +22,7 @@ QString BackendException::describe(std::exception_ptr error)
     } catch (const BackendException &e) {
         return e.toString();
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        return failureText(e);
     } catch (...) {
         return QStringLiteral("unknown error");
     }

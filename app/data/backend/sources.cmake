@@ -3,7 +3,6 @@ find_package(Qt6Keychain REQUIRED GLOBAL)
 target_link_libraries(tidelark_app PUBLIC qt6keychain)
 target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/backenderrors.h ${CMAKE_CURRENT_LIST_DIR}/backenderrors.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/completion.h
     ${CMAKE_CURRENT_LIST_DIR}/authtypes.h ${CMAKE_CURRENT_LIST_DIR}/authtypes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/secretstore.h ${CMAKE_CURRENT_LIST_DIR}/secretstore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/postgrestquery.h ${CMAKE_CURRENT_LIST_DIR}/postgrestquery.cpp

@@ -1,5 +1,6 @@
 #include "supabaseclient.h"
 
+#include "core/handlerscope.h"
 #include "core/logging.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -490,10 +491,10 @@ QCoro::Task<SessionFromUrl> SupabaseClient::exchangeShared(QString authCode)
         co_return SessionFromUrl{*m_session, std::nullopt};
     }
     if (m_exchanges.contains(authCode)) {
-        const SharedCompletion<SessionFromUrl> running = m_exchanges.value(authCode);
+        const OneShot<SessionFromUrl> running = m_exchanges.value(authCode);
         co_return co_await running;
     }
-    SharedCompletion<SessionFromUrl> done;
+    OneShot<SessionFromUrl> done;
     m_exchanges.insert(authCode, done);
     std::exception_ptr failure;
     SessionFromUrl result;
@@ -578,17 +579,19 @@ void SupabaseClient::handleIncomingLink(const QUrl &url)
 {
     if (!m_initialized || !m_options.detectSessionInUri)
         return;
-    const auto run = [](QPointer<SupabaseClient> self, QUrl link) -> QCoro::Task<> {
+    const auto run = [](SupabaseClient *client, QUrl link) -> QCoro::Task<> {
+        const HandlerScope live(*client);
         std::exception_ptr failure;
         try {
-            co_await self->getSessionFromUrl(link);
+            co_await client->getSessionFromUrl(link);
         } catch (...) {
             failure = std::current_exception();
         }
-        if (self && failure)
-            self->notifyError(failure);
+        live.check();
+        if (failure)
+            client->notifyError(failure);
     };
-    run(QPointer<SupabaseClient>(this), url);
+    start(run(this, url));
 }
 
 QCoro::Task<> SupabaseClient::signOut()
@@ -721,10 +724,10 @@ QCoro::Task<Session> SupabaseClient::refreshSession()
 QCoro::Task<Session> SupabaseClient::doRefresh(QString refreshToken)
 {
     if (m_refreshing) {
-        const SharedCompletion<Session> running = *m_refreshing;
+        const OneShot<Session> running = *m_refreshing;
         co_return co_await running;
     }
-    SharedCompletion<Session> done;
+    OneShot<Session> done;
     m_refreshing = done;
     std::exception_ptr failure;
     bool rejected = false;
@@ -788,14 +791,14 @@ void SupabaseClient::onTick()
     const qint64 msLeft = m_session->expiresAt * 1000 - Scheduler::instance().now().toMSecsSinceEpoch();
     if (msLeft / kTickMs > kTickThreshold)
         return;
-    const auto run = [](QPointer<SupabaseClient> self, QString token) -> QCoro::Task<> {
+    const auto run = [](SupabaseClient *client, QString token) -> QCoro::Task<> {
         try {
-            co_await self->doRefresh(token);
+            co_await client->doRefresh(token);
         } catch (const BackendException &) {
             // Logged by doRefresh; the next tick tries again.
         }
     };
-    run(QPointer<SupabaseClient>(this), m_session->refreshToken);
+    start(run(this, m_session->refreshToken));
 }
 
 QCoro::Task<QJsonValue> SupabaseClient::restRequest(QByteArray verb, QString path, QByteArray query, QJsonValue body,

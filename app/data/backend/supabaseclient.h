@@ -2,7 +2,7 @@
 
 #include "authtypes.h"
 #include "backenderrors.h"
-#include "completion.h"
+#include "core/oneshot.h"
 #include "postgrestquery.h"
 #include "secretstore.h"
 
@@ -182,8 +182,8 @@ private:
     std::optional<QString> m_codeVerifier;
     std::optional<AuthState> m_lastEvent;
     std::list<std::shared_ptr<Subscriber>> m_subscribers;
-    std::optional<SharedCompletion<Session>> m_refreshing;
-    QHash<QString, SharedCompletion<SessionFromUrl>> m_exchanges;
+    std::optional<OneShot<Session>> m_refreshing;
+    QHash<QString, OneShot<SessionFromUrl>> m_exchanges;
     QSet<QString> m_exchangedCodes;
     TimerHandle m_ticker;
 };

@@ -1,5 +1,6 @@
 #include "profilemodel.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "recordparsing.h"
 
@@ -76,7 +77,7 @@ ProfileModel ProfileModel::fromJson(const QJsonObject &map)
                             setup.isBool() && setup.toBool());
     } catch (const std::exception &e) {
         // C++ exceptions carry no stack trace; the line keeps its usual shape.
-        logLine(u"Auth failure: "_s + QString::fromUtf8(e.what()) + u", stack: unavailable"_s);
+        logLine(u"Auth failure: "_s + failureText(e) + u", stack: unavailable"_s);
         return ProfileModel();
     }
 }

@@ -1,5 +1,6 @@
 #include "apprepository.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "core/preferencestore.h"
 #include "core/scheduler.h"
@@ -158,9 +159,7 @@ QString AppRepository::articleColumns()
 
 QString AppRepository::errorText(const std::exception &error)
 {
-    if (const auto *backend = dynamic_cast<const BackendException *>(&error))
-        return backend->toString();
-    return QString::fromUtf8(error.what());
+    return failureText(error); // a backend failure's what() is its toString()
 }
 
 void AppRepository::logError(const QString &operation, const QString &path, const QString &error)
@@ -298,7 +297,7 @@ QCoro::Task<QList<Article>> AppRepository::fetchOriginalArticles(QString languag
                 if (Article::hasOriginalTag(article.tags()))
                     articles.append(article);
             } catch (const std::exception &error) {
-                logLine(kRepository + u"Error parsing original article row: "_s + QString::fromUtf8(error.what()));
+                logLine(kRepository + u"Error parsing original article row: "_s + failureText(error));
             }
         }
         co_return articles;

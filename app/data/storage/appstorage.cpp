@@ -1,5 +1,6 @@
 #include "appstorage.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/models/recordparsing.h"
 
@@ -59,7 +60,7 @@ void AppStorage::purgeStaleDailyCache()
     try {
         purge();
     } catch (const std::exception &e) {
-        log(u"purge failed: "_s + QString::fromUtf8(e.what()));
+        log(u"purge failed: "_s + failureText(e));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "accountservice.h"
 
+#include "core/errortext.h"
 #include "core/appconfig.h"
+#include "core/handlerscope.h"
 #include "core/logging.h"
 #include "core/preferencestore.h"
 #include "data/models/appregions.h"
@@ -31,7 +33,7 @@ void writeQuietly(const QString &what, Write &&write)
     try {
         write();
     } catch (const std::exception &error) {
-        logTagged(logTag, what + u" failed: "_s + QString::fromUtf8(error.what()));
+        logTagged(logTag, what + u" failed: "_s + failureText(error));
     }
 }
 } // namespace
@@ -146,21 +148,20 @@ void AccountService::saveCategories(const QStringList &categories)
 
 void AccountService::resendConfirmation(const QString &email)
 {
-    resend(email.trimmed());
+    start(resend(email.trimmed()));
 }
 
 QCoro::Task<> AccountService::resend(QString email)
 {
-    QPointer<AccountService> self(this);
+    const HandlerScope live(*this);
     AppRepository &repository = m_repository ? *m_repository : AppRepository::instance();
     QString error;
     try {
-        co_await repository.resendSignUpConfirmation(email);
+        co_await live(repository.resendSignUpConfirmation(email));
     } catch (const std::exception &failure) {
         error = account::authErrorText(failure);
         if (error.isEmpty())
-            error = QString::fromUtf8(failure.what());
+            error = failureText(failure);
     }
-    if (self)
-        Q_EMIT self->resendFinished(email, error);
+    Q_EMIT resendFinished(email, error);
 }

@@ -1,5 +1,6 @@
 #include "features/auth/authbloc.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/backend/backenderrors.h"
 #include "data/backend/supabaseclient.h"
@@ -30,15 +31,10 @@ using BlocState = account::AuthState;
 namespace {
 constexpr auto logTag = u"[AuthBloc] ";
 
-QString textOf(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 // No stack traces in this build; the place names where it failed instead.
 void logAuthFailure(const std::exception &error, const QString &where)
 {
-    logLine(u"Auth failure: "_s + textOf(error) + u", stack: "_s + where);
+    logLine(u"Auth failure: "_s + failureText(error) + u", stack: "_s + where);
 }
 
 bool sameIdentities(const QList<UserIdentity> &a, const QList<UserIdentity> &b)
@@ -98,7 +94,7 @@ QString authErrorText(const std::exception &error)
 {
     if (const auto *auth = dynamic_cast<const AuthException *>(&error))
         return auth->message();
-    QString text = textOf(error).trimmed();
+    QString text = failureText(error).trimmed();
     for (const QString &prefix : {u"AuthException: "_s, u"PostgrestException: "_s, u"Exception: "_s}) {
         if (text.startsWith(prefix)) {
             text = text.mid(prefix.size()).trimmed();
@@ -154,31 +150,27 @@ QString AuthBloc::userEmail() const
 
 void AuthBloc::add(AuthEvent event)
 {
-    std::visit(
-        [this](auto e) {
-            using E = decltype(e);
-            if constexpr (std::is_same_v<E, AuthCheckRequested>)
-                start(onCheck(std::move(e)));
-            else if constexpr (std::is_same_v<E, LoginRequested>)
-                start(onLogin(std::move(e)));
-            else if constexpr (std::is_same_v<E, SignUpRequested>)
-                start(onSignUp(std::move(e)));
-            else if constexpr (std::is_same_v<E, GoogleLoginRequested>)
-                start(onProvider(Provider::Google));
-            else if constexpr (std::is_same_v<E, AppleLoginRequested>)
-                start(onProvider(Provider::Apple));
-            else if constexpr (std::is_same_v<E, ResetPasswordRequested>)
-                start(onResetPassword(std::move(e)));
-            else if constexpr (std::is_same_v<E, LogoutRequested>)
-                start(onLogout(std::move(e)));
-            else if constexpr (std::is_same_v<E, AuthMessageConsumed>)
-                publish(state().copyWith({.clearError = true, .clearInfo = true}));
-            else if constexpr (std::is_same_v<E, AuthSessionChanged>)
-                start(onSessionChanged(std::move(e)));
-            else if constexpr (std::is_same_v<E, AuthSessionCleared>)
-                publish(BlocState{.status = AuthStatus::Unauthenticated});
-        },
-        std::move(event));
+    std::visit([this](auto &&e) { handle([&] { return on(std::move(e)); }); }, std::move(event));
+}
+
+QCoro::Task<> AuthBloc::on(GoogleLoginRequested)
+{
+    return onProvider(Provider::Google);
+}
+
+QCoro::Task<> AuthBloc::on(AppleLoginRequested)
+{
+    return onProvider(Provider::Apple);
+}
+
+void AuthBloc::on(AuthMessageConsumed)
+{
+    publish(state().copyWith({.clearError = true, .clearInfo = true}));
+}
+
+void AuthBloc::on(AuthSessionCleared)
+{
+    publish(BlocState{.status = AuthStatus::Unauthenticated});
 }
 
 void AuthBloc::onBackendEvent(const ::AuthState &event)
@@ -209,14 +201,14 @@ void AuthBloc::publishFailure(const std::exception &error)
     publish(state().copyWith({.status = AuthStatus::Error, .errorMessage = friendlyAuthError(authErrorText(error))}));
 }
 
-QCoro::Task<> AuthBloc::onCheck(AuthCheckRequested)
+QCoro::Task<> AuthBloc::on(AuthCheckRequested)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     std::optional<User> user;
     try {
         user = m_repository.currentUser();
     } catch (const std::exception &error) {
-        logTagged(logTag, u"Session lookup failed: "_s + textOf(error));
+        logTagged(logTag, u"Session lookup failed: "_s + failureText(error));
     }
     if (!user) {
         publish(BlocState{.status = AuthStatus::Unauthenticated});
@@ -224,42 +216,36 @@ QCoro::Task<> AuthBloc::onCheck(AuthCheckRequested)
     }
     publish(BlocState{.status = AuthStatus::Authenticated, .user = user});
     try {
-        co_await m_repository.ensureProfile(*user);
+        co_await live(m_repository.ensureProfile(*user));
     } catch (const std::exception &error) {
         logAuthFailure(error, u"AuthBloc.onCheck"_s);
     }
 }
 
-QCoro::Task<> AuthBloc::onLogin(LoginRequested event)
+QCoro::Task<> AuthBloc::on(LoginRequested event)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     publish(state().copyWith({.status = AuthStatus::Loading, .clearError = true}));
     try {
-        co_await m_repository.signInWithEmail(event.email.trimmed(), event.password);
-        if (!self)
-            co_return;
+        co_await live(m_repository.signInWithEmail(event.email.trimmed(), event.password));
         if (std::optional<User> user = m_repository.currentUser()) {
             publish(state().copyWith({.status = AuthStatus::Authenticated, .user = user, .clearError = true}));
             start(syncProfile(*user));
         }
     } catch (const std::exception &error) {
-        if (!self)
-            co_return;
         logAuthFailure(error, u"AuthBloc.onLogin"_s);
         publishFailure(error);
     }
 }
 
-QCoro::Task<> AuthBloc::onSignUp(SignUpRequested event)
+QCoro::Task<> AuthBloc::on(SignUpRequested event)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     publish(state().copyWith({.status = AuthStatus::Loading, .clearError = true}));
     const QString name = event.name.trimmed();
     try {
-        const AuthResponse response = co_await m_repository.signUpWithEmail(
-            event.email.trimmed(), name.isEmpty() ? std::nullopt : std::optional(name), event.password);
-        if (!self)
-            co_return;
+        const AuthResponse response = co_await live(m_repository.signUpWithEmail(
+            event.email.trimmed(), name.isEmpty() ? std::nullopt : std::optional(name), event.password));
         if (!response.session) {
             // The address must be confirmed before the first sign-in.
             publish(BlocState{.status = AuthStatus::Unauthenticated, .infoMessage = u"confirmationEmailSent"_s});
@@ -267,17 +253,13 @@ QCoro::Task<> AuthBloc::onSignUp(SignUpRequested event)
         }
         const User user = response.session->user;
         try {
-            co_await m_repository.ensureProfile(user);
+            co_await live(m_repository.ensureProfile(user));
         } catch (const std::exception &error) {
             logAuthFailure(error, u"AuthBloc.onSignUp"_s); // a missing profile row never blocks the sign-in
         }
-        if (!self)
-            co_return;
         publish(state().copyWith({.status = AuthStatus::Authenticated, .user = user, .clearError = true}));
         start(syncProfile(user));
     } catch (const std::exception &error) {
-        if (!self)
-            co_return;
         logAuthFailure(error, u"AuthBloc.onSignUp"_s);
         publishFailure(error);
     }
@@ -285,18 +267,16 @@ QCoro::Task<> AuthBloc::onSignUp(SignUpRequested event)
 
 QCoro::Task<> AuthBloc::onProvider(Provider provider)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     logTagged(logTag, u"Starting native/OAuth sign-in..."_s);
     const AuthStatus fallback =
         state().status == AuthStatus::Authenticated ? AuthStatus::Authenticated : AuthStatus::Unauthenticated;
     publish(state().copyWith({.status = AuthStatus::Loading, .clearError = true}));
     try {
         if (provider == Provider::Google)
-            co_await m_repository.signInWithGoogle();
+            co_await live(m_repository.signInWithGoogle());
         else
-            co_await m_repository.signInWithApple();
-        if (!self)
-            co_return;
+            co_await live(m_repository.signInWithApple());
         const std::optional<User> user = m_repository.currentUser();
         if (!user) {
             publish(state().copyWith({.status = fallback, .clearError = true}));
@@ -306,53 +286,41 @@ QCoro::Task<> AuthBloc::onProvider(Provider provider)
         publish(state().copyWith({.status = AuthStatus::Authenticated, .user = user, .clearError = true}));
         start(syncProfile(*user));
     } catch (const SignInCancelledException &) {
-        if (!self)
-            co_return;
         logTagged(logTag, u"Sign-in canceled by user"_s);
         publish(state().copyWith({.status = fallback, .clearError = true}));
     } catch (const std::exception &error) {
-        if (!self)
-            co_return;
         logAuthFailure(error, u"AuthBloc.onProvider"_s);
         publishFailure(error);
     }
 }
 
-QCoro::Task<> AuthBloc::onResetPassword(ResetPasswordRequested event)
+QCoro::Task<> AuthBloc::on(ResetPasswordRequested event)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     publish(state().copyWith({.status = AuthStatus::Loading, .clearError = true, .clearInfo = true}));
     try {
-        co_await m_repository.resetPassword(event.email.trimmed());
-        if (!self)
-            co_return;
+        co_await live(m_repository.resetPassword(event.email.trimmed()));
         publish(state().copyWith({.status = AuthStatus::Unauthenticated, .infoMessage = u"passwordResetSent"_s}));
     } catch (const std::exception &error) {
-        if (!self)
-            co_return;
         logAuthFailure(error, u"AuthBloc.onResetPassword"_s);
         publishFailure(error);
     }
 }
 
-QCoro::Task<> AuthBloc::onLogout(LogoutRequested)
+QCoro::Task<> AuthBloc::on(LogoutRequested)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     publish(state().copyWith({.status = AuthStatus::Loading, .clearError = true}));
     try {
-        co_await m_repository.signOut();
-        if (!self)
-            co_return;
+        co_await live(m_repository.signOut());
         publish(BlocState{.status = AuthStatus::Unauthenticated});
     } catch (const std::exception &error) {
-        if (!self)
-            co_return;
         logAuthFailure(error, u"AuthBloc.onLogout"_s);
         publishFailure(error);
     }
 }
 
-QCoro::Task<> AuthBloc::onSessionChanged(AuthSessionChanged event)
+QCoro::Task<> AuthBloc::on(AuthSessionChanged event)
 {
     publish(state().copyWith({.status = AuthStatus::Authenticated, .user = event.user, .clearError = true}));
     try {

@@ -175,13 +175,17 @@ public:
 private:
     enum class Provider { Google, Apple };
 
-    QCoro::Task<> onCheck(account::AuthCheckRequested event);
-    QCoro::Task<> onLogin(account::LoginRequested event);
-    QCoro::Task<> onSignUp(account::SignUpRequested event);
+    QCoro::Task<> on(account::AuthCheckRequested event);
+    QCoro::Task<> on(account::LoginRequested event);
+    QCoro::Task<> on(account::SignUpRequested event);
+    QCoro::Task<> on(account::GoogleLoginRequested event);
+    QCoro::Task<> on(account::AppleLoginRequested event);
+    QCoro::Task<> on(account::ResetPasswordRequested event);
+    QCoro::Task<> on(account::LogoutRequested event);
+    void on(account::AuthMessageConsumed event);
+    QCoro::Task<> on(account::AuthSessionChanged event);
+    void on(account::AuthSessionCleared event);
     QCoro::Task<> onProvider(Provider provider);
-    QCoro::Task<> onResetPassword(account::ResetPasswordRequested event);
-    QCoro::Task<> onLogout(account::LogoutRequested event);
-    QCoro::Task<> onSessionChanged(account::AuthSessionChanged event);
     /// ensureProfile in the background after a sign-in; failures are only logged.
     QCoro::Task<> syncProfile(User user);
     void onBackendEvent(const ::AuthState &event);

@@ -1,5 +1,6 @@
 #include "oauthdeeplinkservice.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "core/scheduler.h"
 #include "data/backend/supabaseclient.h"
@@ -106,14 +107,16 @@ QCoro::Task<> OAuthDeepLinkService::initialize()
             logTagged(kTag, u"auth stream error: "_s + BackendException::describe(error));
             self->completeError(error);
         });
-    connect(&m_receiver, &DeepLinkReceiver::linkReceived, this, [this](const QString &link) { onUri(link); });
+    connect(&m_receiver, &DeepLinkReceiver::linkReceived, this, [this](const QString &link) { start(onUri(link)); });
     connect(&m_receiver, &DeepLinkReceiver::errorOccurred, this,
             [](const QString &error) { logTagged(kTag, u"deep link receiver error: "_s + error); });
     try {
         if (const auto initial = m_receiver.initialLink())
             co_await onUri(*initial);
     } catch (const std::exception &error) {
-        logTagged(kTag, u"initial link read failed: "_s + QString::fromUtf8(error.what()));
+        logTagged(kTag, u"initial link read failed: "_s + failureText(error));
+    } catch (const HandlerCancelled &) {
+        // The service went away during start-up; start-up itself goes on.
     }
 }
 
@@ -123,12 +126,10 @@ QCoro::Task<> OAuthDeepLinkService::onUri(QString text)
     logTagged(kTag, u"incoming link: "_s + redacted(link));
     if (!isAuthCallback(link))
         co_return;
-    QPointer<OAuthDeepLinkService> self(this);
+    const HandlerScope live(*this);
     // The client's own link detection goes first; a code handed to both is exchanged once.
     m_client.handleIncomingLink(link);
-    co_await Scheduler::instance().delay(kClientFirst);
-    if (!self)
-        co_return;
+    co_await live(Scheduler::instance().delay(kClientFirst));
     if (m_client.currentSession()) {
         completeOk();
         co_return;
@@ -139,8 +140,7 @@ QCoro::Task<> OAuthDeepLinkService::onUri(QString text)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
+    live.check();
     if (!failure) {
         completeOk();
         co_return;
@@ -154,13 +154,14 @@ QCoro::Task<> OAuthDeepLinkService::waitForSession()
     if (m_client.currentSession())
         co_return;
     // A newer wait replaces an older one; the older runs into its own time-out.
-    SharedCompletion<> pending;
+    OneShot<> pending;
     m_pending = pending;
     TimerHandle timer = Scheduler::instance().singleShot(kWaitTimeout, this, [pending]() mutable {
         pending.fail(std::make_exception_ptr(
             AuthException(u"Sign-in timed out. Please try again."_s, u"timeout"_s)));
     });
-    QPointer<OAuthDeepLinkService> self(this);
+    // The caller gets the outcome even when the service is gone; only the slot needs the owner.
+    const HandlerScope owner(*this);
     std::exception_ptr failure;
     try {
         co_await pending;
@@ -169,7 +170,7 @@ QCoro::Task<> OAuthDeepLinkService::waitForSession()
     }
     timer.cancel();
     // Only this wait's own slot is cleared, so a newer wait stays pending.
-    if (self && m_pending && m_pending->sameAs(pending))
+    if (owner.current() && m_pending && m_pending->sameAs(pending))
         m_pending.reset();
     if (failure)
         std::rethrow_exception(failure);
@@ -179,7 +180,7 @@ void OAuthDeepLinkService::completeOk()
 {
     // Completing resumes the waiter at once, which may clear the slot: work on a copy.
     if (m_pending && !m_pending->isDone()) {
-        SharedCompletion<> pending = *m_pending;
+        OneShot<> pending = *m_pending;
         pending.complete();
     }
 }
@@ -187,7 +188,7 @@ void OAuthDeepLinkService::completeOk()
 void OAuthDeepLinkService::completeError(std::exception_ptr error)
 {
     if (m_pending && !m_pending->isDone()) {
-        SharedCompletion<> pending = *m_pending;
+        OneShot<> pending = *m_pending;
         pending.fail(std::move(error));
     }
 }

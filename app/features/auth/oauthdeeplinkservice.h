@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/bloc.h"
-#include "data/backend/completion.h"
+#include "core/oneshot.h"
 #include "data/repositories/apprepository.h"
 
 #include <QObject>
@@ -57,5 +57,5 @@ private:
     DeepLinkReceiver &m_receiver;
     bool m_initialized = false;
     Subscription m_authSubscription;
-    std::optional<SharedCompletion<>> m_pending;
+    std::optional<OneShot<>> m_pending;
 };

@@ -1,6 +1,7 @@
 #include "feedbloc.h"
 
 #include "articleranking.h"
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/models/appregions.h"
 #include "data/repositories/apprepository.h"
@@ -8,18 +9,12 @@
 #include "feedlistmodel.h"
 
 #include <QJsonArray>
-#include <QPointer>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString describe(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
 
 bool isCategoryName(const std::optional<QString> &selected)
 {
@@ -58,19 +53,7 @@ void FeedBloc::add(FeedEvent event)
 {
     if (isClosed())
         return;
-    std::visit(
-        [this](auto &&e) {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, LoadFeed>)
-                start(onLoadFeed(std::move(e)));
-            else if constexpr (std::is_same_v<E, RefreshFeed>)
-                start(onRefreshFeed(std::move(e)));
-            else if constexpr (std::is_same_v<E, FilterFeedByCategory>)
-                start(onFilterFeedByCategory(std::move(e)));
-            else
-                onMoveArticleToBottom(e);
-        },
-        std::move(event));
+    std::visit([this](auto &&e) { handle([&] { return on(std::move(e)); }); }, std::move(event));
 }
 
 void FeedBloc::filterByCategory(const QString &category)
@@ -96,50 +79,47 @@ QStringList FeedBloc::categories() const
     return loaded ? loaded->categories : QStringList();
 }
 
-QCoro::Task<> FeedBloc::onLoadFeed(LoadFeed event)
+QCoro::Task<> FeedBloc::on(LoadFeed event)
 {
-    QPointer<FeedBloc> self(this);
+    const HandlerScope live(*this);
     publish(FeedLoading{});
     m_language = event.language;
     try {
-        co_await fetch(std::move(event.categories), std::move(event.regions));
+        co_await live(fetch(std::move(event.categories), std::move(event.regions)));
     } catch (const std::exception &error) {
-        logLine(u"Feed load failed: "_s + describe(error));
-        if (self)
-            publish(FeedError{u"Could not load the feed."_s});
+        logLine(u"Feed load failed: "_s + failureText(error));
+        publish(FeedError{u"Could not load the feed."_s});
     }
 }
 
-QCoro::Task<> FeedBloc::onRefreshFeed(RefreshFeed event)
+QCoro::Task<> FeedBloc::on(RefreshFeed event)
 {
-    QPointer<FeedBloc> self(this);
+    const HandlerScope live(*this);
     m_language = event.language;
     try {
-        co_await fetch(std::move(event.categories), std::move(event.regions));
+        co_await live(fetch(std::move(event.categories), std::move(event.regions)));
     } catch (const std::exception &error) {
-        logLine(u"Feed refresh failed: "_s + describe(error));
-        if (self)
-            publish(FeedError{u"Could not refresh the feed."_s});
+        logLine(u"Feed refresh failed: "_s + failureText(error));
+        publish(FeedError{u"Could not refresh the feed."_s});
     }
-    if (self)
-        Q_EMIT refreshSettled();
+    Q_EMIT refreshSettled();
 }
 
-QCoro::Task<> FeedBloc::onFilterFeedByCategory(FilterFeedByCategory event)
+QCoro::Task<> FeedBloc::on(FilterFeedByCategory event)
 {
     if (event.category.value_or(QString()) == m_selectedCategory.value_or(QString()))
         co_return;
     m_selectedCategory = std::move(event.category);
     emitLoaded(); // the screen changes at once, from what is already held
     try {
-        co_await fetch(std::nullopt, std::nullopt);
+        co_await HandlerScope(*this)(fetch(std::nullopt, std::nullopt));
     } catch (const std::exception &error) {
         // The locally filtered list stays.
-        logLine(u"Feed category fetch failed: "_s + describe(error));
+        logLine(u"Feed category fetch failed: "_s + failureText(error));
     }
 }
 
-void FeedBloc::onMoveArticleToBottom(const MoveArticleToBottom &event)
+void FeedBloc::on(MoveArticleToBottom event)
 {
     const auto *loaded = std::get_if<FeedLoaded>(&state());
     if (!loaded)
@@ -173,14 +153,12 @@ void FeedBloc::onListenedIdsChanged(const QSet<QString> &ids)
 
 QCoro::Task<> FeedBloc::fetch(std::optional<QStringList> categories, std::optional<QStringList> regions)
 {
-    QPointer<FeedBloc> self(this);
+    const HandlerScope live(*this);
     m_listenProgress.ensureLoaded();
 
     Filters filters;
     if (!categories && !regions) {
-        filters = co_await feedFilters();
-        if (!self)
-            co_return;
+        filters = co_await live(feedFilters());
     } else {
         filters = {categories.value_or(QStringList()), regions.value_or(QStringList())};
     }
@@ -194,9 +172,7 @@ QCoro::Task<> FeedBloc::fetch(std::optional<QStringList> categories, std::option
     if (m_selectedCategory == kHot) {
         const std::optional<QStringList> hotCategories =
             m_categories.isEmpty() ? std::nullopt : std::optional<QStringList>(m_categories);
-        const QList<Article> fetched = co_await m_repository.getArticles(hotCategories, language, true);
-        if (!self)
-            co_return;
+        const QList<Article> fetched = co_await live(m_repository.getArticles(hotCategories, language, true));
         QList<Article> kept;
         for (const Article &article : fetched) {
             if (article.hasAudioFor(language) && !Article::hasOriginalTag(article.tags()))
@@ -206,9 +182,8 @@ QCoro::Task<> FeedBloc::fetch(std::optional<QStringList> categories, std::option
     } else {
         const bool allCategories = !m_selectedCategory.has_value();
         const QStringList requested = allCategories ? m_categories : QStringList{*m_selectedCategory};
-        const QList<Article> fetched = co_await m_repository.getUserFeed(requested, language, preferredRegion());
-        if (!self)
-            co_return;
+        const QList<Article> fetched =
+            co_await live(m_repository.getUserFeed(requested, language, preferredRegion()));
         const QSet<QString> subscribed = ArticleRanking::normalizedCategories(filters.categories);
         QList<Article> kept;
         kept.reserve(fetched.size());
@@ -226,9 +201,10 @@ QCoro::Task<> FeedBloc::fetch(std::optional<QStringList> categories, std::option
 
 QCoro::Task<FeedBloc::Filters> FeedBloc::feedFilters()
 {
+    const HandlerScope live(*this);
     Filters filters;
     try {
-        const std::optional<QJsonObject> profile = co_await m_repository.getProfile();
+        const std::optional<QJsonObject> profile = co_await live(m_repository.getProfile());
         if (!profile) {
             const QSet<QString> stored = m_onboarding.getCategories();
             filters.categories = QStringList(stored.cbegin(), stored.cend());
@@ -249,7 +225,7 @@ QCoro::Task<FeedBloc::Filters> FeedBloc::feedFilters()
                 filters.regions = {*normalized};
         }
     } catch (const std::exception &error) {
-        logLine(u"Failed to read feed filters: "_s + describe(error));
+        logLine(u"Failed to read feed filters: "_s + failureText(error));
         filters = {};
     }
     co_return filters;

@@ -150,10 +150,10 @@ private:
         QStringList regions;
     };
 
-    QCoro::Task<> onLoadFeed(LoadFeed event);
-    QCoro::Task<> onRefreshFeed(RefreshFeed event);
-    QCoro::Task<> onFilterFeedByCategory(FilterFeedByCategory event);
-    void onMoveArticleToBottom(const MoveArticleToBottom &event);
+    QCoro::Task<> on(LoadFeed event);
+    QCoro::Task<> on(RefreshFeed event);
+    QCoro::Task<> on(FilterFeedByCategory event);
+    void on(MoveArticleToBottom event);
     void onListenedIdsChanged(const QSet<QString> &ids);
 
     QCoro::Task<> fetch(std::optional<QStringList> categories, std::optional<QStringList> regions);

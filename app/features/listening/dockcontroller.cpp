@@ -1,5 +1,6 @@
 #include "dockcontroller.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "core/preferencestore.h"
 #include "data/storage/audiosettingsprefs.h"
@@ -50,7 +51,7 @@ void DockController::setVolume(double volume)
         PreferenceStore::instance().setDouble(QString::fromLatin1(kMasterVolumeKey), v);
     } catch (const std::exception &e) {
         // The volume still applies for this run.
-        logTagged(u"[Dock] ", u"could not save the volume: "_s + QString::fromUtf8(e.what()));
+        logTagged(u"[Dock] ", u"could not save the volume: "_s + failureText(e));
     }
 }
 
@@ -72,7 +73,7 @@ void DockController::setBgmVolume(double volume)
     try {
         AudioSettingsPrefs().setBackgroundMusicVolume(v);
     } catch (const std::exception &e) {
-        logTagged(u"[Dock] ", u"could not save the music volume: "_s + QString::fromUtf8(e.what()));
+        logTagged(u"[Dock] ", u"could not save the music volume: "_s + failureText(e));
     }
     fireAndForget(RadioBedService::instance().applyVolume(v));
 }

@@ -1,5 +1,6 @@
 #include "playbackbloc.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/models/voices.h"
 #include "data/storage/articlelistenprogress.h"
@@ -23,22 +24,6 @@ constexpr QStringView kTag = u"[Playback] ";
 constexpr QStringView kVoiceTag = u"[VoicePlayer] ";
 const QString kStorySubtitle = u"Tidelark • Story"_s;
 const QString kItemSubtitleSuffix = u" • Tidelark"_s;
-
-QString describe(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
-// Handlers are started and never awaited, so a failure must end inside them.
-QCoro::Task<> catching(QCoro::Task<> handler)
-{
-    try {
-        co_await std::move(handler);
-    } catch (const std::exception &e) {
-        logTagged(kTag, u"handler failed: "_s + describe(e));
-    } catch (...) {
-    }
-}
 
 QCoro::Task<> alreadyOver()
 {
@@ -68,22 +53,17 @@ PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languag
 {
     m_progress.ensureLoaded();
 
-    auto configure = [](QPointer<PlaybackBloc> self, AudioPlayer *voice, double volume) -> QCoro::Task<> {
+    auto configure = [](HandlerScope live, AudioPlayer *voice, double volume) -> QCoro::Task<> {
         try {
-            co_await voice->setReleaseMode(ReleaseMode::Stop);
-            if (!self)
-                co_return;
-            co_await voice->setVolume(volume);
-            if (!self)
-                co_return;
-            co_await voice->setAudioContext(RadioBedService::playbackContext());
+            co_await live(voice->setReleaseMode(ReleaseMode::Stop));
+            co_await live(voice->setVolume(volume));
+            co_await live(voice->setAudioContext(RadioBedService::playbackContext()));
             AudioPlayer::setGlobalAudioContext(RadioBedService::playbackContext());
         } catch (const std::exception &e) {
-            if (self)
-                logTagged(kTag, u"audio context: "_s + describe(e));
+            logTagged(kTag, u"audio context: "_s + failureText(e));
         }
     };
-    (void)configure(QPointer<PlaybackBloc>(this), m_voice.get(), m_masterVolume);
+    start(configure(HandlerScope(*this), m_voice.get(), m_masterVolume));
 
     addSubscription(connect(m_voice.get(), &AudioPlayer::log, this,
                             [](const QString &message) { logTagged(kVoiceTag, message); }));
@@ -222,41 +202,7 @@ void PlaybackBloc::add(PlaybackEvent event)
 {
     if (isClosed())
         return;
-    std::visit(
-        [this](auto &&e) {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, PlayArticleTts>)
-                start(catching(onPlayArticleTts(std::move(e))));
-            else if constexpr (std::is_same_v<E, PlaySavedQueue>)
-                start(catching(onPlaySavedQueue(std::move(e))));
-            else if constexpr (std::is_same_v<E, PlayFeedRadioQueue>)
-                start(catching(onPlayFeedRadioQueue(std::move(e))));
-            else if constexpr (std::is_same_v<E, ContinueSavedQueue>)
-                start(catching(onContinueSavedQueue()));
-            else if constexpr (std::is_same_v<E, PlayNext>)
-                start(catching(onPlayNext()));
-            else if constexpr (std::is_same_v<E, PlayPrevious>)
-                start(catching(onPlayPrevious()));
-            else if constexpr (std::is_same_v<E, UpdateSavedQueueOrder>)
-                start(catching(onUpdateSavedQueueOrder(std::move(e))));
-            else if constexpr (std::is_same_v<E, PausePlayback>)
-                start(catching(onPausePlayback()));
-            else if constexpr (std::is_same_v<E, ResumePlayback>)
-                start(catching(onResumePlayback()));
-            else if constexpr (std::is_same_v<E, SeekPlayback>)
-                start(catching(onSeekPlayback(e)));
-            else if constexpr (std::is_same_v<E, StopPlayback>)
-                start(catching(onStopPlayback()));
-            else if constexpr (std::is_same_v<E, HardStopPlayback>)
-                start(catching(onHardStopPlayback()));
-            else if constexpr (std::is_same_v<E, ImmediateHardStopPlayback>)
-                onImmediateHardStopPlayback();
-            else if constexpr (std::is_same_v<E, UpdatePlaybackPosition>)
-                onUpdatePlaybackPosition(e);
-            else if constexpr (std::is_same_v<E, UpdatePlaybackDuration>)
-                onUpdatePlaybackDuration(e);
-        },
-        event);
+    std::visit([this](auto &&e) { handle([&] { return on(std::move(e)); }); }, std::move(event));
 }
 
 void PlaybackBloc::onClose()
@@ -323,7 +269,7 @@ void PlaybackBloc::publishMediaSessionIdle()
 
 QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     const QString voice = resolveVoice(event.languageCode);
     const QString language = normalizeLanguage(event.languageCode);
 
@@ -335,9 +281,7 @@ QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
             break;
         case PlaybackStatus::Paused:
             if (m_openerActive) {
-                co_await m_bed.abortStationOpener();
-                if (!self)
-                    co_return;
+                co_await live(m_bed.abortStationOpener());
                 m_openerActive = false;
                 m_openerLeadIn.reset();
             }
@@ -357,9 +301,7 @@ QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
         co_return;
     }
 
-    co_await m_bed.abortStationOpener();
-    if (!self)
-        co_return;
+    co_await live(m_bed.abortStationOpener());
     m_openerActive = false;
     m_openerLeadIn.reset();
     m_queue.clear();
@@ -371,7 +313,7 @@ QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
 QCoro::Task<> PlaybackBloc::startTts(FeedItem item, QString imageUrl, QString language, QString subtitle,
                                      QString title, bool playIntro, bool keepBed)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     const std::optional<QString> url = remoteAudioUrl(item, language);
     logTagged(kTag, u"start lang="_s + language + u" remote="_s + url.value_or(u"none"_s));
     if (!url) {
@@ -380,10 +322,10 @@ QCoro::Task<> PlaybackBloc::startTts(FeedItem item, QString imageUrl, QString la
     }
 
     const quint64 stopping = m_generation + 1;
-    co_await stopAllEngines(keepBed);
+    co_await live(stopAllEngines(keepBed));
     // A newer start or stop took over while the old sound was being stopped: it owns the
     // players now (and may have armed an opener this start must not take).
-    if (!self || isClosed() || m_generation != stopping)
+    if (m_generation != stopping)
         co_return;
 
     m_activeLanguage = normalizeLanguage(language);
@@ -422,7 +364,7 @@ QCoro::Task<> PlaybackBloc::startTts(FeedItem item, QString imageUrl, QString la
 
 QCoro::Task<> PlaybackBloc::stopAllEngines(bool keepBed)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     ++m_generation;
     m_suppressCompletion = true;
     m_voiceStarted = false;
@@ -432,22 +374,14 @@ QCoro::Task<> PlaybackBloc::stopAllEngines(bool keepBed)
         m_openerActive = false;
         m_openerLeadIn.reset();
     }
-    co_await quietly(m_voice->stop());
-    if (!self)
-        co_return;
+    co_await live(quietly(m_voice->stop()));
     if (keepBed) {
-        co_await m_bed.abortIntro();
-        if (!self)
-            co_return;
-        co_await m_bed.stopBedImmediate();
-        if (!self)
-            co_return;
+        co_await live(m_bed.abortIntro());
+        co_await live(m_bed.stopBedImmediate());
         if (!keepOpener)
             m_bed.setSessionToken(m_generation + 1);
     } else {
-        co_await m_bed.fadeOutNow();
-        if (!self)
-            co_return;
+        co_await live(m_bed.fadeOutNow());
         co_await m_bed.stop();
     }
 }
@@ -458,11 +392,9 @@ QCoro::Task<> PlaybackBloc::storyLeadIn(bool keepBed, bool playIntro, quint64 g)
     // one when a queue session started while the story's own start was still stopping the old
     // sound; taking it would leave that session's first item without its opener.
     if (m_openerLeadIn && keepBed) {
-        const AudioCompletion openerPunchIn = *std::exchange(m_openerLeadIn, std::nullopt);
-        QPointer self(this);
-        co_await openerPunchIn.wait();
-        if (!self)
-            co_return;
+        const OneShot<> openerPunchIn = *std::exchange(m_openerLeadIn, std::nullopt);
+        const HandlerScope live(*this);
+        co_await live(openerPunchIn.wait());
         m_openerActive = false;
         // Only the session that is still current may take the bed over.
         if (!isCurrent(g))
@@ -486,18 +418,18 @@ QCoro::Task<> PlaybackBloc::storyLeadIn(bool keepBed, bool playIntro, quint64 g)
 
 QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QString url)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     try {
-        co_await std::move(leadIn);
-        if (!self || !isCurrent(g))
+        co_await live(std::move(leadIn));
+        if (!isCurrent(g))
             co_return;
         // A pause of this story still settling cut the jingle short; Paused is not published yet.
         if (state().status != PlaybackStatus::Playing || m_pausing == g) {
             m_pendingRemoteUrl = url; // paused during the lead-in: resume starts it
             co_return;
         }
-        co_await startVoiceUrl(url);
-        if (!self || !isCurrent(g))
+        co_await live(startVoiceUrl(url));
+        if (!isCurrent(g))
             co_return;
         m_voiceStarted = true;
         m_pendingRemoteUrl.reset();
@@ -509,9 +441,7 @@ QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QStri
         logTagged(kTag, u"streaming remote "_s + url + u" state="_s + playerStateName(m_voice->state()));
         fireAndForget(ensureVoiceActuallyPlaying(g, url));
     } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        logTagged(kTag, u"remote stream failed: "_s + describe(e));
+        logTagged(kTag, u"remote stream failed: "_s + failureText(e));
         if (isCurrent(g))
             skipFailedRemote();
     }
@@ -519,25 +449,23 @@ QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QStri
 
 QCoro::Task<> PlaybackBloc::startVoiceUrl(QString url)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     const quint64 g = m_generation;
-    co_await m_voice->stop();
-    if (!self || m_generation != g)
+    co_await live(m_voice->stop());
+    if (m_generation != g)
         co_return;
-    co_await m_voice->setReleaseMode(ReleaseMode::Stop);
-    if (!self || m_generation != g)
+    co_await live(m_voice->setReleaseMode(ReleaseMode::Stop));
+    if (m_generation != g)
         co_return;
-    co_await m_voice->setVolume(m_masterVolume);
-    if (!self || m_generation != g)
+    co_await live(m_voice->setVolume(m_masterVolume));
+    if (m_generation != g)
         co_return;
-    co_await m_voice->setPlaybackRate(1.0);
-    if (!self || m_generation != g)
+    co_await live(m_voice->setPlaybackRate(1.0));
+    if (m_generation != g)
         co_return;
     const quint64 play = ++m_voicePlays;
     const bool started =
-        co_await finishesWithin(m_voice->play(AudioSource::url(url), m_masterVolume), kStartTimeout, m_scheduler);
-    if (!self)
-        co_return;
+        co_await live(finishesWithin(m_voice->play(AudioSource::url(url), m_masterVolume), kStartTimeout, m_scheduler));
     if (!started)
         throw AudioPlayerError("narration did not start within 12 s");
     // Silence only our own late start: when a newer start already played on the player, the
@@ -550,9 +478,9 @@ QCoro::Task<> PlaybackBloc::startVoiceUrl(QString url)
 
 QCoro::Task<> PlaybackBloc::ensureVoiceActuallyPlaying(quint64 g, QString url)
 {
-    QPointer self(this);
-    co_await delayWhileAlive(m_scheduler, this, kVoiceWatchdog);
-    if (!self || !isCurrent(g) || state().status != PlaybackStatus::Playing
+    const HandlerScope live(*this);
+    co_await live(m_scheduler.delay(kVoiceWatchdog));
+    if (!isCurrent(g) || state().status != PlaybackStatus::Playing
         || state().source != PlaybackSource::Audio)
         co_return;
     qint64 position = 0;
@@ -561,17 +489,16 @@ QCoro::Task<> PlaybackBloc::ensureVoiceActuallyPlaying(quint64 g, QString url)
         position = p ? p->count() : 0;
     } catch (...) {
     }
-    if (!self || !isCurrent(g))
+    live.check();
+    if (!isCurrent(g))
         co_return;
     if (position != 0)
         co_return;
     logTagged(kTag, u"voice position still 0 (state="_s + playerStateName(m_voice->state()) + u"), retrying "_s + url);
     try {
-        co_await startVoiceUrl(url);
+        co_await live(startVoiceUrl(url));
     } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        logTagged(kTag, u"voice retry failed: "_s + describe(e));
+        logTagged(kTag, u"voice retry failed: "_s + failureText(e));
         if (isCurrent(g))
             skipFailedRemote();
     }
@@ -589,7 +516,7 @@ void PlaybackBloc::skipFailedRemote()
 
 QCoro::Task<> PlaybackBloc::onPausePlayback()
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     if (state().status == PlaybackStatus::Preparing) {
         co_await onStopPlayback();
         co_return;
@@ -599,12 +526,8 @@ QCoro::Task<> PlaybackBloc::onPausePlayback()
     const quint64 g = m_generation;
     m_suppressCompletion = true;
     m_pausing = g;
-    co_await quietly(m_voice->pause());
-    if (!self)
-        co_return;
-    co_await m_bed.pause();
-    if (!self)
-        co_return;
+    co_await live(quietly(m_voice->pause()));
+    co_await live(m_bed.pause());
     if (m_pausing == g)
         m_pausing.reset();
     // A start or stop that arrived meanwhile owns the state now.
@@ -616,7 +539,7 @@ QCoro::Task<> PlaybackBloc::onPausePlayback()
 
 QCoro::Task<> PlaybackBloc::onResumePlayback()
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     if (state().status != PlaybackStatus::Paused)
         co_return;
     m_suppressCompletion = false;
@@ -626,8 +549,8 @@ QCoro::Task<> PlaybackBloc::onResumePlayback()
         co_await m_bed.resumeOpenerIfPaused();
     } else {
         const quint64 g = m_generation;
-        co_await m_bed.abortStationOpener();
-        if (!self || !isCurrent(g))
+        co_await live(m_bed.abortStationOpener());
+        if (!isCurrent(g))
             co_return;
         if (m_voiceStarted || !m_pendingRemoteUrl) {
             if (m_voiceStarted && m_voice->state() == PlayerState::Completed) {
@@ -636,37 +559,34 @@ QCoro::Task<> PlaybackBloc::onResumePlayback()
                 // Before its narration started the player still holds the previous story;
                 // the lead-in starts the new one.
                 if (m_voiceStarted)
-                    co_await quietly(m_voice->resume());
-                if (!self || !isCurrent(g))
+                    co_await live(quietly(m_voice->resume()));
+                if (!isCurrent(g))
                     co_return;
                 co_await m_bed.resume();
             }
         } else {
             // Paused during the jingle: the narration starts now, over a fresh bed.
             const QString url = *m_pendingRemoteUrl;
-            co_await m_bed.resume();
-            if (!self || !isCurrent(g))
+            co_await live(m_bed.resume());
+            if (!isCurrent(g))
                 co_return;
             co_await playRemoteUrl(alreadyOver(), g, url);
         }
     }
-    if (!self)
-        co_return;
+    live.check();
     armDigestBedFade(); // the pause cancelled it
     publishMediaSession();
 }
 
 QCoro::Task<> PlaybackBloc::onSeekPlayback(SeekPlayback event)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     milliseconds target = std::max(milliseconds(0), event.position);
     if (state().duration.count() > 0)
         target = std::min(target, state().duration);
     if (state().source != PlaybackSource::Audio)
         co_return;
-    co_await quietly(m_voice->seek(target));
-    if (!self)
-        co_return;
+    co_await live(quietly(m_voice->seek(target)));
     publish(state().copyWith({.position = target}));
     armDigestBedFade(); // the story now ends at another time
     publishMediaSession();
@@ -674,7 +594,7 @@ QCoro::Task<> PlaybackBloc::onSeekPlayback(SeekPlayback event)
 
 QCoro::Task<> PlaybackBloc::onStopPlayback()
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     m_suppressCompletion = true;
     m_voiceStarted = false;
     m_pendingRemoteUrl.reset();
@@ -684,17 +604,17 @@ QCoro::Task<> PlaybackBloc::onStopPlayback()
 
     // The narration goes silent at once; only the bed fades out. After each wait: a start
     // that arrived meanwhile owns the players and the state.
-    co_await quietly(m_voice->stop());
-    if (!self || !isCurrent(g))
+    co_await live(quietly(m_voice->stop()));
+    if (!isCurrent(g))
         co_return;
-    co_await quietly(m_voice->seek(milliseconds(0)));
-    if (!self || !isCurrent(g))
+    co_await live(quietly(m_voice->seek(milliseconds(0))));
+    if (!isCurrent(g))
         co_return;
-    co_await m_bed.fadeOutNow();
-    if (!self || !isCurrent(g))
+    co_await live(m_bed.fadeOutNow());
+    if (!isCurrent(g))
         co_return;
-    co_await m_bed.stop();
-    if (!self || !isCurrent(g))
+    co_await live(m_bed.stop());
+    if (!isCurrent(g))
         co_return;
 
     m_queue.clear();
@@ -861,7 +781,7 @@ QCoro::Task<> PlaybackBloc::onPlayFeedRadioQueue(PlayFeedRadioQueue event)
 
 QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString language, bool feedRadio)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     QList<FeedItem> playable;
     for (const FeedItem &item : items) {
         if (!item.id().isEmpty() && remoteAudioUrl(item, language))
@@ -873,8 +793,8 @@ QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString lan
     }
 
     const quint64 stopping = m_generation + 1;
-    co_await stopAllEngines(false);
-    if (!self || isClosed() || m_generation != stopping)
+    co_await live(stopAllEngines(false));
+    if (isClosed() || m_generation != stopping)
         co_return; // overtaken while the old sound faded out
 
     m_queue = playable;
@@ -912,28 +832,28 @@ void PlaybackBloc::armStationOpenerAndStartQueue()
 {
     fireAndForget(m_voice->stop());
     m_bed.setSessionToken(m_generation);
-    const AudioCompletion punchIn;
+    const OneShot<> punchIn;
     m_openerLeadIn = punchIn;
-    auto follow = [](QCoro::Task<> opener, AudioCompletion done) -> QCoro::Task<> {
+    auto follow = [](QCoro::Task<> opener, OneShot<> done) -> QCoro::Task<> {
         try {
             co_await std::move(opener);
         } catch (...) {
         }
         done.complete();
     };
-    (void)follow(m_bed.playStationOpenerUntilPunchIn(m_generation), punchIn);
+    start(follow(m_bed.playStationOpenerUntilPunchIn(m_generation), punchIn));
     if (!isClosed() && m_openerActive)
         add(ContinueSavedQueue{});
 }
 
 QCoro::Task<> PlaybackBloc::onContinueSavedQueue()
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     if (m_queue.isEmpty() || state().status == PlaybackStatus::Stopped)
         co_return;
     const bool wasPaused = state().status == PlaybackStatus::Paused;
-    co_await playQueueItem();
-    if (wasPaused && self && !isClosed() && state().status == PlaybackStatus::Playing)
+    co_await live(playQueueItem());
+    if (wasPaused && state().status == PlaybackStatus::Playing)
         co_await onPausePlayback();
 }
 

@@ -153,6 +153,22 @@ protected:
     void onClose() override;
 
 private:
+    // One overload per event for add()'s dispatch; each hands over to its named handler.
+    QCoro::Task<> on(PlayArticleTts e) { return onPlayArticleTts(std::move(e)); }
+    QCoro::Task<> on(PlaySavedQueue e) { return onPlaySavedQueue(std::move(e)); }
+    QCoro::Task<> on(PlayFeedRadioQueue e) { return onPlayFeedRadioQueue(std::move(e)); }
+    QCoro::Task<> on(ContinueSavedQueue) { return onContinueSavedQueue(); }
+    QCoro::Task<> on(PlayNext) { return onPlayNext(); }
+    QCoro::Task<> on(PlayPrevious) { return onPlayPrevious(); }
+    QCoro::Task<> on(UpdateSavedQueueOrder e) { return onUpdateSavedQueueOrder(std::move(e)); }
+    QCoro::Task<> on(PausePlayback) { return onPausePlayback(); }
+    QCoro::Task<> on(ResumePlayback) { return onResumePlayback(); }
+    QCoro::Task<> on(SeekPlayback e) { return onSeekPlayback(e); }
+    QCoro::Task<> on(StopPlayback) { return onStopPlayback(); }
+    QCoro::Task<> on(HardStopPlayback) { return onHardStopPlayback(); }
+    void on(ImmediateHardStopPlayback) { onImmediateHardStopPlayback(); }
+    void on(UpdatePlaybackPosition e) { onUpdatePlaybackPosition(e); }
+    void on(UpdatePlaybackDuration e) { onUpdatePlaybackDuration(e); }
     QCoro::Task<> onPlayArticleTts(PlayArticleTts event);
     QCoro::Task<> onPlaySavedQueue(PlaySavedQueue event);
     QCoro::Task<> onPlayFeedRadioQueue(PlayFeedRadioQueue event);
@@ -214,7 +230,7 @@ private:
     std::optional<QString> m_pendingRemoteUrl;
     bool m_openerActive = false;
     std::optional<quint64> m_pausing; // the generation a pause still settling belongs to
-    std::optional<AudioCompletion> m_openerLeadIn;
+    std::optional<OneShot<>> m_openerLeadIn;
     QString m_appLanguage;
     double m_masterVolume = 1.0;
     PlaybackState m_shown; // what the narrow signals last announced

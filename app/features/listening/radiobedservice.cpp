@@ -1,5 +1,6 @@
 #include "radiobedservice.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/storage/audiosettingsprefs.h"
 #include "platform/qtaudioplayer.h"
@@ -23,11 +24,6 @@ milliseconds fadeStepInterval()
 {
     const auto raw = milliseconds(qRound(double(RadioBedService::kFadeOutLength.count()) / RadioBedService::kFadeOutSteps));
     return std::clamp(raw, milliseconds(16), milliseconds(80));
-}
-
-QString describe(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
 }
 
 QStringList numbered(const QString &pattern, int from, int to)
@@ -117,15 +113,13 @@ QCoro::Task<> RadioBedService::ensureContext()
     if (m_contextConfigured)
         co_return;
     m_contextConfigured = true; // tried once only
-    QPointer self(this);
+    const HandlerScope live(*this);
     try {
         for (AudioPlayer *player : {m_intro.get(), m_bed.get(), m_opener.get()}) {
-            co_await player->setAudioContext(playbackContext());
-            if (!self)
-                co_return;
+            co_await live(player->setAudioContext(playbackContext()));
         }
     } catch (const std::exception &e) {
-        logTagged(kTag, u"audio context: "_s + describe(e));
+        logTagged(kTag, u"audio context: "_s + failureText(e));
     }
 }
 
@@ -140,17 +134,15 @@ QCoro::Task<> RadioBedService::startFreshBed(quint64 token)
     if (m_halted || token != m_sessionToken)
         co_return;
     const quint64 startToken = m_bedStartToken;
-    QPointer self(this);
+    const HandlerScope live(*this);
     const auto valid = [&] {
-        return self && !m_halted && token == m_sessionToken && m_bedStartToken == startToken;
+        return live.current() && !m_halted && token == m_sessionToken && m_bedStartToken == startToken;
     };
 
     // A fade armed before the bed sounded belongs to the story this bed is for.
     const std::optional<QDateTime> armedFade = m_fadeToken == token ? m_fadeAt : std::nullopt;
     cancelFade();
-    co_await quietly(m_bed->stop());
-    if (!self)
-        co_return;
+    co_await live(quietly(m_bed->stop()));
     m_bedPlaying = false;
 
     AudioSettingsPrefs prefs(m_store);
@@ -163,15 +155,11 @@ QCoro::Task<> RadioBedService::startFreshBed(quint64 token)
     const QString track = pickBedTrack();
     logTagged(kTag, u"bgm "_s + track + u" vol="_s + QString::number(m_bedVolume));
     try {
-        co_await m_bed->setReleaseMode(ReleaseMode::Loop);
-        if (!self)
-            co_return;
-        co_await m_bed->setVolume(0.0);
+        co_await live(m_bed->setReleaseMode(ReleaseMode::Loop));
+        co_await live(m_bed->setVolume(0.0));
         if (!valid())
             co_return;
-        co_await m_bed->play(AudioSource::asset(track));
-        if (!self)
-            co_return;
+        co_await live(m_bed->play(AudioSource::asset(track)));
         if (valid()) {
             m_bedPlaying = true;
             if (!m_fadeAt && armedFade) {
@@ -182,77 +170,54 @@ QCoro::Task<> RadioBedService::startFreshBed(quint64 token)
                 scheduleFade(token);
             fireAndForget(fadeIn(token, startToken));
         } else {
-            co_await quietly(m_bed->stop());
-            if (self)
-                m_bedPlaying = false;
+            co_await live(quietly(m_bed->stop()));
+            m_bedPlaying = false;
         }
     } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        logTagged(kTag, u"bgm failed: "_s + describe(e));
+        logTagged(kTag, u"bgm failed: "_s + failureText(e));
         m_bedPlaying = false;
     }
 }
 
 QCoro::Task<> RadioBedService::fadeIn(quint64 token, quint64 startToken)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     for (int i = 1; i <= kFadeInSteps; ++i) {
-        co_await delayWhileAlive(m_scheduler, this, kFadeInStep);
-        if (!self || m_halted || token != m_sessionToken || startToken != m_bedStartToken || !m_bedPlaying
+        co_await live(m_scheduler.delay(kFadeInStep));
+        if (m_halted || token != m_sessionToken || startToken != m_bedStartToken || !m_bedPlaying
             || m_fading)
             co_return;
-        co_await quietly(m_bed->setVolume(m_bedVolume * i / kFadeInSteps));
-        if (!self)
-            co_return;
+        co_await live(quietly(m_bed->setVolume(m_bedVolume * i / kFadeInSteps)));
     }
 }
 
 QCoro::Task<> RadioBedService::playIntro(quint64 token)
 {
-    QPointer self(this);
-    co_await abortIntro();
-    if (!self)
-        co_return;
-    co_await abortStationOpener();
-    if (!self)
-        co_return;
-    co_await stopBedImmediate();
-    if (!self)
-        co_return;
+    const HandlerScope live(*this);
+    co_await live(abortIntro());
+    co_await live(abortStationOpener());
+    co_await live(stopBedImmediate());
 
     m_halted = false;
     m_sessionToken = token;
-    co_await ensureContext();
-    if (!self)
-        co_return;
+    co_await live(ensureContext());
 
     if (token == m_sessionToken) {
         const QString jingle = pickFrom(introJingles());
         logTagged(kTag, u"intro "_s + jingle);
         try {
-            co_await m_intro->setReleaseMode(ReleaseMode::Stop);
-            if (!self)
-                co_return;
-            co_await m_intro->setVolume(kClipVolume);
-            if (!self)
-                co_return;
-            co_await m_intro->play(AudioSource::asset(jingle));
+            co_await live(m_intro->setReleaseMode(ReleaseMode::Stop));
+            co_await live(m_intro->setVolume(kClipVolume));
+            co_await live(m_intro->play(AudioSource::asset(jingle)));
         } catch (const std::exception &e) {
-            if (!self)
-                co_return;
-            logTagged(kTag, u"intro failed: "_s + describe(e));
+            logTagged(kTag, u"intro failed: "_s + failureText(e));
         }
-        if (!self)
-            co_return;
     }
 
-    const AudioCompletion cut;
+    const OneShot<> cut;
     m_introCut = cut;
-    co_await waitForPunchIn(m_intro.get(), token, 3s, {}, true, cut);
-    if (!self)
-        co_return;
-    const bool cutShort = cut.isCompleted();
+    co_await live(waitForPunchIn(m_intro.get(), token, 3s, {}, true, cut));
+    const bool cutShort = cut.isDone();
     if (m_introCut && *m_introCut == cut)
         m_introCut.reset();
     cut.complete(); // lets the wait's watcher finish
@@ -264,24 +229,22 @@ QCoro::Task<> RadioBedService::playIntro(quint64 token)
 
 QCoro::Task<> RadioBedService::introTail(quint64 token)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     for (int i = 1; i <= kTailSteps; ++i) {
-        co_await delayWhileAlive(m_scheduler, this, kTailStep);
-        if (!self || token != m_sessionToken || m_halted)
+        co_await live(m_scheduler.delay(kTailStep));
+        if (token != m_sessionToken || m_halted)
             co_return;
-        co_await quietly(m_intro->setVolume((1.0 - double(i) / kTailSteps) * kClipVolume));
-        if (!self)
-            co_return;
+        co_await live(quietly(m_intro->setVolume((1.0 - double(i) / kTailSteps) * kClipVolume)));
     }
     if (token == m_sessionToken && !m_halted)
-        co_await quietly(m_intro->stop());
+        co_await live(quietly(m_intro->stop()));
 }
 
 QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token, milliseconds lead,
                                               std::function<bool()> extraAbort, bool bindToSession,
-                                              std::optional<AudioCompletion> cut)
+                                              std::optional<OneShot<>> cut)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     QPointer<AudioPlayer> guardedPlayer(player);
     const auto aborted = [this, token, bindToSession, extraAbort] {
         return (bindToSession && m_sessionToken != token) || (extraAbort && extraAbort());
@@ -291,16 +254,16 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
 
     struct Wait
     {
-        AudioCompletion done;
+        OneShot<> done;
         std::optional<milliseconds> known;
     };
     auto wait = std::make_shared<Wait>();
     if (cut) {
-        auto follow = [](AudioCompletion from, std::shared_ptr<Wait> w) -> QCoro::Task<> {
+        auto follow = [](OneShot<> from, std::shared_ptr<Wait> w) -> QCoro::Task<> {
             co_await from.wait();
             w->done.complete();
         };
-        (void)follow(*cut, wait);
+        start(follow(*cut, wait));
     }
 
     try {
@@ -309,11 +272,12 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
             wait->known = *d;
     } catch (...) {
     }
-    if (!self || !guardedPlayer)
+    live.check();
+    if (!guardedPlayer)
         co_return;
 
     const auto consider = [wait, aborted](milliseconds position) {
-        if (wait->done.isCompleted())
+        if (wait->done.isDone())
             return;
         if (aborted()) {
             wait->done.complete();
@@ -325,7 +289,7 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
     // Asks the player for its position and considers the answer (errors ignored).
     const auto fetchPosition = [wait, guardedPlayer, consider]() {
         auto run = [](std::shared_ptr<Wait> w, QPointer<AudioPlayer> p, decltype(consider) c) -> QCoro::Task<> {
-            if (!p || w->done.isCompleted())
+            if (!p || w->done.isDone())
                 co_return;
             try {
                 const auto position = co_await p->getCurrentPosition();
@@ -334,12 +298,12 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
             } catch (...) {
             }
         };
-        (void)run(wait, guardedPlayer, consider);
+        start(run(wait, guardedPlayer, consider));
     };
 
     QList<QMetaObject::Connection> connections;
     connections << connect(player, &AudioPlayer::durationChanged, this, [wait, fetchPosition](milliseconds d) {
-        if (d.count() > 0 && !wait->done.isCompleted()) {
+        if (d.count() > 0 && !wait->done.isDone()) {
             wait->known = d;
             fetchPosition();
         }
@@ -348,7 +312,7 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
     connections << connect(player, &AudioPlayer::completed, this, [wait] { wait->done.complete(); });
 
     TimerHandle poll = m_scheduler.periodic(kPollInterval, this, [wait, aborted, guardedPlayer, fetchPosition] {
-        if (wait->done.isCompleted())
+        if (wait->done.isDone())
             return;
         if (aborted()) {
             wait->done.complete();
@@ -359,18 +323,18 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
         auto ask = [](std::shared_ptr<Wait> w, QPointer<AudioPlayer> p, decltype(fetchPosition) f) -> QCoro::Task<> {
             try {
                 const auto d = co_await p->getDuration();
-                if (d && d->count() > 0 && !w->done.isCompleted() && !w->known) {
+                if (d && d->count() > 0 && !w->done.isDone() && !w->known) {
                     w->known = *d;
                     f();
                 }
             } catch (...) {
             }
         };
-        (void)ask(wait, guardedPlayer, fetchPosition);
+        start(ask(wait, guardedPlayer, fetchPosition));
     });
     TimerHandle limit = m_scheduler.singleShot(lead + 30s, this, [wait] { wait->done.complete(); });
 
-    co_await wait->done.wait();
+    co_await live(wait->done.wait());
     poll.cancel();
     limit.cancel();
     for (const auto &c : connections)
@@ -379,61 +343,54 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
 
 QCoro::Task<> RadioBedService::playStationOpenerUntilPunchIn(quint64 token)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     const quint64 generation = ++m_openerGeneration;
     try {
         m_halted = false;
         m_sessionToken = token;
-        co_await ensureContext();
-        if (!self || generation != m_openerGeneration || token != m_sessionToken)
+        co_await live(ensureContext());
+        if (generation != m_openerGeneration || token != m_sessionToken)
             co_return;
 
         const QString opener = pickFrom(stationOpeners());
         logTagged(kTag, u"station opener "_s + opener);
 
-        co_await m_opener->setReleaseMode(ReleaseMode::Stop);
-        if (!self)
-            co_return;
-        co_await m_opener->setVolume(kClipVolume);
-        if (!self || generation != m_openerGeneration)
+        co_await live(m_opener->setReleaseMode(ReleaseMode::Stop));
+        co_await live(m_opener->setVolume(kClipVolume));
+        if (generation != m_openerGeneration)
             co_return;
 
         // The wait listens before the clip starts so no early position is missed.
         auto punchIn = waitForPunchIn(
             m_opener.get(), token, 8s, [this, generation] { return generation != m_openerGeneration; }, false);
-        auto start = [](QPointer<RadioBedService> service, AudioPlayer *player, QString asset) -> QCoro::Task<> {
+        auto play = [](QPointer<RadioBedService> service, AudioPlayer *player, QString asset) -> QCoro::Task<> {
             try {
                 co_await player->play(AudioSource::asset(asset));
             } catch (const std::exception &e) {
                 if (service)
-                    logTagged(kTag, u"station opener failed: "_s + describe(e));
+                    logTagged(kTag, u"station opener failed: "_s + failureText(e));
             }
         };
-        (void)start(self, m_opener.get(), opener);
-        co_await std::move(punchIn);
-        if (!self)
-            co_return;
+        start(play(QPointer<RadioBedService>(this), m_opener.get(), opener));
+        co_await live(std::move(punchIn));
         if (generation == m_openerGeneration)
             fireAndForget(openerTail(generation));
     } catch (const std::exception &e) {
-        if (self)
-            logTagged(kTag, u"station opener failed: "_s + describe(e));
+        logTagged(kTag, u"station opener failed: "_s + failureText(e));
     }
 }
 
 QCoro::Task<> RadioBedService::openerTail(quint64 generation)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     for (int i = 1; i <= kTailSteps; ++i) {
-        co_await delayWhileAlive(m_scheduler, this, kTailStep);
-        if (!self || generation != m_openerGeneration)
+        co_await live(m_scheduler.delay(kTailStep));
+        if (generation != m_openerGeneration)
             co_return;
-        co_await quietly(m_opener->setVolume((1.0 - double(i) / kTailSteps) * kClipVolume));
-        if (!self)
-            co_return;
+        co_await live(quietly(m_opener->setVolume((1.0 - double(i) / kTailSteps) * kClipVolume)));
     }
     if (generation == m_openerGeneration)
-        co_await quietly(m_opener->stop());
+        co_await live(quietly(m_opener->stop()));
 }
 
 QCoro::Task<> RadioBedService::abortStationOpener()
@@ -466,19 +423,15 @@ QCoro::Task<> RadioBedService::stopBedImmediate()
 
 QCoro::Task<> RadioBedService::pause()
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     m_halted = true;
     ++m_bedStartToken;
-    co_await abortIntro();
-    if (!self)
-        co_return;
+    co_await live(abortIntro());
     cancelFade();
     m_bedPlaying = false;
     // The opener is paused so it can go on; the bed restarts fresh on resume.
-    co_await quietly(m_opener->pause());
-    if (!self)
-        co_return;
-    co_await quietly(m_bed->stop());
+    co_await live(quietly(m_opener->pause()));
+    co_await live(quietly(m_bed->stop()));
 }
 
 QCoro::Task<> RadioBedService::resume()
@@ -492,20 +445,16 @@ QCoro::Task<> RadioBedService::resume()
 
 QCoro::Task<> RadioBedService::stop()
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     ++m_sessionToken;
     m_halted = true;
     ++m_bedStartToken;
     cancelFade();
     m_bedPlaying = false;
     ++m_openerGeneration;
-    co_await quietly(m_intro->stop());
-    if (!self)
-        co_return;
-    co_await quietly(m_opener->stop());
-    if (!self)
-        co_return;
-    co_await quietly(m_bed->stop());
+    co_await live(quietly(m_intro->stop()));
+    co_await live(quietly(m_opener->stop()));
+    co_await live(quietly(m_bed->stop()));
 }
 
 void RadioBedService::silenceImmediate()
@@ -530,10 +479,9 @@ QCoro::Task<> RadioBedService::fadeOutNow()
         co_await runFade(token);
         co_return;
     }
-    QPointer self(this);
-    co_await quietly(m_bed->stop());
-    if (self)
-        m_bedPlaying = false;
+    const HandlerScope live(*this);
+    co_await live(quietly(m_bed->stop()));
+    m_bedPlaying = false;
 }
 
 void RadioBedService::armFadeForRemaining(milliseconds remaining, quint64 token)
@@ -570,7 +518,7 @@ QCoro::Task<> RadioBedService::runFade(quint64 token)
     m_fading = true;
     m_fadeStep = 0;
     m_fadeStepTimer.cancel();
-    const AudioCompletion done;
+    const OneShot<> done;
     m_fadeDone = done;
     m_fadeStepTimer = m_scheduler.periodic(fadeStepInterval(), this, [this, token, done] {
         ++m_fadeStep;
@@ -593,12 +541,12 @@ QCoro::Task<> RadioBedService::runFade(quint64 token)
     });
 
     // Returns when the fade ends or is cancelled, or at the safety limit.
-    const AudioCompletion returned;
-    auto follow = [](AudioCompletion from, AudioCompletion to) -> QCoro::Task<> {
+    const OneShot<> returned;
+    auto follow = [](OneShot<> from, OneShot<> to) -> QCoro::Task<> {
         co_await from.wait();
         to.complete();
     };
-    (void)follow(done, returned);
+    start(follow(done, returned));
     TimerHandle safety = m_scheduler.singleShot(kFadeOutSafety, this, [returned] { returned.complete(); });
     co_await returned.wait();
     safety.cancel();

@@ -92,7 +92,7 @@ private:
     QCoro::Task<> openerTail(quint64 generation);
     QCoro::Task<> waitForPunchIn(AudioPlayer *player, quint64 token, std::chrono::milliseconds lead,
                                  std::function<bool()> extraAbort, bool bindToSession = true,
-                                 std::optional<AudioCompletion> cut = std::nullopt);
+                                 std::optional<OneShot<>> cut = std::nullopt);
     QCoro::Task<> runFade(quint64 token);
     void scheduleFade(quint64 token);
     void cancelFade();
@@ -117,10 +117,10 @@ private:
     std::optional<QDateTime> m_fadeAt;
     quint64 m_fadeToken = 0;
     // Completed when the jingle now playing is stopped, so its punch-in wait ends at once.
-    std::optional<AudioCompletion> m_introCut;
+    std::optional<OneShot<>> m_introCut;
     TimerHandle m_fadeStartTimer;
     TimerHandle m_fadeStepTimer;
-    std::optional<AudioCompletion> m_fadeDone;
+    std::optional<OneShot<>> m_fadeDone;
     bool m_contextConfigured = false;
     double m_bedVolume = 0.15;
     std::optional<QString> m_lastBedAsset;

@@ -1,5 +1,6 @@
 #include "originalsbloc.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/repositories/apprepository.h"
 #include "features/feed/articleranking.h"
@@ -49,14 +50,12 @@ QString OriginalsBloc::errorText() const
 
 QCoro::Task<> OriginalsBloc::loadOriginals(QString language, int limit, bool showLoading)
 {
-    QPointer<OriginalsBloc> self(this);
+    const HandlerScope live(*this);
     logLine(u"[Originals] Loading language=%1 limit=%2 (no region/category/date filter)"_s.arg(language).arg(limit));
     if (showLoading)
         publish(OriginalsLoading{});
     try {
-        const QList<Article> fetched = co_await m_repository.fetchOriginalArticles(language);
-        if (!self)
-            co_return;
+        const QList<Article> fetched = co_await live(m_repository.fetchOriginalArticles(language));
         logLine(u"[OriginalsBloc] Emitting %1 originals count: %2"_s.arg(language).arg(fetched.size()));
         QList<FeedItem> items;
         for (const Article &article : fetched) {
@@ -66,12 +65,11 @@ QCoro::Task<> OriginalsBloc::loadOriginals(QString language, int limit, bool sho
         publish(OriginalsLoaded{ArticleRanking::byPublishedAtDesc(items)});
     } catch (const std::exception &error) {
         // No stack trace is available for a C++ exception; the line keeps its two-part shape.
-        logLine(u"[Originals] load failed: "_s + QString::fromUtf8(error.what()) + u"\n"_s);
-        if (self && !hasVisibleOriginals())
+        logLine(u"[Originals] load failed: "_s + failureText(error) + u"\n"_s);
+        if (!hasVisibleOriginals())
             publish(OriginalsError{});
     }
-    if (self)
-        Q_EMIT loadSettled();
+    Q_EMIT loadSettled();
 }
 
 namespace {

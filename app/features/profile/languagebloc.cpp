@@ -1,5 +1,6 @@
 #include "features/profile/languagebloc.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/repositories/apprepository.h"
 #include "features/profile/notificationservice.h"
@@ -70,7 +71,7 @@ void LanguageBloc::setLanguage(const QString &code)
 
 QCoro::Task<> LanguageBloc::onSetLanguage(SetLanguage event)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     // Only the language counts; anything unsupported becomes English.
     const LanguageState next{localeFromLanguageCode(languageKeyFromLocale(event.locale))};
     const QString code = next.languageCode();
@@ -79,11 +80,9 @@ QCoro::Task<> LanguageBloc::onSetLanguage(SetLanguage event)
     // The same language again still persists and re-schedules: the stored value or the
     // backend profile may be behind the interface.
     try {
-        co_await m_repository.persistAppLanguage(code);
+        co_await live(m_repository.persistAppLanguage(code));
     } catch (const std::exception &error) {
-        logLine(u"Language persist failed: "_s + QString::fromStdString(error.what()));
+        logLine(u"Language persist failed: "_s + failureText(error));
     }
-    if (!self)
-        co_return;
     m_notifications.applyScheduledNotifications(code);
 }

@@ -1,5 +1,6 @@
 #include "features/profile/notificationservice.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "l10n/applocalizations.h"
 
@@ -19,10 +20,6 @@ const QString kEnglishTitle = u"Today's Segments Are Ready"_s;
 const QString kEnglishBody =
     u"Fresh cultural traditions, horoscopes, and historical milestones are live. Add them to your personal radio!"_s;
 
-QString errorText(const std::exception &error)
-{
-    return QString::fromStdString(error.what());
-}
 } // namespace
 
 NotificationService::NotificationService(PreferenceStore &store, LocalNotifier &notifier, Scheduler &scheduler,
@@ -62,13 +59,13 @@ void NotificationService::initialize(std::optional<QString> languageCode)
             m_zone = zone;
         } catch (const std::exception &error) {
             m_zone = QTimeZone::utc();
-            logTagged(logTag, u"timezone fallback UTC: "_s + errorText(error));
+            logTagged(logTag, u"timezone fallback UTC: "_s + failureText(error));
         }
         try {
             m_notifier.initialize();
         } catch (const std::exception &error) {
             // Scheduling reports the same fault again with its own line; the switches still load.
-            logTagged(logTag, u"notifier initialisation failed: "_s + errorText(error));
+            logTagged(logTag, u"notifier initialisation failed: "_s + failureText(error));
         }
         m_masterEnabled = m_store.getBool(kMaster).value_or(true);
         m_dailySegmentsEnabled = m_store.getBool(kDailySegments).value_or(true);
@@ -131,7 +128,7 @@ void NotificationService::schedule(const QString &languageCode, const QDateTime 
             title = texts.dailySegmentsNotificationTitle();
             body = texts.dailySegmentsNotificationBody();
         } catch (const std::exception &error) {
-            logTagged(logTag, u"l10n load failed, using English: "_s + errorText(error));
+            logTagged(logTag, u"l10n load failed, using English: "_s + failureText(error));
         }
         const QDateTime when = nextReminderTime(reference, m_zone);
         m_notifier.cancel(dailySegmentsNotificationId);
@@ -140,7 +137,7 @@ void NotificationService::schedule(const QString &languageCode, const QDateTime 
         logTagged(logTag, u"Daily segments reminder set for "_s + when.toString(Qt::ISODate) + u" ("_s +
                               languageCode.toLower() + u")"_s);
     } catch (const std::exception &error) {
-        logLine(u"❌ Failed to schedule daily segments notification: "_s + errorText(error));
+        logLine(u"❌ Failed to schedule daily segments notification: "_s + failureText(error));
     }
 }
 
@@ -151,7 +148,7 @@ void NotificationService::cancelDailySegmentsNotification()
         m_notifier.cancel(dailySegmentsNotificationId);
         logTagged(logTag, u"Daily segments reminder cancelled"_s);
     } catch (const std::exception &error) {
-        logLine(u"❌ Failed to cancel daily segments notification: "_s + errorText(error));
+        logLine(u"❌ Failed to cancel daily segments notification: "_s + failureText(error));
     }
 }
 
@@ -175,7 +172,7 @@ void NotificationService::store(const QString &key, bool value)
         m_store.setBool(key, value);
     } catch (const std::exception &error) {
         // The switch keeps the value the user set for this run.
-        logTagged(logTag, u"could not store "_s + key + u": "_s + errorText(error));
+        logTagged(logTag, u"could not store "_s + key + u": "_s + failureText(error));
     }
 }
 

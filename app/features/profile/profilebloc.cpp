@@ -1,5 +1,6 @@
 #include "features/profile/profilebloc.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/backend/supabaseclient.h"
 #include "data/models/profilemodel.h"
@@ -13,11 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString textOf(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 // One column for upsertProfile. Built outside the coroutines: GCC 12 rejects braced
 // lists inside co_await expressions.
 QJsonObject row(const QString &column, const QJsonValue &value)
@@ -146,37 +142,37 @@ ProfileBloc *ProfileBloc::create(QQmlEngine *, QJSEngine *)
 
 void ProfileBloc::add(ProfileEvent event)
 {
-    std::visit(
-        [this](auto e) {
-            using E = decltype(e);
-            if constexpr (std::is_same_v<E, LoadProfile>) {
-                start(onLoad());
-            } else if constexpr (std::is_same_v<E, ResetProfile>) {
-                publish(ProfileState{});
-            } else if constexpr (std::is_same_v<E, ToggleCategory>) {
-                QStringList selected = state().selectedCategories;
-                if (!selected.removeAll(e.category))
-                    selected << e.category;
-                start(onCategories(selected, u"Category persistence failed: "_s));
-            } else if constexpr (std::is_same_v<E, SelectAllCategories>) {
-                start(onCategories(ProfileState::allCategories(), u"Select all categories failed: "_s));
-            } else if constexpr (std::is_same_v<E, ClearAllCategories>) {
-                start(onCategories({}, u"Clear all categories failed: "_s));
-            } else if constexpr (std::is_same_v<E, SelectRegion>) {
-                start(onSelectRegion(std::move(e)));
-            } else if constexpr (std::is_same_v<E, SelectLanguage>) {
-                start(onSelectLanguage(std::move(e)));
-            } else if constexpr (std::is_same_v<E, UpdateProfile>) {
-                start(onUpdateProfile(std::move(e)));
-            } else if constexpr (std::is_same_v<E, FinishSetup>) {
-                start(onFinishSetup());
-            } else if constexpr (std::is_same_v<E, ProfileErrorShown>) {
-                ProfileState next = state();
-                next.errorMessage.reset();
-                publish(next);
-            }
-        },
-        std::move(event));
+    std::visit([this](auto &&e) { handle([&] { return on(std::move(e)); }); }, std::move(event));
+}
+
+void ProfileBloc::on(ResetProfile)
+{
+    publish(ProfileState{});
+}
+
+QCoro::Task<> ProfileBloc::on(ToggleCategory event)
+{
+    QStringList selected = state().selectedCategories;
+    if (!selected.removeAll(event.category))
+        selected << event.category;
+    return onCategories(selected, u"Category persistence failed: "_s);
+}
+
+QCoro::Task<> ProfileBloc::on(SelectAllCategories)
+{
+    return onCategories(ProfileState::allCategories(), u"Select all categories failed: "_s);
+}
+
+QCoro::Task<> ProfileBloc::on(ClearAllCategories)
+{
+    return onCategories({}, u"Clear all categories failed: "_s);
+}
+
+void ProfileBloc::on(ProfileErrorShown)
+{
+    ProfileState next = state();
+    next.errorMessage.reset();
+    publish(next);
 }
 
 bool ProfileBloc::signedIn() const
@@ -186,16 +182,16 @@ bool ProfileBloc::signedIn() const
 
 void ProfileBloc::publishFailure(const QString &prefix, const std::exception &error, const QString &logSuffix)
 {
-    const QString message = prefix + textOf(error);
+    const QString message = prefix + failureText(error);
     logLine(message + logSuffix);
     ProfileState next = state();
     next.errorMessage = message;
     publish(next);
 }
 
-QCoro::Task<> ProfileBloc::onLoad()
+QCoro::Task<> ProfileBloc::on(LoadProfile)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     ProfileState loading = state();
     loading.isProfileLoaded = false;
     publish(loading);
@@ -212,9 +208,7 @@ QCoro::Task<> ProfileBloc::onLoad()
             next.selectedCategories = QStringList(categories.cbegin(), categories.cend());
             storedSetup = m_prefs.isSetupCompleted();
         } else {
-            const QJsonObject profileRow = co_await m_repository.ensureProfile(*user);
-            if (!self)
-                co_return;
+            const QJsonObject profileRow = co_await live(m_repository.ensureProfile(*user));
             const ProfileModel profile = ProfileModel::fromJson(profileRow);
             QString name = profile.fullName().isEmpty() ? u"User"_s : profile.fullName();
             next.userEmail = !profile.email().isEmpty() ? profile.email() : user->email.value_or(QString());
@@ -234,9 +228,7 @@ QCoro::Task<> ProfileBloc::onLoad()
         next.isProfileLoaded = true;
         publish(next);
     } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        logLine(u"Auth failure: "_s + textOf(error) + u", stack: ProfileBloc.onLoad"_s);
+        logLine(u"Auth failure: "_s + failureText(error) + u", stack: ProfileBloc.onLoad"_s);
         // Screens wait for a loaded profile; a failed load still ends as one.
         ProfileState fallback;
         fallback.userName = emailLocalPart(user);
@@ -248,74 +240,68 @@ QCoro::Task<> ProfileBloc::onLoad()
 
 QCoro::Task<> ProfileBloc::onCategories(QStringList categories, QString failurePrefix)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     ProfileState next = state();
     next.selectedCategories = categories;
     next.isProfileLoaded = true;
     publish(next);
     try {
         if (signedIn()) {
-            co_await m_repository.upsertProfile(row(u"selected_categories"_s, QJsonArray::fromStringList(categories)));
+            co_await live(m_repository.upsertProfile(row(u"selected_categories"_s, QJsonArray::fromStringList(categories))));
         } else {
             m_prefs.saveCategories(QSet<QString>(categories.cbegin(), categories.cend()));
         }
     } catch (const std::exception &error) {
-        if (self)
-            publishFailure(failurePrefix, error);
+        publishFailure(failurePrefix, error);
     }
 }
 
-QCoro::Task<> ProfileBloc::onSelectRegion(SelectRegion event)
+QCoro::Task<> ProfileBloc::on(SelectRegion event)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     ProfileState next = state();
     next.preferredRegion = event.region;
     publish(next);
     try {
         if (signedIn())
-            co_await m_repository.upsertProfile(row(u"preferred_region"_s, event.region));
+            co_await live(m_repository.upsertProfile(row(u"preferred_region"_s, event.region)));
         else
             m_prefs.saveRegion(event.region);
     } catch (const std::exception &error) {
-        if (self)
-            publishFailure(u"Region persistence failed: "_s, error);
+        publishFailure(u"Region persistence failed: "_s, error);
     }
 }
 
-QCoro::Task<> ProfileBloc::onSelectLanguage(SelectLanguage event)
+QCoro::Task<> ProfileBloc::on(SelectLanguage event)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     ProfileState next = state();
     next.preferredLanguage = event.languageCode;
     publish(next);
     try {
-        co_await m_repository.persistAppLanguage(event.languageCode);
-        if (!self)
-            co_return;
+        co_await live(m_repository.persistAppLanguage(event.languageCode));
         if (!signedIn())
             m_prefs.saveLanguage(event.languageCode);
     } catch (const std::exception &error) {
-        if (self)
-            publishFailure(u"Language persistence failed: "_s, error);
+        publishFailure(u"Language persistence failed: "_s, error);
     }
 }
 
-QCoro::Task<> ProfileBloc::onUpdateProfile(UpdateProfile event)
+QCoro::Task<> ProfileBloc::on(UpdateProfile event)
 {
-    QPointer self(this);
+    const HandlerScope live(*this);
     ProfileState next = state();
     next.userName = event.name;
     next.userEmail = event.email; // shown until the next load; the e-mail itself changes elsewhere
     publish(next);
     try {
-        co_await m_repository.upsertProfile(row(u"name"_s, event.name));
+        co_await live(m_repository.upsertProfile(row(u"name"_s, event.name)));
     } catch (const std::exception &error) {
-        if (self)
-            publishFailure(u"Profile update failed: "_s, error, u"\nProfileBloc.onUpdateProfile"_s);
+        publishFailure(u"Profile update failed: "_s, error, u"\nProfileBloc.onUpdateProfile"_s);
     }
 }
 
-QCoro::Task<> ProfileBloc::onFinishSetup()
+QCoro::Task<> ProfileBloc::on(FinishSetup)
 {
     if (state().selectedCategories.size() < 3)
         co_return;
@@ -328,6 +314,6 @@ QCoro::Task<> ProfileBloc::onFinishSetup()
         else
             m_prefs.saveSetupCompleted();
     } catch (const std::exception &error) {
-        logLine(u"Finish setup failed: "_s + textOf(error));
+        logLine(u"Finish setup failed: "_s + failureText(error));
     }
 }

@@ -147,12 +147,17 @@ public:
     Q_INVOKABLE void errorShown() { add(ProfileErrorShown{}); }
 
 private:
-    QCoro::Task<> onLoad();
+    QCoro::Task<> on(LoadProfile event);
+    void on(ResetProfile event);
+    QCoro::Task<> on(ToggleCategory event);
+    QCoro::Task<> on(SelectAllCategories event);
+    QCoro::Task<> on(ClearAllCategories event);
+    QCoro::Task<> on(SelectRegion event);
+    QCoro::Task<> on(SelectLanguage event);
+    QCoro::Task<> on(UpdateProfile event);
+    QCoro::Task<> on(FinishSetup event);
+    void on(ProfileErrorShown event);
     QCoro::Task<> onCategories(QStringList categories, QString failurePrefix);
-    QCoro::Task<> onSelectRegion(SelectRegion event);
-    QCoro::Task<> onSelectLanguage(SelectLanguage event);
-    QCoro::Task<> onUpdateProfile(UpdateProfile event);
-    QCoro::Task<> onFinishSetup();
     [[nodiscard]] bool signedIn() const;
     void publishFailure(const QString &prefix, const std::exception &error, const QString &logSuffix = {});
 

@@ -1,5 +1,6 @@
 #include "savedbloc.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/backend/supabaseclient.h"
 #include "data/repositories/apprepository.h"
@@ -8,18 +9,12 @@
 #include "features/feed/feedlistmodel.h"
 
 #include <QJSEngine>
-#include <QPointer>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString describe(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
 
 QSet<QString> idSet(const QList<FeedItem> &items)
 {
@@ -64,25 +59,7 @@ void SavedBloc::add(SavedEvent event)
 {
     if (isClosed())
         return;
-    std::visit(
-        [this](auto &&e) {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, LoadSavedItems>)
-                start(onLoadSavedItems(std::move(e)));
-            else if constexpr (std::is_same_v<E, ToggleSaved>)
-                start(onToggleSaved(std::move(e)));
-            else if constexpr (std::is_same_v<E, ToggleSavedSegment>)
-                start(onToggleSavedSegment(std::move(e)));
-            else if constexpr (std::is_same_v<E, ChangeSavedFilter>)
-                onChangeSavedFilter(e);
-            else if constexpr (std::is_same_v<E, ChangeQueueMixMode>)
-                onChangeQueueMixMode(e);
-            else if constexpr (std::is_same_v<E, ReorderDigestQueue>)
-                onReorderDigestQueue(e);
-            else
-                onSavedSessionReset();
-        },
-        std::move(event));
+    std::visit([this](auto &&e) { handle([&] { return on(std::move(e)); }); }, std::move(event));
 }
 
 bool SavedBloc::isSaved(const QString &id) const
@@ -113,11 +90,11 @@ void SavedBloc::onAuthChange(const AuthState &change)
     }
 }
 
-QCoro::Task<> SavedBloc::onLoadSavedItems(LoadSavedItems event)
+QCoro::Task<> SavedBloc::on(LoadSavedItems event)
 {
-    QPointer<SavedBloc> self(this);
+    // A sign-out meanwhile makes this load stale.
+    const HandlerScope live(*this, &m_session);
     const QString language = event.language;
-    const quint64 session = m_session;
     m_language = language;
     if (const SavedLoaded *shown = loaded()) {
         m_mixMode = shown->queueMixMode;
@@ -131,9 +108,7 @@ QCoro::Task<> SavedBloc::onLoadSavedItems(LoadSavedItems event)
     }
 
     try {
-        const QList<Article> articles = co_await m_repository.fetchSavedArticles();
-        if (!self || isClosed() || session != m_session)
-            co_return;
+        const QList<Article> articles = co_await live(m_repository.fetchSavedArticles());
         const QDateTime cutoff = m_clock.now().addSecs(-kKeepSeconds);
         QList<FeedItem> articleItems;
         for (const Article &article : articles) {
@@ -167,15 +142,15 @@ QCoro::Task<> SavedBloc::onLoadSavedItems(LoadSavedItems event)
             publish(SavedLoaded{std::move(items), std::move(ids), SavedFilter::Today, std::nullopt, m_mixMode, 0});
         }
     } catch (const std::exception &error) {
-        logLine(u"Saved items load failed: "_s + describe(error));
-        if (self && !loaded() && session == m_session)
+        logLine(u"Saved items load failed: "_s + failureText(error));
+        if (!loaded())
             publish(SavedError{u"Could not load saved articles."_s});
     }
 }
 
-QCoro::Task<> SavedBloc::onToggleSaved(ToggleSaved event)
+QCoro::Task<> SavedBloc::on(ToggleSaved event)
 {
-    QPointer<SavedBloc> self(this);
+    const HandlerScope live(*this);
     const FeedItem item = event.item;
     const QString id = item.id();
     if (id.isEmpty())
@@ -196,7 +171,7 @@ QCoro::Task<> SavedBloc::onToggleSaved(ToggleSaved event)
         if (isSaved(id)) {
             forgetOptimistic(id);
             takeOutOfState(id);
-            co_await m_repository.removeSavedArticle(id); // not rolled back: the next load shows the truth
+            co_await live(m_repository.removeSavedArticle(id)); // not rolled back: the next load shows the truth
             co_return;
         }
         const FeedItem stamped = item.copyWith(m_clock.now());
@@ -204,26 +179,24 @@ QCoro::Task<> SavedBloc::onToggleSaved(ToggleSaved event)
         added = true;
         addToState(stamped);
         try {
-            co_await m_repository.saveArticle(id);
+            co_await live(m_repository.saveArticle(id));
         } catch (const std::exception &error) {
-            if (!self)
-                co_return;
             added = false;
-            logLine(u"Toggle save persist failed: "_s + describe(error));
+            logLine(u"Toggle save persist failed: "_s + failureText(error));
             forgetOptimistic(id);
             takeOutOfState(id);
         }
     } catch (const std::exception &error) {
-        logLine(u"Toggle save failed: "_s + describe(error));
+        logLine(u"Toggle save failed: "_s + failureText(error));
         // Never leave a phantom: an item shown but never sent to the backend goes again.
-        if (self && added) {
+        if (added) {
             forgetOptimistic(id);
             takeOutOfState(id);
         }
     }
 }
 
-QCoro::Task<> SavedBloc::onToggleSavedSegment(ToggleSavedSegment event)
+QCoro::Task<> SavedBloc::on(ToggleSavedSegment event)
 {
     const DailySegment segment = event.segment;
     const QString id = segment.id();
@@ -249,12 +222,12 @@ QCoro::Task<> SavedBloc::onToggleSavedSegment(ToggleSavedSegment event)
             m_segments.save(segment);
         } catch (const std::exception &error) {
             added = false;
-            logLine(u"Toggle saved segment persist failed: "_s + describe(error));
+            logLine(u"Toggle saved segment persist failed: "_s + failureText(error));
             forgetOptimistic(id);
             takeOutOfState(id);
         }
     } catch (const std::exception &error) {
-        logLine(u"Toggle saved segment failed: "_s + describe(error));
+        logLine(u"Toggle saved segment failed: "_s + failureText(error));
         if (added) {
             forgetOptimistic(id);
             takeOutOfState(id);
@@ -263,7 +236,7 @@ QCoro::Task<> SavedBloc::onToggleSavedSegment(ToggleSavedSegment event)
     co_return;
 }
 
-void SavedBloc::onChangeSavedFilter(const ChangeSavedFilter &event)
+void SavedBloc::on(ChangeSavedFilter event)
 {
     const SavedLoaded *shown = loaded();
     if (!shown)
@@ -275,7 +248,7 @@ void SavedBloc::onChangeSavedFilter(const ChangeSavedFilter &event)
     publish(std::move(next));
 }
 
-void SavedBloc::onChangeQueueMixMode(const ChangeQueueMixMode &event)
+void SavedBloc::on(ChangeQueueMixMode event)
 {
     m_mixMode = event.mode;
     if (const SavedLoaded *shown = loaded()) {
@@ -293,11 +266,11 @@ void SavedBloc::onChangeQueueMixMode(const ChangeQueueMixMode &event)
     try {
         m_preferences.setString(QString::fromLatin1(kMixModeKey), QueueMixer::name(event.mode));
     } catch (const std::exception &error) {
-        logLine(u"Queue mix mode not stored: "_s + describe(error));
+        logLine(u"Queue mix mode not stored: "_s + failureText(error));
     }
 }
 
-void SavedBloc::onReorderDigestQueue(const ReorderDigestQueue &event)
+void SavedBloc::on(ReorderDigestQueue event)
 {
     const SavedLoaded *shown = loaded();
     if (!shown)
@@ -312,7 +285,7 @@ void SavedBloc::onReorderDigestQueue(const ReorderDigestQueue &event)
     storeOrder(stored);
 }
 
-void SavedBloc::onSavedSessionReset()
+void SavedBloc::on(SavedSessionReset)
 {
     ++m_session;
     m_optimistic.clear();
@@ -375,7 +348,7 @@ void SavedBloc::storeOrder(const QList<FeedItem> &items)
     try {
         m_preferences.setStringList(QString::fromLatin1(kOrderKey), DigestOrder::idsOf(items));
     } catch (const std::exception &error) {
-        logLine(u"Digest order not stored: "_s + describe(error));
+        logLine(u"Digest order not stored: "_s + failureText(error));
     }
 }
 

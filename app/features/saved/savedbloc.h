@@ -154,13 +154,13 @@ public:
     [[nodiscard]] FeedListModel *items() const { return m_model; }
 
 private:
-    QCoro::Task<> onLoadSavedItems(LoadSavedItems event);
-    QCoro::Task<> onToggleSaved(ToggleSaved event);
-    QCoro::Task<> onToggleSavedSegment(ToggleSavedSegment event);
-    void onChangeSavedFilter(const ChangeSavedFilter &event);
-    void onChangeQueueMixMode(const ChangeQueueMixMode &event);
-    void onReorderDigestQueue(const ReorderDigestQueue &event);
-    void onSavedSessionReset();
+    QCoro::Task<> on(LoadSavedItems event);
+    QCoro::Task<> on(ToggleSaved event);
+    QCoro::Task<> on(ToggleSavedSegment event);
+    void on(ChangeSavedFilter event);
+    void on(ChangeQueueMixMode event);
+    void on(ReorderDigestQueue event);
+    void on(SavedSessionReset event);
     void onAuthChange(const AuthState &change);
 
     [[nodiscard]] const SavedLoaded *loaded() const { return std::get_if<SavedLoaded>(&state()); }

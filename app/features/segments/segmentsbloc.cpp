@@ -1,5 +1,6 @@
 #include "segmentsbloc.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/repositories/apprepository.h"
 #include "segmentordering.h"
@@ -59,12 +60,10 @@ QString SegmentsBloc::errorText() const
 
 QCoro::Task<> SegmentsBloc::onLoadDailySegments(LoadDailySegments event)
 {
-    QPointer<SegmentsBloc> self(this);
+    const HandlerScope live(*this);
     publish(SegmentsLoading{});
     try {
-        const QList<DailySegment> fetched = co_await m_repository.getDailySegments(languageKey(event.language));
-        if (!self || isClosed())
-            co_return;
+        const QList<DailySegment> fetched = co_await live(m_repository.getDailySegments(languageKey(event.language)));
         SegmentsLoaded loaded;
         loaded.segments = SegmentOrdering::sorted(fetched);
         loaded.date = loaded.segments.isEmpty() ? m_clock.now() : loaded.segments.first().publishDate();
@@ -75,8 +74,7 @@ QCoro::Task<> SegmentsBloc::onLoadDailySegments(LoadDailySegments event)
             publish(SegmentsLoading{});
         publish(std::move(loaded));
     } catch (const std::exception &error) {
-        logLine(u"Daily segments load failed: "_s + QString::fromUtf8(error.what()));
-        if (self)
-            publish(SegmentsError{});
+        logLine(u"Daily segments load failed: "_s + failureText(error));
+        publish(SegmentsError{});
     }
 }

@@ -1,5 +1,6 @@
 #include "firstrunhintstate.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/storage/onboardingprefs.h"
 
@@ -16,7 +17,7 @@ void FirstRunHintState::setKey(const QString &key)
     try {
         seen = OnboardingPrefs().hasSeenHint(key);
     } catch (const std::exception &error) {
-        logLine(u"[FirstRunHint] Hint flag read failed: "_s + QString::fromUtf8(error.what()));
+        logLine(u"[FirstRunHint] Hint flag read failed: "_s + failureText(error));
     }
     m_loaded = true;
     m_visible = !seen;
@@ -30,6 +31,6 @@ void FirstRunHintState::dismiss()
     try {
         OnboardingPrefs().markHintSeen(m_key);
     } catch (const std::exception &error) {
-        logLine(u"[FirstRunHint] Hint flag write failed: "_s + QString::fromUtf8(error.what()));
+        logLine(u"[FirstRunHint] Hint flag write failed: "_s + failureText(error));
     }
 }

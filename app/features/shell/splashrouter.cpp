@@ -1,5 +1,6 @@
 #include "splashrouter.h"
 
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "data/storage/onboardingprefs.h"
 #include "features/auth/authbloc.h"
@@ -80,7 +81,7 @@ void SplashRouter::route(int status)
             throw std::runtime_error("timed out");
         }
     } catch (const std::exception &error) {
-        logTagged(logTag, u"Onboarding flag read failed: "_s + QString::fromUtf8(error.what()));
+        logTagged(logTag, u"Onboarding flag read failed: "_s + failureText(error));
     }
     go(seen ? u"login"_s : u"onboarding"_s);
 }

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -303,6 +305,45 @@ private Q_SLOTS:
         repo.userFeedCalls.at(0)->succeed({});
         repo.userFeedCalls.at(1)->fail(u"late"_s);
         listened.mark(u"x"_s); // the listener is gone with the controller
+    }
+
+    // The profile read is the first wait of a load without filters; whatever it answers, a
+    // controller closed (and perhaps deleted) meanwhile must not be read or asked for more.
+    void closedDuringProfileReadStopsTheLoad_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("deleted");
+        for (const bool deleted : {false, true}) {
+            const char *how = deleted ? "closed and deleted, " : "closed, ";
+            QTest::addRow("%sno profile", how) << u"none"_s << deleted;
+            QTest::addRow("%sa profile", how) << u"profile"_s << deleted;
+            QTest::addRow("%sa failed read", how) << u"failure"_s << deleted;
+        }
+    }
+    void closedDuringProfileReadStopsTheLoad()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, deleted);
+        TempPreferences prefs;
+        VirtualTime time;
+        ArticleListenProgress listened(prefs.store());
+        FakeContentRepository repo;
+        repo.holdProfile = true;
+        auto bloc = std::make_unique<FeedBloc>(repo, listened, prefs.store(), time.scheduler());
+        bloc->add(LoadFeed{u"en"_s, std::nullopt, std::nullopt});
+        QCOMPARE(repo.profileCalls.size(), 1);
+        bloc->close();
+        if (deleted)
+            bloc.reset();
+        auto &read = *repo.profileCalls.last();
+        if (answer == u"failure"_s)
+            read.fail(u"gone"_s);
+        else if (answer == u"profile"_s)
+            read.succeed(QJsonObject{{u"selected_categories"_s, QJsonArray{u"Tech"_s}}});
+        else
+            read.succeed(std::nullopt);
+        QCOMPARE(repo.userFeedCalls.size(), 0);
+        QCOMPARE(repo.articlesCalls.size(), 0);
     }
 
     void closedControllerIgnoresLateResults()

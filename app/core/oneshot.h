@@ -8,9 +8,10 @@
 #include <vector>
 
 /// A one-shot result that any number of coroutines may await: a shared refresh, a shared
-/// code exchange, a pending sign-in wait. Completing it twice does nothing.
+/// code exchange, a pending sign-in wait, a player reaching a point. Copies share it;
+/// completing it twice does nothing. Waiters resume inside complete() or fail().
 template<typename T = std::monostate>
-class SharedCompletion
+class OneShot
 {
     struct State
     {
@@ -21,14 +22,14 @@ class SharedCompletion
     };
 
 public:
-    SharedCompletion()
+    OneShot()
         : m_state(std::make_shared<State>())
     {
     }
 
     [[nodiscard]] bool isDone() const { return m_state->done(); }
 
-    bool complete(T value = T{})
+    bool complete(T value = T{}) const
     {
         if (m_state->done())
             return false;
@@ -37,7 +38,7 @@ public:
         return true;
     }
 
-    bool fail(std::exception_ptr error)
+    bool fail(std::exception_ptr error) const
     {
         if (m_state->done())
             return false;
@@ -46,7 +47,11 @@ public:
         return true;
     }
 
-    [[nodiscard]] bool sameAs(const SharedCompletion &other) const { return m_state == other.m_state; }
+    [[nodiscard]] bool sameAs(const OneShot &other) const { return m_state == other.m_state; }
+    [[nodiscard]] bool operator==(const OneShot &other) const { return sameAs(other); }
+
+    /// The same as awaiting the OneShot itself; reads better where the value is not wanted.
+    [[nodiscard]] auto wait() const { return operator co_await(); }
 
     auto operator co_await() const
     {
@@ -66,10 +71,10 @@ public:
     }
 
 private:
-    void resumeAll()
+    void resumeAll() const
     {
         // Keep the state alive and take the list first: a resumed waiter may drop the
-        // last SharedCompletion or add new waiters.
+        // last OneShot or add new waiters.
         auto keep = m_state;
         auto waiters = std::exchange(keep->waiters, {});
         for (auto handle : waiters)
