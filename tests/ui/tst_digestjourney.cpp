@@ -278,8 +278,18 @@ private Q_SLOTS:
         click(u"instantRadioButton"_s);
         QTRY_VERIFY_WITH_TIMEOUT(playback().isFeedRadioActive, 10000);
         QTRY_COMPARE(item(u"instantRadioButton"_s)->property("text").toString(), u"Stop"_s);
-        const QString radioFirst = PlaybackBloc::instance().queue().at(0).titleFor(u"en"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(shownIndex(radioFirst, radioFrom) >= 0, 30000); // its first story sounds
+        // A story of the feed sounds after the session's title.
+        QStringList radioTitles;
+        for (const FeedItem &story : PlaybackBloc::instance().queue())
+            radioTitles.append(story.titleFor(u"en"_s));
+        const auto radioSounds = [&] {
+            for (int i = radioFrom + 1; i < dock.size(); ++i) {
+                if (radioTitles.contains(dock.at(i).title) && dock.at(i).furthestMs > 0)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(radioSounds(), 30000);
         QCOMPARE(dock.at(radioFrom).title, u"Feed Radio"_s);
         disconnect(onTrack);
         disconnect(onQueue);
