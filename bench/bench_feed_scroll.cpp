@@ -7,6 +7,7 @@
 //
 // The product asks the backend for 100 stories; the repository below asks for every synthetic
 // story instead, and everything after the answer (filtering, ranking, model, page) is the app's.
+#include "benchsupport.h"
 #include "core/preferencestore.h"
 #include "core/scheduler.h"
 #include "data/backend/secretstore.h"
@@ -42,16 +43,7 @@ namespace {
 // Marks the synthetic rows; bench_feed_scroll.sh writes and deletes them.
 constexpr auto kSource = "Scroll Bench";
 
-long residentKb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
+using benchsupport::residentKb;
 
 double percentile(std::vector<double> v, double p)
 {
@@ -94,19 +86,16 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
 
-    ClientOptions options = ClientOptions::fromEnvironment();
-    if (options.url.isEmpty()) {
-        std::fprintf(stderr, "no local backend: run bench/bench_feed_scroll.sh\n");
+    const std::optional<ClientOptions> options = benchsupport::localBackendOptions("bench/bench_feed_scroll.sh");
+    if (!options)
         return 1;
-    }
-    options.secretStore = std::make_shared<MemorySecretStore>();
     QTemporaryDir dir;
     PreferenceStore store(dir.filePath(u"prefs.ini"_s));
     PreferenceStore::setInstance(&store);
     SupabaseClient &client = SupabaseClient::instance();
     bool ready = false;
     auto start = [&]() -> QCoro::Task<> {
-        co_await client.initialize(options);
+        co_await client.initialize(*options);
         ready = true;
     };
     (void)start();

@@ -423,7 +423,8 @@ QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QStri
         co_await live(std::move(leadIn));
         if (!isCurrent(g))
             co_return;
-        if (state().status != PlaybackStatus::Playing) {
+        // A pause of this story still settling cut the jingle short; Paused is not published yet.
+        if (state().status != PlaybackStatus::Playing || m_pausing == g) {
             m_pendingRemoteUrl = url; // paused during the lead-in: resume starts it
             co_return;
         }
@@ -524,8 +525,11 @@ QCoro::Task<> PlaybackBloc::onPausePlayback()
         co_return;
     const quint64 g = m_generation;
     m_suppressCompletion = true;
+    m_pausing = g;
     co_await live(quietly(m_voice->pause()));
     co_await live(m_bed.pause());
+    if (m_pausing == g)
+        m_pausing.reset();
     // A start or stop that arrived meanwhile owns the state now.
     if (!isCurrent(g))
         co_return;
@@ -561,11 +565,16 @@ QCoro::Task<> PlaybackBloc::onResumePlayback()
                 co_await m_bed.resume();
             }
         } else {
+            // Paused during the jingle: the narration starts now, over a fresh bed.
             const QString url = *m_pendingRemoteUrl;
+            co_await live(m_bed.resume());
+            if (!isCurrent(g))
+                co_return;
             co_await playRemoteUrl(alreadyOver(), g, url);
         }
     }
     live.check();
+    armDigestBedFade(); // the pause cancelled it
     publishMediaSession();
 }
 
@@ -579,6 +588,7 @@ QCoro::Task<> PlaybackBloc::onSeekPlayback(SeekPlayback event)
         co_return;
     co_await live(quietly(m_voice->seek(target)));
     publish(state().copyWith({.position = target}));
+    armDigestBedFade(); // the story now ends at another time
     publishMediaSession();
 }
 
@@ -592,17 +602,18 @@ QCoro::Task<> PlaybackBloc::onStopPlayback()
     m_openerLeadIn.reset();
     const quint64 g = ++m_generation;
 
-    // After each wait: a start that arrived meanwhile owns the players and the state.
-    co_await live(m_bed.fadeOutNow());
-    if (!isCurrent(g))
-        co_return;
-    co_await live(m_bed.stop());
-    if (!isCurrent(g))
-        co_return;
+    // The narration goes silent at once; only the bed fades out. After each wait: a start
+    // that arrived meanwhile owns the players and the state.
     co_await live(quietly(m_voice->stop()));
     if (!isCurrent(g))
         co_return;
     co_await live(quietly(m_voice->seek(milliseconds(0))));
+    if (!isCurrent(g))
+        co_return;
+    co_await live(m_bed.fadeOutNow());
+    if (!isCurrent(g))
+        co_return;
+    co_await live(m_bed.stop());
     if (!isCurrent(g))
         co_return;
 

@@ -229,6 +229,7 @@ private:
     bool m_suppressCompletion = false;
     std::optional<QString> m_pendingRemoteUrl;
     bool m_openerActive = false;
+    std::optional<quint64> m_pausing; // the generation a pause still settling belongs to
     std::optional<OneShot<>> m_openerLeadIn;
     QString m_appLanguage;
     double m_masterVolume = 1.0;

@@ -139,6 +139,8 @@ QCoro::Task<> RadioBedService::startFreshBed(quint64 token)
         return live.current() && !m_halted && token == m_sessionToken && m_bedStartToken == startToken;
     };
 
+    // A fade armed before the bed sounded belongs to the story this bed is for.
+    const std::optional<QDateTime> armedFade = m_fadeToken == token ? m_fadeAt : std::nullopt;
     cancelFade();
     co_await live(quietly(m_bed->stop()));
     m_bedPlaying = false;
@@ -160,6 +162,12 @@ QCoro::Task<> RadioBedService::startFreshBed(quint64 token)
         co_await live(m_bed->play(AudioSource::asset(track)));
         if (valid()) {
             m_bedPlaying = true;
+            if (!m_fadeAt && armedFade) {
+                m_fadeAt = armedFade;
+                m_fadeToken = token;
+            }
+            if (m_fadeAt && m_fadeToken == token)
+                scheduleFade(token);
             fireAndForget(fadeIn(token, startToken));
         } else {
             co_await live(quietly(m_bed->stop()));
@@ -206,8 +214,14 @@ QCoro::Task<> RadioBedService::playIntro(quint64 token)
         }
     }
 
-    co_await live(waitForPunchIn(m_intro.get(), token, 3s, {}));
-    if (!m_halted && token == m_sessionToken) {
+    const OneShot<> cut;
+    m_introCut = cut;
+    co_await live(waitForPunchIn(m_intro.get(), token, 3s, {}, true, cut));
+    const bool cutShort = cut.isDone();
+    if (m_introCut && *m_introCut == cut)
+        m_introCut.reset();
+    cut.complete(); // lets the wait's watcher finish
+    if (!cutShort && !m_halted && token == m_sessionToken) {
         fireAndForget(startFreshBed(token));
         fireAndForget(introTail(token));
     }
@@ -227,7 +241,8 @@ QCoro::Task<> RadioBedService::introTail(quint64 token)
 }
 
 QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token, milliseconds lead,
-                                              std::function<bool()> extraAbort, bool bindToSession)
+                                              std::function<bool()> extraAbort, bool bindToSession,
+                                              std::optional<OneShot<>> cut)
 {
     const HandlerScope live(*this);
     QPointer<AudioPlayer> guardedPlayer(player);
@@ -243,6 +258,13 @@ QCoro::Task<> RadioBedService::waitForPunchIn(AudioPlayer *player, quint64 token
         std::optional<milliseconds> known;
     };
     auto wait = std::make_shared<Wait>();
+    if (cut) {
+        auto follow = [](OneShot<> from, std::shared_ptr<Wait> w) -> QCoro::Task<> {
+            co_await from.wait();
+            w->done.complete();
+        };
+        start(follow(*cut, wait));
+    }
 
     try {
         const auto d = co_await player->getDuration();
@@ -386,6 +408,9 @@ QCoro::Task<> RadioBedService::resumeOpenerIfPaused()
 
 QCoro::Task<> RadioBedService::abortIntro()
 {
+    // A stopped jingle never reaches its punch-in: the lead-in ends now, not at its limit.
+    if (m_introCut)
+        std::exchange(m_introCut, std::nullopt)->complete();
     co_await quietly(m_intro->stop());
 }
 
@@ -462,11 +487,14 @@ QCoro::Task<> RadioBedService::fadeOutNow()
 void RadioBedService::armFadeForRemaining(milliseconds remaining, quint64 token)
 {
     cancelFade();
-    if (!m_bedPlaying || token != m_sessionToken)
+    if (token != m_sessionToken)
         return;
     m_fadeDelay = std::max(milliseconds(0), remaining - kFadeOutLength);
     m_fadeAt = m_scheduler.now().addMSecs(m_fadeDelay->count());
-    scheduleFade(token);
+    m_fadeToken = token;
+    // A bed still starting takes the fade over once it sounds (startFreshBed).
+    if (m_bedPlaying)
+        scheduleFade(token);
 }
 
 void RadioBedService::scheduleFade(quint64 token)

@@ -91,7 +91,8 @@ private:
     QCoro::Task<> introTail(quint64 token);
     QCoro::Task<> openerTail(quint64 generation);
     QCoro::Task<> waitForPunchIn(AudioPlayer *player, quint64 token, std::chrono::milliseconds lead,
-                                 std::function<bool()> extraAbort, bool bindToSession = true);
+                                 std::function<bool()> extraAbort, bool bindToSession = true,
+                                 std::optional<OneShot<>> cut = std::nullopt);
     QCoro::Task<> runFade(quint64 token);
     void scheduleFade(quint64 token);
     void cancelFade();
@@ -114,6 +115,9 @@ private:
     int m_fadeStep = 0;
     std::optional<std::chrono::milliseconds> m_fadeDelay;
     std::optional<QDateTime> m_fadeAt;
+    quint64 m_fadeToken = 0;
+    // Completed when the jingle now playing is stopped, so its punch-in wait ends at once.
+    std::optional<OneShot<>> m_introCut;
     TimerHandle m_fadeStartTimer;
     TimerHandle m_fadeStepTimer;
     std::optional<OneShot<>> m_fadeDone;

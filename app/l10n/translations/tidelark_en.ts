@@ -723,6 +723,105 @@ News Aggregator</translation>
     <message id="segments.inDigest">
         <source>✓ Digest</source>
         <translation>✓ Digest</translation>
+    <message id="saved.loginRequired">
+        <source>Log in to see your saved articles</source>
+        <translation>Log in to see your saved articles</translation>
+    </message>
+    <message id="saved.header">
+        <source>My Curated Digest</source>
+        <translation>My Curated Digest</translation>
+    </message>
+    <message id="saved.hint">
+        <source>Your personal newsroom. Press Play All to listen to your curated daily show.</source>
+        <translation>Your personal newsroom. Press Play All to listen to your curated daily show.</translation>
+    </message>
+    <message id="saved.today">
+        <source>Today</source>
+        <translation>Today</translation>
+    </message>
+    <message id="saved.tryAgain">
+        <source>Try Again</source>
+        <translation>Try Again</translation>
+    </message>
+    <message id="saved.ctaTitle">
+        <source>Build Your Daily Broadcast</source>
+        <translation>Build Your Daily Broadcast</translation>
+    </message>
+    <message id="saved.ctaBody">
+        <source>Want a custom playlist? Save articles and daily segments from the feed to curate your personalized queue.</source>
+        <translation>Want a custom playlist? Save articles and daily segments from the feed to curate your personalized queue.</translation>
+    </message>
+    <message id="saved.calendarNote">
+        <source>Saved digest stories and radio history are preserved for the last 14 days</source>
+        <translation>Saved digest stories and radio history are preserved for the last 14 days</translation>
+    </message>
+    <message id="saved.calendarOk">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="saved.calendarCancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="saved.playAll">
+        <source>Play All</source>
+        <translation>Play All</translation>
+    </message>
+    <message id="saved.playAllCount">
+        <source>%1 stories • back-to-back</source>
+        <translation>%1 stories • back-to-back</translation>
+    </message>
+    <message id="saved.mixSmart">
+        <source>Smart Mix</source>
+        <translation>Smart Mix</translation>
+    </message>
+    <message id="saved.mixRandom">
+        <source>Random</source>
+        <translation>Random</translation>
+    </message>
+    <message id="saved.mixAsAdded">
+        <source>As Added</source>
+        <translation>As Added</translation>
+    </message>
+    <message id="radio.heroTitle">
+        <source>Instant News Radio</source>
+        <translation>Instant News Radio</translation>
+    </message>
+    <message id="radio.heroSubtitle">
+        <source>Continuous stream of fresh news &amp; daily wisdom</source>
+        <translation>Continuous stream of fresh news &amp; daily wisdom</translation>
+    </message>
+    <message id="radio.start">
+        <source>Start Radio Stream</source>
+        <translation>Start Radio Stream</translation>
+    </message>
+    <message id="radio.stop">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message id="radio.liveBadge">
+        <source>LIVE NEWSROOM RADIO</source>
+        <translation>LIVE NEWSROOM RADIO</translation>
+    </message>
+    <message id="card.listen">
+        <source>Listen</source>
+        <translation>Listen</translation>
+    </message>
+    <message id="card.playing">
+        <source>Playing</source>
+        <translation>Playing</translation>
+    </message>
+    <message id="card.read">
+        <source>Read</source>
+        <translation>Read</translation>
+    </message>
+    <message id="card.share">
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message id="card.segmentMeta">
+        <source>Tidelark • today</source>
+        <translation>Tidelark • today</translation>
     </message>
 </context>
 </TS>

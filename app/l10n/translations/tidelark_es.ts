@@ -723,6 +723,105 @@ personal con IA</translation>
     <message id="segments.inDigest">
         <source>✓ Digest</source>
         <translation>✓ Digest</translation>
+    <message id="saved.loginRequired">
+        <source>Log in to see your saved articles</source>
+        <translation>Inicia sesión para ver tus artículos guardados</translation>
+    </message>
+    <message id="saved.header">
+        <source>My Curated Digest</source>
+        <translation>Mi resumen personalizado</translation>
+    </message>
+    <message id="saved.hint">
+        <source>Your personal newsroom. Press Play All to listen to your curated daily show.</source>
+        <translation>Tu sala de noticias. Pulsa Reproducir todo para escuchar tu programa diario.</translation>
+    </message>
+    <message id="saved.today">
+        <source>Today</source>
+        <translation>Hoy</translation>
+    </message>
+    <message id="saved.tryAgain">
+        <source>Try Again</source>
+        <translation>Intentar de nuevo</translation>
+    </message>
+    <message id="saved.ctaTitle">
+        <source>Build Your Daily Broadcast</source>
+        <translation>Arma tu emisión diaria</translation>
+    </message>
+    <message id="saved.ctaBody">
+        <source>Want a custom playlist? Save articles and daily segments from the feed to curate your personalized queue.</source>
+        <translation>¿Quieres una lista personalizada? Guarda noticias y segmentos para crear tu propia cola.</translation>
+    </message>
+    <message id="saved.calendarNote">
+        <source>Saved digest stories and radio history are preserved for the last 14 days</source>
+        <translation>Las historias del digest guardadas y el historial de radio se conservan durante los últimos 14 días</translation>
+    </message>
+    <message id="saved.calendarOk">
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message id="saved.calendarCancel">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="saved.playAll">
+        <source>Play All</source>
+        <translation>Reproducir todo</translation>
+    </message>
+    <message id="saved.playAllCount">
+        <source>%1 stories • back-to-back</source>
+        <translation>%1 historias • seguidas</translation>
+    </message>
+    <message id="saved.mixSmart">
+        <source>Smart Mix</source>
+        <translation>Mix inteligente</translation>
+    </message>
+    <message id="saved.mixRandom">
+        <source>Random</source>
+        <translation>Aleatorio</translation>
+    </message>
+    <message id="saved.mixAsAdded">
+        <source>As Added</source>
+        <translation>Según añadido</translation>
+    </message>
+    <message id="radio.heroTitle">
+        <source>Instant News Radio</source>
+        <translation>Radio de Noticias al Instante</translation>
+    </message>
+    <message id="radio.heroSubtitle">
+        <source>Continuous stream of fresh news &amp; daily wisdom</source>
+        <translation>Transmisión continua de noticias frescas y sabiduría</translation>
+    </message>
+    <message id="radio.start">
+        <source>Start Radio Stream</source>
+        <translation>Iniciar radio en vivo</translation>
+    </message>
+    <message id="radio.stop">
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message id="radio.liveBadge">
+        <source>LIVE NEWSROOM RADIO</source>
+        <translation>RADIO EN VIVO</translation>
+    </message>
+    <message id="card.listen">
+        <source>Listen</source>
+        <translation>Escuchar</translation>
+    </message>
+    <message id="card.playing">
+        <source>Playing</source>
+        <translation>Reproduciendo</translation>
+    </message>
+    <message id="card.read">
+        <source>Read</source>
+        <translation>Leer</translation>
+    </message>
+    <message id="card.share">
+        <source>Share</source>
+        <translation>Compartir</translation>
+    </message>
+    <message id="card.segmentMeta">
+        <source>Tidelark • today</source>
+        <translation>Tidelark • hoy</translation>
     </message>
 </context>
 </TS>

@@ -723,6 +723,105 @@ News Aggregator</source>
     <message id="segments.inDigest">
         <source>✓ Digest</source>
         <translation>✓ Дайджест</translation>
+    <message id="saved.loginRequired">
+        <source>Log in to see your saved articles</source>
+        <translation>Увійдіть, щоб побачити збережені статті</translation>
+    </message>
+    <message id="saved.header">
+        <source>My Curated Digest</source>
+        <translation>Мій персональний дайджест</translation>
+    </message>
+    <message id="saved.hint">
+        <source>Your personal newsroom. Press Play All to listen to your curated daily show.</source>
+        <translation>Ваша персональна ньюзрум. Натисніть Грати всі, щоб послухати своє щоденне шоу.</translation>
+    </message>
+    <message id="saved.today">
+        <source>Today</source>
+        <translation>Сьогодні</translation>
+    </message>
+    <message id="saved.tryAgain">
+        <source>Try Again</source>
+        <translation>Спробувати знову</translation>
+    </message>
+    <message id="saved.ctaTitle">
+        <source>Build Your Daily Broadcast</source>
+        <translation>Зберіть свій щоденний ефір</translation>
+    </message>
+    <message id="saved.ctaBody">
+        <source>Want a custom playlist? Save articles and daily segments from the feed to curate your personalized queue.</source>
+        <translation>Бажаєте власний плейлист? Додавайте новини та сегменти зі стрічки для створення персональної черги.</translation>
+    </message>
+    <message id="saved.calendarNote">
+        <source>Saved digest stories and radio history are preserved for the last 14 days</source>
+        <translation>Пам'ять про додані в дайджест статті зберігається лише протягом останніх 14 днів</translation>
+    </message>
+    <message id="saved.calendarOk">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="saved.calendarCancel">
+        <source>Cancel</source>
+        <translation>Скасувати</translation>
+    </message>
+    <message id="saved.playAll">
+        <source>Play All</source>
+        <translation>Грати всі</translation>
+    </message>
+    <message id="saved.playAllCount">
+        <source>%1 stories • back-to-back</source>
+        <translation>%1 історій • одна за одною</translation>
+    </message>
+    <message id="saved.mixSmart">
+        <source>Smart Mix</source>
+        <translation>Розумний мікс</translation>
+    </message>
+    <message id="saved.mixRandom">
+        <source>Random</source>
+        <translation>Випадково</translation>
+    </message>
+    <message id="saved.mixAsAdded">
+        <source>As Added</source>
+        <translation>Як додано</translation>
+    </message>
+    <message id="radio.heroTitle">
+        <source>Instant News Radio</source>
+        <translation>Експрес Радіоефір</translation>
+    </message>
+    <message id="radio.heroSubtitle">
+        <source>Continuous stream of fresh news &amp; daily wisdom</source>
+        <translation>Безперервний потік свіжих новин та мудрості</translation>
+    </message>
+    <message id="radio.start">
+        <source>Start Radio Stream</source>
+        <translation>Увімкнути радіоефір</translation>
+    </message>
+    <message id="radio.stop">
+        <source>Stop</source>
+        <translation>Зупинити</translation>
+    </message>
+    <message id="radio.liveBadge">
+        <source>LIVE NEWSROOM RADIO</source>
+        <translation>ПРЯМИЙ ЕФІР НОВИН</translation>
+    </message>
+    <message id="card.listen">
+        <source>Listen</source>
+        <translation>Слухати</translation>
+    </message>
+    <message id="card.playing">
+        <source>Playing</source>
+        <translation>Грає</translation>
+    </message>
+    <message id="card.read">
+        <source>Read</source>
+        <translation>Читати</translation>
+    </message>
+    <message id="card.share">
+        <source>Share</source>
+        <translation>Поділитися</translation>
+    </message>
+    <message id="card.segmentMeta">
+        <source>Tidelark • today</source>
+        <translation>Tidelark • сьогодні</translation>
     </message>
 </context>
 </TS>

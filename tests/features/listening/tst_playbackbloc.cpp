@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(rig.voice->isAudible());
     }
 
-    void pauseDuringLeadInHoldsTheUrl()
+    void pauseDuringJingleEndsTheLeadIn()
     {
         PlaybackRig rig;
         rig.add(playStory(story(u"a1"_s)));
@@ -186,17 +186,48 @@ private Q_SLOTS:
         rig.advance(10ms);
         QCOMPARE(rig.state().status, PlaybackStatus::Paused);
         QVERIFY(!anyAudible(rig));
-        rig.advance(34s); // the stopped jingle's wait ends at its limit
+        // The stopped jingle ends the lead-in at once, not at its wait's limit.
         QCOMPARE(rig.bloc->pendingRemoteUrl(), std::optional<QString>(narrationUrl(u"a1"_s)));
         QCOMPARE(rig.voice->playCount(), 0);
+        rig.advance(5s);
+        QVERIFY(!anyAudible(rig));
 
         rig.add(ResumePlayback{});
-        rig.advance(100ms);
+        for (int step = 0; step < 12; ++step) { // the normal punch-in time
+            rig.advance(100ms);
+            QVERIFY2(!rig.bedPlayer->isAudible() || rig.voice->isAudible(), "the bed plays without narration");
+        }
         QCOMPARE(rig.state().status, PlaybackStatus::Playing);
         QVERIFY(rig.voice->isAudible());
+        QCOMPARE(rig.voice->source(), AudioSource::url(narrationUrl(u"a1"_s)));
         QVERIFY(!rig.bloc->pendingRemoteUrl());
-        rig.advance(2s);
-        QCOMPARE(rig.bedPlayer->playCount(), 0); // the bed is not restarted on this path
+        QVERIFY(rig.bedPlayer->isAudible()); // the story has its bed again
+    }
+
+    void stopSilencesTheNarrationBeforeTheBedFades_data()
+    {
+        QTest::addColumn<bool>("hard");
+        QTest::newRow("stop") << false;
+        QTest::newRow("hard stop") << true;
+    }
+    void stopSilencesTheNarrationBeforeTheBedFades()
+    {
+        QFETCH(bool, hard);
+        PlaybackRig rig;
+        rig.add(playStory(story(u"a1"_s)));
+        rig.advance(3s);
+        QVERIFY(rig.voice->isAudible());
+        QVERIFY(rig.bedPlayer->isAudible());
+        if (hard)
+            rig.add(HardStopPlayback{});
+        else
+            rig.add(StopPlayback{});
+        rig.advance(100ms);
+        QVERIFY(!rig.voice->isAudible());
+        QVERIFY(rig.bed->isFading()); // only the bed fades out
+        rig.advance(2500ms);
+        QCOMPARE(rig.state().status, PlaybackStatus::Stopped);
+        QVERIFY(!anyAudible(rig));
     }
 
     void failedNarrationSkipsOrStops_data()
@@ -403,6 +434,47 @@ private Q_SLOTS:
         rig.advance(3s);
         QCOMPARE(rig.state().feedItem->id(), u"b"_s);
         QVERIFY(rig.voice->isAudible());
+    }
+
+    void digestBedFadesBeforeTheStoryEnds_data()
+    {
+        QTest::addColumn<QString>("disturbance");
+        QTest::newRow("bed slow to start") << u"slow bed"_s;
+        QTest::newRow("paused and resumed") << u"pause"_s;
+        QTest::newRow("sought back") << u"seek back"_s;
+    }
+    void digestBedFadesBeforeTheStoryEnds()
+    {
+        QFETCH(QString, disturbance);
+        PlaybackRig rig;
+        if (disturbance == u"slow bed"_s)
+            rig.bedPlayer->loadDelay = 1500ms; // sounds only after the narration's length is known
+        rig.add(PlaySavedQueue{{story(u"a"_s), story(u"b"_s)}, u"en"_s});
+        rig.advance(5s); // a plays over the bed
+        QVERIFY(rig.voice->isAudible());
+        QVERIFY(rig.bedPlayer->isAudible());
+        if (disturbance == u"pause"_s) {
+            rig.add(PausePlayback{});
+            rig.advance(1s);
+            rig.add(ResumePlayback{});
+            rig.advance(500ms);
+        } else if (disturbance == u"seek back"_s) {
+            rig.advance(2s);
+            rig.add(SeekPlayback{1000ms});
+            rig.advance(100ms);
+        }
+        const auto advanceUntilRemaining = [&rig](std::chrono::milliseconds left) {
+            for (int step = 0; step < 400 && rig.state().duration - rig.state().position > left; ++step)
+                rig.advance(50ms);
+        };
+        advanceUntilRemaining(2500ms);
+        QCOMPARE(rig.state().feedItem->id(), u"a"_s);
+        QVERIFY(rig.bedPlayer->isAudible());
+        QVERIFY(!rig.bed->isFading());
+        advanceUntilRemaining(300ms);
+        QCOMPARE(rig.state().feedItem->id(), u"a"_s);
+        QVERIFY(rig.bed->isFading());
+        QVERIFY(rig.bedPlayer->volume() < 0.05);
     }
 
     void nextDuringOpenerStartsFirstItem_data()

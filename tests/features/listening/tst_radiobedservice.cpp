@@ -169,6 +169,45 @@ private Q_SLOTS:
         QCOMPARE(rig.bedPlayer->state(), PlayerState::Stopped);
     }
 
+    void stoppedJingleEndsItsWaitAtOnce_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("aborted") << false;
+        QTest::newRow("paused") << true;
+    }
+    void stoppedJingleEndsItsWaitAtOnce()
+    {
+        QFETCH(bool, paused);
+        BedRig rig;
+        const Tracked intro = track(rig.bed->playIntro(1));
+        rig.advance(300ms);
+        QVERIFY(rig.intro->isAudible());
+        QVERIFY(!*intro.done);
+        (void)track(paused ? rig.bed->pause() : rig.bed->abortIntro());
+        rig.advance(0ms);
+        QVERIFY(*intro.done);
+        rig.advance(3s);
+        QVERIFY(!rig.bedPlayer->isAudible()); // a jingle that never punched in brings no bed
+    }
+
+    void fadeArmedBeforeTheBedSoundsRunsOnceItDoes()
+    {
+        BedRig rig;
+        rig.bedPlayer->loadDelay = 1000ms;
+        rig.bed->setSessionToken(1);
+        (void)track(rig.bed->startBed(1));
+        rig.advance(100ms);
+        QVERIFY(!rig.bed->isBedPlaying());
+        rig.bed->armFadeForRemaining(5000ms, 1); // the fade is due 3.25 s from now
+        rig.advance(1s);
+        QVERIFY(rig.bed->isBedPlaying());
+        QVERIFY(!rig.bed->isFading());
+        rig.advance(2200ms);
+        QVERIFY(!rig.bed->isFading());
+        rig.advance(100ms);
+        QVERIFY(rig.bed->isFading());
+    }
+
     void armFadeIgnoredForAnotherOwner()
     {
         BedRig rig;

@@ -106,12 +106,12 @@ Item {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
-                    ColumnEmptyState {
+                    // Kept alive while the switch shows the other page.
+                    SavedPage {
                         objectName: "digestColumn"
                         anchors.fill: parent
                         visible: shell.leftIndex === 0
-                        icon: "headphones"
-                        label: qsTrId("desk.myDigest")
+                        feedBloc: shell.feedBloc
                     }
                     // Built the first time it is shown, then kept alive with its state.
                     Loader {

@@ -24,6 +24,8 @@ Item {
     readonly property bool playingThis: item !== undefined && PlaybackBloc.articleRevision >= 0
                                         && PlaybackBloc.isPlayingArticle(item.id, localTitle)
     readonly property real sideMargin: desktop ? 10 : 16
+    // By address, so the page keeps its handlers when the card that opened it is rebuilt.
+    readonly property url loginPage: "qrc:/qt/qml/Tidelark/features/auth/qml/LoginPage.qml"
 
     implicitHeight: frame.height + 16
 
@@ -192,7 +194,13 @@ Item {
                     compact: card.desktop
                     iconName: card.saved ? "check" : "plus"
                     text: card.saved ? qsTrId("feed.inDigest") : qsTrId("feed.addDigest")
-                    onClicked: SavedBloc.toggleSaved(card.item)
+                    // A guest signs in first; nothing is shown as saved that was not.
+                    onClicked: {
+                        if (AuthBloc.status !== AuthBloc.Authenticated)
+                            Navigator.push(card.loginPage);
+                        else
+                            SavedBloc.toggleSaved(card.item);
+                    }
                 }
                 GlassActionButton {
                     objectName: "listenButton"

@@ -123,16 +123,34 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(120, row.width - x - rightSide.width - row.spacing)
             spacing: 0
-            Text {
-                objectName: "dockTitle"
+            Item {
                 width: parent.width
-                text: dock.active ? PlaybackBloc.title : "Tidelark"
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                color: Theme.bodyLargeColor
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
-                font.bold: true
+                height: dockTitle.implicitHeight
+                Text {
+                    id: dockTitle
+                    objectName: "dockTitle"
+                    width: parent.width - (queueCounter.visible ? queueCounter.implicitWidth + 8 : 0)
+                    text: dock.active ? PlaybackBloc.title : "Tidelark"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Theme.bodyLargeColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    font.bold: true
+                }
+                // Which story of a queue session plays: "2 / 5".
+                Text {
+                    id: queueCounter
+                    objectName: "dockQueueCounter"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: dockTitle.verticalCenter
+                    visible: dock.active && PlaybackBloc.queueLength > 0
+                    text: (PlaybackBloc.queuePosition + 1) + " / " + PlaybackBloc.queueLength
+                    color: Theme.accent
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                    font.bold: true
+                }
             }
             Row {
                 width: parent.width

@@ -1,0 +1,304 @@
+#include "testsupport.h"
+#include "uitestsupport.h"
+
+#include "core/preferencestore.h"
+#include "data/backend/supabaseclient.h"
+#include "features/feed/feedbloc.h"
+#include "features/feed/feedlistmodel.h"
+#include "features/listening/playbackbloc.h"
+#include "features/saved/savedbloc.h"
+#include "features/saved/savedpagecontroller.h"
+#include "l10n/l10n.h"
+#include "main/appsetup.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TidelarkPlugin)
+
+using namespace Qt::StringLiterals;
+
+// The digest end to end in the real window, on real Qt Multimedia players, against the local
+// backend (scripts/backend start; source var/backend/env): a guest is sent to sign in by
+// "+Digest", signs in as the demo account, plays the day's digest, reorders it while it plays,
+// and starts the instant radio from the feed.
+class TestDigestJourney : public QObject
+{
+    Q_OBJECT
+
+    TempPreferences m_prefs;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QStringList m_savedHere; // what this test saved, taken out again at the end
+
+    QQuickItem *item(const QString &name) { return findItem(m_window.get(), name); }
+    QObject *navigator() { return m_window->property("navigator").value<QObject *>(); }
+    QString pageName()
+    {
+        QObject *stack = navigator();
+        QObject *page = stack ? stack->property("currentItem").value<QObject *>() : nullptr;
+        return page ? page->objectName() : QString();
+    }
+    static bool clickable(QQuickItem *target)
+    {
+        return target && target->isVisible() && target->isEnabled() && target->opacity() > 0.99;
+    }
+    void click(QQuickItem *target, const char *what)
+    {
+        QTRY_VERIFY(navigator() && !navigator()->property("busy").toBool());
+        QTRY_VERIFY2(clickable(target), what);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(target));
+        QTest::mouseMove(m_window.get(), QPoint(2, 2)); // the next click is not a double-click
+    }
+    void click(const QString &name)
+    {
+        QTRY_VERIFY2(item(name), qPrintable(name));
+        click(item(name), qPrintable(name));
+    }
+    void shoot(const QString &file)
+    {
+        const QString dir = qEnvironmentVariable("TIDELARK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        // Canvas icons paint a frame or two after their item appears.
+        for (int frame = 0; frame < 4; ++frame) {
+            bool swapped = false;
+            const auto c = connect(m_window.get(), &QQuickWindow::frameSwapped, this, [&swapped] { swapped = true; });
+            m_window->update();
+            const bool drawn = QTest::qWaitFor([&swapped] { return swapped; }, 2000);
+            disconnect(c);
+            if (!drawn)
+                break;
+        }
+        QDir().mkpath(dir);
+        QVERIFY(m_window->grabWindow().save(dir + u'/' + file));
+    }
+    FeedBloc *feed()
+    {
+        QQuickItem *page = item(u"desktopFeedPage"_s);
+        return page ? qvariant_cast<FeedBloc *>(page->property("bloc")) : nullptr;
+    }
+    SavedPageController *digest()
+    {
+        QQuickItem *page = item(u"digestColumn"_s);
+        return page ? page->property("controller").value<SavedPageController *>() : nullptr;
+    }
+    // No picture of the window is still loading.
+    bool picturesLanded()
+    {
+        QList<QQuickItem *> pending{m_window->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *node = pending.takeLast();
+            if (node->isVisible() && node->inherits("QQuickImage") && node->property("status").toInt() == 2)
+                return false;
+            pending.append(node->childItems());
+        }
+        return true;
+    }
+    static const PlaybackState &playback() { return PlaybackBloc::instance().state(); }
+    QString dockTitle() { return item(u"dockTitle"_s)->property("text").toString(); }
+    QString dockCounter()
+    {
+        QQuickItem *counter = item(u"dockQueueCounter"_s);
+        return counter && counter->isVisible() ? counter->property("text").toString() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setUpApplicationLook();
+        if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
+            QSKIP("no local backend: scripts/backend start, then source var/backend/env");
+        QVERIFY(startLocalBackendClient());
+    }
+    void cleanupTestCase()
+    {
+        if (!m_window)
+            return; // nothing ran
+        // Saves this test made are taken out again; the demo account keeps its own.
+        if (SavedBloc::instance().status() == SavedBloc::Status::Loaded) {
+            const auto *loaded = std::get_if<SavedLoaded>(&SavedBloc::instance().state());
+            const QList<FeedItem> items = loaded->savedItems;
+            for (const FeedItem &saved : items) {
+                if (m_savedHere.contains(saved.id()))
+                    SavedBloc::instance().toggleSaved(saved);
+            }
+            // A fresh load shows what the backend kept.
+            const auto gone = [this] {
+                for (const QString &id : std::as_const(m_savedHere)) {
+                    if (SavedBloc::instance().isSaved(id))
+                        return false;
+                }
+                return true;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(gone(), 10000);
+            SavedBloc::instance().load(u"en"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(gone(), 10000);
+        }
+        PlaybackBloc::instance().cutPlaybackImmediate();
+        m_window.reset();
+        m_engine.reset();
+    }
+
+    void digestFromGuestToRadio()
+    {
+        m_engine = makeEngine();
+        L10n::instance().registerEngine(m_engine.get());
+        QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
+        m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(m_window, qPrintable(component.errorString()));
+        m_window->resize(1300, 1100);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+        // A guest on the desktop screen: the digest asks to log in.
+        QTRY_COMPARE_WITH_TIMEOUT(pageName(), u"onboardingPage"_s, 10000);
+        click(u"onboardingSkip"_s);
+        QTRY_COMPARE(pageName(), u"loginPage"_s);
+        click(u"exploreWithoutAccount"_s);
+        QTRY_COMPARE(pageName(), u"welcomePage"_s);
+        click(u"welcomeRegion_Europe"_s);
+        click(u"welcomeContinue"_s);
+        for (const QString &category : {u"World News"_s, u"Technology & AI"_s, u"Science & Space"_s})
+            click(u"welcomeCategory_"_s + category);
+        click(u"welcomeContinue"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"desktopMainScreen"_s), 20000);
+        m_window->resize(1300, 820);
+        QTRY_VERIFY_WITH_TIMEOUT(feed() && feed()->status() == FeedBloc::Status::Loaded, 20000);
+        QTRY_VERIFY(findItem(item(u"digestColumn"_s), u"loginRequiredView"_s)->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(picturesLanded(), 10000);
+        shoot(u"digest-guest.png"_s);
+
+        // "+Digest" as a guest saves nothing and opens the sign-in page.
+        const FeedItem first = feed()->items()->itemAt(0);
+        QQuickItem *card = item(u"card_"_s + first.id());
+        QVERIFY(card);
+        click(findItem(card, u"digestButton"_s), "digestButton");
+        QTRY_COMPARE(pageName(), u"loginPage"_s);
+        QVERIFY(!SavedBloc::instance().isSaved(first.id()));
+
+        // Signing in as the demo account.
+        item(u"loginEmail"_s)->setProperty("text", qEnvironmentVariable("TIDELARK_DEMO_EMAIL", u"demo@tidelark.local"_s));
+        item(u"loginPassword"_s)
+            ->setProperty("text", qEnvironmentVariable("TIDELARK_DEMO_PASSWORD", u"tidelark-demo-2026"_s));
+        click(u"loginSubmit"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(pageName() == u"mainScreen"_s, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"desktopMainScreen"_s) && digest(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(digest()->status(), int(SavedBloc::Status::Loaded), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(feed() && feed()->status() == FeedBloc::Status::Loaded, 20000);
+
+        // Today's digest holds at least three narrated stories (one still plays while the queue is
+        // reordered); what is missing is saved from the feed.
+        const QList<FeedItem> stories = feed()->items()->itemList();
+        for (const FeedItem &story : stories) {
+            if (digest()->count() >= 3)
+                break;
+            if (SavedBloc::instance().isSaved(story.id()) || !story.hasAudio(u"en"_s))
+                continue;
+            SavedBloc::instance().toggleSaved(story);
+            m_savedHere.append(story.id());
+            QTRY_VERIFY(SavedBloc::instance().isSaved(story.id()));
+        }
+        QTRY_VERIFY(digest()->count() >= 3);
+        const QList<FeedItem> shown = digest()->items()->itemList();
+        QTRY_VERIFY(item(u"saved_"_s + shown.at(0).id()));
+        QTRY_VERIFY_WITH_TIMEOUT(picturesLanded(), 10000);
+        shoot(u"digest-signed-in.png"_s);
+
+        // Play All: the station opener, then item 1, then item 2, each in the dock with the
+        // counter. What the dock showed is recorded at every change of story.
+        struct Shown
+        {
+            QString title;
+            QString counter;
+            qint64 furthestMs = 0;
+        };
+        QList<Shown> dock;
+        const auto onTrack = connect(&PlaybackBloc::instance(), &PlaybackBloc::trackChanged, this,
+                                     [&] { dock.append({dockTitle(), dockCounter(), 0}); });
+        // The queue's place is announced after the story, so the counter is read again then.
+        const auto onQueue = connect(&PlaybackBloc::instance(), &PlaybackBloc::queueChanged, this, [&] {
+            if (!dock.isEmpty())
+                dock.last().counter = dockCounter();
+        });
+        const auto onPosition = connect(&PlaybackBloc::instance(), &PlaybackBloc::positionChanged, this, [&] {
+            if (!dock.isEmpty() && dock.last().title == dockTitle())
+                dock.last().furthestMs = std::max(dock.last().furthestMs, qint64(playback().position.count()));
+        });
+        const auto shownIndex = [&dock](const QString &title, int from = 0) {
+            for (int i = from; i < dock.size(); ++i) {
+                if (dock.at(i).title == title && dock.at(i).furthestMs > 0)
+                    return i;
+            }
+            return -1;
+        };
+        const int length = digest()->playAllCount();
+        click(u"playAllArea"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(playback().isDigestQueueActive && PlaybackBloc::instance().queue().size() >= 3, 10000);
+        QCOMPARE(playback().queueLength, std::optional<int>(length));
+        const QString title1 = PlaybackBloc::instance().queue().at(0).titleFor(u"en"_s);
+        const QString title2 = PlaybackBloc::instance().queue().at(1).titleFor(u"en"_s);
+        QTRY_VERIFY(item(u"playAllBanner"_s)->property("playing").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(shownIndex(title2) >= 0, 60000); // item 1 ran to its end, item 2 sounds
+        QVERIFY(!dock.isEmpty());
+        QCOMPARE(dock.first().title, u"My Digest Radio"_s);
+        QVERIFY(shownIndex(title1) > 0);
+        QVERIFY(shownIndex(title1) < shownIndex(title2));
+        QCOMPARE(dock.at(shownIndex(title1)).counter, u"1 / %1"_s.arg(length));
+        QCOMPARE(dock.at(shownIndex(title2)).counter, u"2 / %1"_s.arg(length));
+        shoot(u"digest-playing.png"_s);
+
+        // A reorder while it plays: the story goes on, the counter follows it.
+        QCOMPARE(dockTitle(), title2);
+        click(u"mixChip2"_s);
+        QTRY_COMPARE(digest()->mixMode(), 2);
+        const QList<FeedItem> order = digest()->items()->itemList();
+        int playingRow = -1;
+        for (int row = 0; row < order.size(); ++row) {
+            if (order.at(row).id() == playback().feedItem->id())
+                playingRow = row;
+        }
+        QVERIFY(playingRow >= 0);
+        const int target = playingRow == 0 ? int(order.size()) - 1 : 0;
+        const auto before = playback().position;
+        const int tracks = int(dock.size());
+        digest()->moveItem(playingRow, target);
+        QTRY_COMPARE(dockCounter(), u"%1 / %2"_s.arg(target + 1).arg(order.size()));
+        QCOMPARE(dockTitle(), title2);
+        QCOMPARE(int(dock.size()), tracks); // the story was not restarted
+        QTRY_VERIFY_WITH_TIMEOUT(playback().position > before, 10000);
+        QCOMPARE(dockTitle(), title2);
+
+        // The instant radio plays the feed; its card then offers Stop.
+        const int radioFrom = int(dock.size());
+        click(u"instantRadioButton"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(playback().isFeedRadioActive, 10000);
+        QTRY_COMPARE(item(u"instantRadioButton"_s)->property("text").toString(), u"Stop"_s);
+        // A story of the feed sounds after the session's title.
+        QStringList radioTitles;
+        for (const FeedItem &story : PlaybackBloc::instance().queue())
+            radioTitles.append(story.titleFor(u"en"_s));
+        const auto radioSounds = [&] {
+            for (int i = radioFrom + 1; i < dock.size(); ++i) {
+                if (radioTitles.contains(dock.at(i).title) && dock.at(i).furthestMs > 0)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(radioSounds(), 30000);
+        QCOMPARE(dock.at(radioFrom).title, u"Feed Radio"_s);
+        disconnect(onTrack);
+        disconnect(onQueue);
+        disconnect(onPosition);
+        click(u"instantRadioButton"_s); // Stop pauses it
+        QTRY_COMPARE(playback().status, PlaybackStatus::Paused);
+        QTRY_COMPARE(item(u"instantRadioButton"_s)->property("text").toString(), u"Start Radio Stream"_s);
+    }
+};
+
+QTEST_MAIN(TestDigestJourney)
+#include "tst_digestjourney.moc"
