@@ -723,6 +723,7 @@ News Aggregator</translation>
     <message id="segments.inDigest">
         <source>✓ Digest</source>
         <translation>✓ Digest</translation>
+    </message>
     <message id="saved.loginRequired">
         <source>Log in to see your saved articles</source>
         <translation>Log in to see your saved articles</translation>

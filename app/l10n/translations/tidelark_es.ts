@@ -723,6 +723,7 @@ personal con IA</translation>
     <message id="segments.inDigest">
         <source>✓ Digest</source>
         <translation>✓ Digest</translation>
+    </message>
     <message id="saved.loginRequired">
         <source>Log in to see your saved articles</source>
         <translation>Inicia sesión para ver tus artículos guardados</translation>

@@ -723,6 +723,7 @@ News Aggregator</source>
     <message id="segments.inDigest">
         <source>✓ Digest</source>
         <translation>✓ Дайджест</translation>
+    </message>
     <message id="saved.loginRequired">
         <source>Log in to see your saved articles</source>
         <translation>Увійдіть, щоб побачити збережені статті</translation>
