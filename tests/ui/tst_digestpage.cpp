@@ -241,7 +241,9 @@ private Q_SLOTS:
 
         click(u"datePill"_s);
         QTRY_VERIFY(shown(u"digestCalendar"_s));
-        click(u"calendarPrevious"_s);
+        // The reopened dialog may still be settling in: click until the month turns (at the
+        // first month the button does nothing, so extra clicks are harmless).
+        QTRY_VERIFY((click(u"calendarPrevious"_s), text(u"calendarMonth"_s) == u"February 2025"_s));
         click(u"day_2025_2_21"_s); // exactly fourteen days back
         click(u"calendarOk"_s);
         QTRY_COMPARE(controller()->selectedDate(), QDate(2025, 2, 21));
