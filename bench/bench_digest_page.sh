@@ -9,7 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 state=${TIDELARK_BACKEND_DIR:-$root/var/backend}
-pg_port=${TIDELARK_PG_PORT:-54322}
+pg_port=${TIDELARK_PG_PORT:-21322}
 build=${TIDELARK_BUILD_DIR:-$root/build}
 count=${1:-500}
 case "$count" in
