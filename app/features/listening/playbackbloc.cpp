@@ -553,9 +553,19 @@ QCoro::Task<> PlaybackBloc::onResumePlayback()
         if (!isCurrent(g))
             co_return;
         if (m_voiceStarted || !m_pendingRemoteUrl) {
-            if (m_voiceStarted && m_voice->state() == PlayerState::Completed) {
-                co_await finishArticle();
+            if (m_voiceStarted && narrationAtEnd() && hasNextInQueue()) {
+                markCurrentArticleListened();
+                add(PlayNext{});
             } else {
+                if (m_voiceStarted && narrationAtEnd()) {
+                    // Play on the last story once it has run out starts it again, rather
+                    // than ending the session under the listener's press.
+                    markCurrentArticleListened();
+                    co_await live(quietly(m_voice->seek(milliseconds(0))));
+                    if (!isCurrent(g))
+                        co_return;
+                    publish(state().copyWith({.position = milliseconds(0)}));
+                }
                 // Before its narration started the player still holds the previous story;
                 // the lead-in starts the new one.
                 if (m_voiceStarted)
@@ -710,21 +720,23 @@ void PlaybackBloc::onVoiceCompleted()
     if (isClosed() || m_suppressCompletion || state().status != PlaybackStatus::Playing)
         return;
     markCurrentArticleListened();
-    if (!m_queue.isEmpty() && m_queueIndex < m_queue.size() - 1)
+    if (hasNextInQueue())
         add(PlayNext{});
     else
         add(StopPlayback{});
 }
 
-QCoro::Task<> PlaybackBloc::finishArticle()
+bool PlaybackBloc::hasNextInQueue() const
 {
-    if (m_suppressCompletion || state().status != PlaybackStatus::Playing)
-        co_return;
-    markCurrentArticleListened();
-    if (!m_queue.isEmpty() && m_queueIndex < m_queue.size() - 1)
-        add(PlayNext{});
-    else
-        add(StopPlayback{});
+    return !m_queue.isEmpty() && m_queueIndex < m_queue.size() - 1;
+}
+
+bool PlaybackBloc::narrationAtEnd() const
+{
+    if (m_voice->state() == PlayerState::Completed)
+        return true;
+    const auto length = state().duration;
+    return length.count() > 0 && state().position >= length;
 }
 
 void PlaybackBloc::markCurrentArticleListened()

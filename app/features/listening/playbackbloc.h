@@ -195,11 +195,12 @@ private:
     QCoro::Task<> startQueueSession(QList<FeedItem> items, QString language, bool feedRadio);
     void armStationOpenerAndStartQueue();
     QCoro::Task<> playQueueItem();
-    QCoro::Task<> finishArticle();
     void skipFailedRemote();
     void silenceEnginesImmediate();
     void onVoiceCompleted();
     void onAppLanguageChanged(const QString &code);
+    [[nodiscard]] bool narrationAtEnd() const;
+    [[nodiscard]] bool hasNextInQueue() const;
     void markCurrentArticleListened();
     void trackListenProgress();
     void armDigestBedFade();

@@ -383,6 +383,41 @@ private Q_SLOTS:
         QCOMPARE(rig.voice->playCount(), 1);
     }
 
+    // Play on a paused story whose narration has run out (seeked to its end) replays it when
+    // nothing follows, and goes on to the next story of a queue.
+    void playAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("queue");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("queueIndex");
+        QTest::newRow("single story replays") << false << u"Story a"_s << 0;
+        QTest::newRow("queue goes on") << true << u"Story b"_s << 1;
+    }
+    void playAtTheEnd()
+    {
+        QFETCH(bool, queue);
+        QFETCH(QString, title);
+        QFETCH(int, queueIndex);
+        PlaybackRig rig;
+        if (queue)
+            rig.add(PlaySavedQueue{{story(u"a"_s), story(u"b"_s)}, u"en"_s});
+        else
+            rig.add(playStory(story(u"a"_s)));
+        rig.advance(queue ? 9s : 5s);
+        QCOMPARE(rig.state().title, u"Story a"_s);
+        rig.add(PausePlayback{});
+        rig.advance(10ms);
+        rig.add(SeekPlayback{rig.state().duration});
+        rig.advance(10ms);
+        rig.add(ResumePlayback{});
+        rig.advance(queue ? 6s : 1s);
+        QCOMPARE(rig.state().status, PlaybackStatus::Playing);
+        QCOMPARE(rig.state().title, title);
+        QCOMPARE(rig.bloc->queueIndex(), queueIndex);
+        QVERIFY2(rig.state().position < 6000ms, qPrintable(QString::number(rig.state().position.count())));
+        QVERIFY(rig.progress.isListened(u"a"_s));
+    }
+
     void queueSessionRunsOpenerThenItems()
     {
         PlaybackRig rig;
