@@ -12,11 +12,12 @@ enum class Unit { Minutes, Hours, Days };
 QString phrase(const QString &key, qint64 n, Unit unit)
 {
     const QString number = QString::number(n);
+    // Ukrainian writes a space between the number and its abbreviated unit.
     if (key == u"uk") {
         switch (unit) {
-        case Unit::Minutes: return number + u"хв тому"_s;
-        case Unit::Hours: return number + u"год тому"_s;
-        case Unit::Days: return number + u"дн тому"_s;
+        case Unit::Minutes: return number + u" хв тому"_s;
+        case Unit::Hours: return number + u" год тому"_s;
+        case Unit::Days: return number + u" дн тому"_s;
         }
     }
     if (key == u"es") {

@@ -41,18 +41,18 @@ private Q_SLOTS:
         QTest::newRow("future") << qint64(-300) << u"en"_s << u"just now"_s;
         QTest::newRow("59 s") << qint64(59) << u"en"_s << u"just now"_s;
         QTest::newRow("60 s is one minute") << qint64(60) << u"en"_s << u"1m ago"_s;
-        QTest::newRow("60 s is one minute uk") << qint64(60) << u"uk"_s << u"1хв тому"_s;
+        QTest::newRow("60 s is one minute uk") << qint64(60) << u"uk"_s << u"1 хв тому"_s;
         QTest::newRow("90 s is one minute") << qint64(90) << u"en"_s << u"1m ago"_s;
         QTest::newRow("5 min es") << qint64(300) << u"es"_s << u"hace 5m"_s;
-        QTest::newRow("5 min uk") << qint64(300) << u"uk"_s << u"5хв тому"_s;
+        QTest::newRow("5 min uk") << qint64(300) << u"uk"_s << u"5 хв тому"_s;
         QTest::newRow("59 min") << qint64(59 * 60 + 59) << u"en"_s << u"59m ago"_s;
         QTest::newRow("1 h") << qint64(3600) << u"en"_s << u"1h ago"_s;
         QTest::newRow("23 h es-MX") << qint64(23 * 3600 + 3599) << u"es-MX"_s << u"hace 23h"_s;
-        QTest::newRow("2 h uk-UA") << qint64(7200) << u"uk-UA"_s << u"2год тому"_s;
+        QTest::newRow("2 h uk-UA") << qint64(7200) << u"uk-UA"_s << u"2 год тому"_s;
         QTest::newRow("24 h is one day") << qint64(24 * 3600) << u"en"_s << u"1d ago"_s;
         QTest::newRow("24 h is one day es") << qint64(24 * 3600) << u"es"_s << u"hace 1d"_s;
         QTest::newRow("30 h is one day") << qint64(30 * 3600) << u"en"_s << u"1d ago"_s;
-        QTest::newRow("3 days uk") << qint64(3 * 86400) << u"uk"_s << u"3дн тому"_s;
+        QTest::newRow("3 days uk") << qint64(3 * 86400) << u"uk"_s << u"3 дн тому"_s;
         QTest::newRow("3 days es") << qint64(3 * 86400) << u"es"_s << u"hace 3d"_s;
         QTest::newRow("just now uk") << qint64(10) << u"uk"_s << u"щойно"_s;
         QTest::newRow("just now es") << qint64(10) << u"es"_s << u"ahora"_s;
@@ -89,7 +89,7 @@ private Q_SLOTS:
 
         const FeedItem uk = en.forLanguage(u"uk"_s);
         QCOMPARE(uk.title(), u"Приплив"_s);
-        QCOMPARE(uk.timeAgo(), u"5хв тому"_s);
+        QCOMPARE(uk.timeAgo(), u"5 хв тому"_s);
         QCOMPARE(uk.audioUrl(), u"https://a/uk"_s);
         QCOMPARE(uk.descriptionFor(u"uk"_s), u"Підсумок"_s);
         QCOMPARE(uk.titleFor(u"es"_s), u"Tide"_s);
