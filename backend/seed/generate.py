@@ -31,7 +31,6 @@ SEGMENT_DAYS = 3
 # chosen has narration in all three languages.
 # The first three are the stories earlier generators saved, so their rows are taken over.
 DEMO_SAVES = [(0, 0, 0.35), (1, 0, 0.8), (2, 1, 0.4), (24, 1, 0.75), (33, 3, 0.5), (40, 6, 0.6)]
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 
 def sql(value):
@@ -63,9 +62,12 @@ class Media:
         self.jobs.append(("audio", rel, lang, text))
         return self.base + rel
 
-    def picture(self, key, label, colors):
-        rel = f"images/{digest(key, label, *colors)}.jpg"
-        self.jobs.append(("image", rel, label, colors))
+    def picture(self, key, colors):
+        # Text-free, so a picture never shows an English word beside Spanish or Ukrainian texts;
+        # "plain" keeps these apart from the lettered pictures of older caches.
+        name = digest("plain", key, *colors)
+        rel = f"images/{name}.jpg"
+        self.jobs.append(("image", rel, name, colors))
         return self.base + rel
 
     def _make(self, job):
@@ -87,11 +89,15 @@ class Media:
             if enc.returncode != 0 or speak.returncode != 0:
                 return f"narration {rel}: {enc.stderr.decode(errors='replace').strip()}"
         else:
-            _, _, label, colors = job
-            font = ["-font", FONT] if os.path.exists(FONT) else []
+            _, _, name, colors = job
+            # A gradient with a few soft discs placed from the name's hash: each story differs.
+            seed = bytes.fromhex(name)
+            discs = []
+            for i in range(3):
+                x, y, r = 80 + seed[3 * i] * 2, 40 + seed[3 * i + 1], 40 + seed[3 * i + 2] // 3
+                discs += ["-fill", f"rgba(255,255,255,{0.08 + 0.04 * i:.2f})", "-draw", f"circle {x},{y} {x + r},{y}"]
             res = subprocess.run(["convert", "-size", "640x360", f"gradient:{colors[0]}-{colors[1]}",
-                                  "-gravity", "center", "-fill", "white", *font, "-pointsize", "34",
-                                  "-annotate", "0", label, "-quality", "82", f"jpg:{tmp}"],
+                                  *discs, "-quality", "82", f"jpg:{tmp}"],
                                  stderr=subprocess.PIPE)
             if res.returncode != 0:
                 # Without fonts or ImageMagick a plain gradient from ffmpeg still gives a picture.
@@ -156,7 +162,7 @@ def stories(media):
                 "read_time_minutes": 2 + index % 5,
                 "is_hot": index % 5 == 0,
                 "age_minutes": age_minutes,
-                "image_url": media.picture(key, cat["name"], cat["colors"]),
+                "image_url": media.picture(key, cat["colors"]),
                 "importance_score": round(3 + (index * 37 % 70) / 10, 1),
                 "sources": sources[:source_count],
                 "audio": audio,
