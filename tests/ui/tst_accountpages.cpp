@@ -645,6 +645,9 @@ private Q_SLOTS:
 
         start(u"welcome"_s);
         QCOMPARE(item(u"welcomeContinue"_s)->isEnabled(), startsEnabled);
+        // A disabled Continue says why, on the first step as on the second.
+        if (!startsEnabled)
+            QCOMPARE(text(u"welcomeMinCategories"_s), u"Choose your region to continue"_s);
         click(u"welcomeRegion_Asia"_s);
         QVERIFY(item(u"welcomeContinue"_s)->isEnabled());
         QCOMPARE(m_rig->profile.preferredRegion(), u"Asia"_s);

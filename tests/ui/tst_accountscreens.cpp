@@ -71,8 +71,104 @@ class TestAccountScreens : public QObject
 {
     Q_OBJECT
 
+    struct Frame
+    {
+        TempPreferences prefs;
+        VirtualTime time;
+        FakeLocalNotifier notifier;
+        FakeAppRepository repository{prefs.store()};
+        NotificationService notifications{prefs.store(), notifier, time.scheduler(), [] { return "UTC"_ba; }};
+        AuthBloc auth{repository, repository.client()};
+        ProfileBloc profile{repository, repository.client(), prefs.store()};
+        LanguageBloc language{localeFromLanguageCode(u"en"_s), repository, notifications};
+        AccountService service{&repository, nullptr, &prefs.store()};
+        std::unique_ptr<QQmlEngine> engine;
+        std::unique_ptr<QQuickWindow> window;
+        std::unique_ptr<QObject> opener;
+
+        Frame()
+        {
+            AuthBloc::setInstance(&auth);
+            ProfileBloc::setInstance(&profile);
+            LanguageBloc::setInstance(&language);
+            AccountService::setInstance(&service);
+            L10n::instance().setLocale(language.locale());
+        }
+        ~Frame()
+        {
+            opener.reset();
+            window.reset();
+            engine.reset();
+            AuthBloc::setInstance(nullptr);
+            ProfileBloc::setInstance(nullptr);
+            LanguageBloc::setInstance(nullptr);
+            AccountService::setInstance(nullptr);
+        }
+        // The program's window frame; false with the component's errors logged.
+        bool open()
+        {
+            engine = makeEngine();
+            QQmlComponent frame(engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
+            window.reset(qobject_cast<QQuickWindow *>(frame.create()));
+            if (!window) {
+                qWarning() << frame.errorString();
+                return false;
+            }
+            opener.reset(createFromSource(*engine, kOpener));
+            return QTest::qWaitForWindowExposed(window.get()) && opener;
+        }
+    };
+
+    static void save(const QImage &shot, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("TIDELARK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QVERIFY(shot.save(dir + u'/' + name + u".png"_s));
+    }
+
 private Q_SLOTS:
     void initTestCase() { setUpApplicationLook(); }
+
+    // The pictures of the second and third slides fit whole in the room above their texts, at
+    // every window size.
+    void onboardingPictureFitsAboveTheTexts_data()
+    {
+        QTest::addColumn<int>("slide");
+        QTest::addColumn<QSize>("size");
+        for (int slide : {1, 2}) {
+            for (QSize size : {QSize(1150, 720), QSize(1300, 820), QSize(1920, 1080)})
+                QTest::addRow("slide %d, %dx%d", slide + 1, size.width(), size.height()) << slide << size;
+        }
+    }
+    void onboardingPictureFitsAboveTheTexts()
+    {
+        QFETCH(int, slide);
+        QFETCH(QSize, size);
+        Frame frame;
+        QVERIFY(frame.open());
+        frame.window->resize(size);
+        VirtualAnimationTime animations;
+        QMetaObject::invokeMethod(frame.opener.get(), "open", Q_ARG(QVariant, u"onboarding"_s));
+        animations.advance(1200);
+        QQuickItem *slides = findItem(frame.window.get(), u"onboardingSlides"_s);
+        QVERIFY(slides);
+        slides->setProperty("currentIndex", slide);
+        animations.advance(1200);
+        QTRY_COMPARE(loadingImages(frame.window.get()), 0);
+        animations.advance(400);
+
+        QQuickItem *picture = findItem(frame.window.get(), u"onboardingPicture"_s + QString::number(slide));
+        QQuickItem *title = findItem(frame.window.get(), u"onboardingTitle"_s + QString::number(slide));
+        QVERIFY(picture && title && picture->isVisible());
+        const QRectF room = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+        const QRectF text = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        QVERIFY2(room.top() >= 38 && room.bottom() <= text.top() && room.height() > 150,
+                 qPrintable(u"picture %1..%2, title from %3"_s.arg(room.top()).arg(room.bottom()).arg(text.top())));
+        if (size == QSize(1150, 720))
+            save(frame.window->grabWindow(), u"onboarding-%1"_s.arg(slide + 1));
+    }
 
     void pageDrawsInTheFrame_data()
     {
@@ -88,40 +184,16 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(QString, root);
 
-        TempPreferences prefs;
-        VirtualTime time;
-        FakeLocalNotifier notifier;
-        FakeAppRepository repository(prefs.store());
-        NotificationService notifications(prefs.store(), notifier, time.scheduler(), [] { return "UTC"_ba; });
-        AuthBloc auth(repository, repository.client());
-        ProfileBloc profile(repository, repository.client(), prefs.store());
-        LanguageBloc language(localeFromLanguageCode(u"en"_s), repository, notifications);
-        AccountService service(&repository, nullptr, &prefs.store());
-        AuthBloc::setInstance(&auth);
-        ProfileBloc::setInstance(&profile);
-        LanguageBloc::setInstance(&language);
-        AccountService::setInstance(&service);
-        const auto restore = qScopeGuard([] {
-            AuthBloc::setInstance(nullptr);
-            ProfileBloc::setInstance(nullptr);
-            LanguageBloc::setInstance(nullptr);
-            AccountService::setInstance(nullptr);
-        });
-        L10n::instance().setLocale(language.locale());
-
-        auto engine = makeEngine();
-        QQmlComponent frame(engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(frame.create()));
-        QVERIFY2(window, qPrintable(frame.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        std::unique_ptr<QObject> opener(createFromSource(*engine, kOpener));
-        QVERIFY(opener);
+        Frame frame;
+        QVERIFY(frame.open());
+        QQuickWindow *window = frame.window.get();
+        QObject *opener = frame.opener.get();
 
         VirtualAnimationTime animations;
-        QMetaObject::invokeMethod(opener.get(), "open", Q_ARG(QVariant, page));
+        QMetaObject::invokeMethod(opener, "open", Q_ARG(QVariant, page));
         animations.advance(1200);
-        QVERIFY(findItem(window.get(), root));
-        QTRY_COMPARE(loadingImages(window.get()), 0);
+        QVERIFY(findItem(window, root));
+        QTRY_COMPARE(loadingImages(window), 0);
         animations.advance(400);
 
         const QImage shot = window->grabWindow();
@@ -134,11 +206,7 @@ private Q_SLOTS:
         }
         QVERIFY2(colours.size() > 50, qPrintable(QString::number(colours.size())));
 
-        const QString dir = qEnvironmentVariable("TIDELARK_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            QVERIFY(shot.save(dir + u'/' + page + u".png"_s));
-        }
+        save(shot, page);
     }
 };
 

@@ -15,9 +15,9 @@ FocusScope {
         { title: qsTrId("onboarding.title1"), body: qsTrId("onboarding.body1"),
           picture: "qrc:/qt/qml/Tidelark/assets/images/pic1.jpeg", alignTop: false },
         { title: qsTrId("onboarding.title2"), body: qsTrId("onboarding.body2"),
-          picture: "qrc:/qt/qml/Tidelark/assets/images/pic2.jpeg", alignTop: false },
+          picture: "qrc:/qt/qml/Tidelark/assets/images/pic2.jpeg", alignTop: false, fitted: true },
         { title: qsTrId("onboarding.title3"), body: qsTrId("onboarding.body3"),
-          picture: "qrc:/qt/qml/Tidelark/assets/images/pic3.jpeg", alignTop: true }
+          picture: "qrc:/qt/qml/Tidelark/assets/images/pic3.jpeg", alignTop: true, fitted: true }
     ]
     readonly property bool onLastSlide: currentIndex === slides.length - 1
 
@@ -73,6 +73,7 @@ FocusScope {
             height: slideList.height
 
             Image {
+                id: backdrop
                 anchors.fill: parent
                 source: slide.content.picture
                 fillMode: Image.PreserveAspectCrop
@@ -80,6 +81,56 @@ FocusScope {
                 horizontalAlignment: Image.AlignHCenter
                 asynchronous: true
                 smooth: true
+                visible: !slide.content.fitted
+            }
+            // A picture with a motif is shown whole in the room above the texts, over its own
+            // colours smeared across the window.
+            FastBlur {
+                anchors.fill: parent
+                visible: slide.content.fitted === true
+                source: backdrop
+                radius: 64
+            }
+            Item {
+                id: motifRoom
+                objectName: "onboardingPicture" + slide.index
+                visible: slide.content.fitted === true
+                anchors.top: parent.top
+                anchors.topMargin: 24
+                anchors.bottom: texts.top
+                anchors.bottomMargin: 24
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                Image {
+                    id: motif
+                    anchors.centerIn: parent
+                    // The top of the portrait picture holds the motif; its foot is only waves.
+                    sourceClipRect: Qt.rect(0, 0, 900, 700)
+                    width: Math.min(parent.width, parent.height * 900 / 700)
+                    height: width * 700 / 900
+                    source: slide.content.fitted ? slide.content.picture : ""
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: true
+                    smooth: true
+                    visible: false
+                }
+                RadialGradient {
+                    id: motifEdge
+                    anchors.fill: motif
+                    visible: false
+                    horizontalRadius: width
+                    verticalRadius: height
+                    gradient: Gradient {
+                        GradientStop { position: 0.0; color: "white" }
+                        GradientStop { position: 0.32; color: "white" }
+                        GradientStop { position: 0.5; color: "transparent" }
+                    }
+                }
+                OpacityMask {
+                    anchors.fill: motif
+                    source: motif
+                    maskSource: motifEdge
+                }
             }
             Rectangle {
                 anchors.fill: parent
@@ -91,6 +142,7 @@ FocusScope {
                 }
             }
             ColumnLayout {
+                id: texts
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 200

@@ -239,10 +239,12 @@ FocusScope {
         Text {
             objectName: "welcomeMinCategories"
             Layout.fillWidth: true
-            // Kept in the layout on step 0 too, so the button does not jump between steps.
-            opacity: page.step === 1 ? 1 : 0
-            text: qsTrId("welcome.minCategories").arg(page.categories.length)
-            color: page.categories.length >= page.minimumCategories ? Qt.rgba(1, 1, 1, 0.7) : "#FFB4A9"
+            // Kept in the layout when hidden, so the button does not jump between steps. Each
+            // step says why Continue is disabled.
+            opacity: page.step === 1 || !page.canContinue ? 1 : 0
+            text: page.step === 0 ? qsTrId("welcome.chooseRegion")
+                                  : qsTrId("welcome.minCategories").arg(page.categories.length)
+            color: page.canContinue ? Qt.rgba(1, 1, 1, 0.7) : "#FFB4A9"
             font.family: Theme.fontFamily
             font.pixelSize: 13
             horizontalAlignment: Text.AlignHCenter
