@@ -55,26 +55,45 @@ Popup {
         }
     }
 
+    // Only the page area is dimmed and blurred, where the page lies, so the window's own
+    // title bar stays in view and the blurred page does not shift.
     Overlay.modal: Item {
-        ShaderEffectSource {
-            id: behind
-            anchors.fill: parent
-            sourceItem: dialog.backdrop
-            visible: false
-            // The page does not move under a modal dialog; one capture is enough.
-            live: false
-        }
-        GaussianBlur {
-            anchors.fill: parent
-            visible: dialog.backdrop !== null
-            source: behind
-            deviation: 8
-            radius: 16
-            samples: 33
-        }
-        Rectangle {
-            anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.65)
+        Item {
+            id: shade
+            objectName: "dialogShade"
+            readonly property rect area: {
+                const page = dialog.backdrop;
+                if (!page)
+                    return Qt.rect(0, 0, parent.width, parent.height);
+                void (parent.width + parent.height + page.width + page.height);
+                const p = page.mapToItem(null, 0, 0);
+                return Qt.rect(p.x, p.y, page.width, page.height);
+            }
+            x: area.x
+            y: area.y
+            width: area.width
+            height: area.height
+
+            ShaderEffectSource {
+                id: behind
+                anchors.fill: parent
+                sourceItem: dialog.backdrop
+                visible: false
+                // The page does not move under a modal dialog; one capture is enough.
+                live: false
+            }
+            GaussianBlur {
+                anchors.fill: parent
+                visible: dialog.backdrop !== null
+                source: behind
+                deviation: 8
+                radius: 16
+                samples: 33
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.65)
+            }
         }
     }
 

@@ -14,6 +14,12 @@ Button {
     property bool compact: false
 
     readonly property bool hasLabel: text.length > 0
+    /// Smallest size a label may shrink to; below it the button shows its icon alone.
+    readonly property int minimumLabelSize: 11
+    // From the label's natural width at the smallest size, so the choice cannot feed back.
+    readonly property bool labelFits: !hasLabel || iconName.length === 0
+        || label.implicitWidth * minimumLabelSize / labelSize <= availableWidth - iconPart
+    readonly property bool showsLabel: hasLabel && labelFits
     readonly property real iconSize: compact ? (hasLabel ? 14 : 15) : 18
     readonly property int labelSize: compact ? 11 : 13
     readonly property bool emphasised: primary || highlighted
@@ -40,7 +46,9 @@ Button {
     Behavior on scale { NumberAnimation { duration: 90; easing.type: Easing.OutCubic } }
 
     ToolTip.delay: 600
-    ToolTip.visible: !hasLabel && hovered && ToolTip.text.length > 0
+    // The icon-only form names itself in its tooltip.
+    ToolTip.text: hasLabel ? text : ""
+    ToolTip.visible: !showsLabel && hovered && ToolTip.text.length > 0
 
     contentItem: Item {
         Row {
@@ -58,13 +66,14 @@ Button {
             }
             Text {
                 id: label
+                objectName: "buttonLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: control.hasLabel
+                visible: control.showsLabel
                 text: control.text
                 width: Math.max(0, Math.min(implicitWidth, control.availableWidth - control.iconPart))
                 maximumLineCount: 1
                 fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 8
+                minimumPixelSize: control.minimumLabelSize
                 font.family: Theme.fontFamily
                 font.pixelSize: control.labelSize
                 font.weight: control.emphasised ? Font.DemiBold : Font.Normal
