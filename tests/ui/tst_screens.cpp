@@ -1,4 +1,5 @@
 #include "listeningrig.h"
+#include "playingrig.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
 
@@ -31,26 +32,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-PreferenceStore *s_shared = nullptr;
-
-// A story playing on fake players, put in place as the run's listening controller. The run's
-// preference store stays the test's own (the rig's would replace it).
-struct PlayingRig
-{
-    PlaybackRig rig;
-    explicit PlayingRig(const FeedItem &first = story(u"a1"_s))
-    {
-        PreferenceStore::setInstance(s_shared);
-        PlaybackBloc::setInstance(rig.bloc.get());
-        rig.add(playStory(first));
-        settle();
-    }
-    ~PlayingRig() { PlaybackBloc::setInstance(nullptr); }
-    // Past the 2 s jingle, into the narration.
-    void settle() { rig.advance(3000ms); }
-    [[nodiscard]] const PlaybackState &state() const { return rig.state(); }
-};
 
 QByteArray windowWith(const QByteArray &body)
 {

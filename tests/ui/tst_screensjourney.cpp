@@ -262,6 +262,55 @@ QtObject {
         playback.cutPlaybackImmediate();
     }
 
+    // In Ukrainian at the three window sizes while a story read in the reader plays from the
+    // reader's own Listen button; then the full player opened from the dock's title.
+    void ukrainianAtEverySize()
+    {
+        QVERIFY(m_window);
+        click(u"languageChipUK"_s);
+        QTRY_COMPARE(L10n::instance().language(), u"uk"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(feed() && feed()->status() == FeedBloc::Status::Loaded, 20000);
+        const QString language = u"uk"_s;
+        FeedItem chosen;
+        for (const FeedItem &story : feed()->items()->itemList()) {
+            if (story.hasAudio(language) && !story.isOriginal()) {
+                chosen = story;
+                break;
+            }
+        }
+        QVERIFY(chosen.isValid());
+        QTRY_VERIFY(!navigator()->property("busy").toBool());
+        QTRY_VERIFY(clickable(inCard(chosen.id(), u"cardTitle"_s)));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(inCard(chosen.id(), u"cardTitle"_s)));
+        QTRY_VERIFY(findItem(item(u"readerColumn"_s), u"readerListen"_s));
+        QQuickItem *listen = findItem(item(u"readerColumn"_s), u"readerListen"_s);
+        QTRY_VERIFY(clickable(listen));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(listen));
+        PlaybackBloc &playback = PlaybackBloc::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Playing, 15000);
+        QCOMPARE(playback.state().title, chosen.titleFor(language));
+        QTRY_VERIFY_WITH_TIMEOUT(positionMs() > 0, 20000);
+        QCOMPARE(listen->property("text").toString(), u"Грає"_s);
+
+        for (const QSize size : {QSize(1150, 720), QSize(1300, 820), QSize(1920, 1080)}) {
+            m_window->resize(size);
+            QTRY_COMPARE(item(u"desktopMainScreen"_s)->width(), qreal(size.width()));
+            shoot(u"main-uk-%1x%2.png"_s.arg(size.width()).arg(size.height()));
+        }
+
+        m_window->resize(1300, 820);
+        click(u"dockTitleArea"_s);
+        QTRY_COMPARE(navigator()->property("depth").toInt(), 2);
+        QTRY_VERIFY(!navigator()->property("busy").toBool());
+        QQuickItem *player = navigator()->property("currentItem").value<QQuickItem *>();
+        QVERIFY(player && player->property("isFullPlayer").toBool());
+        shoot(u"fullplayer-dock.png"_s);
+        key(Qt::Key_Escape);
+        QTRY_COMPARE(navigator()->property("depth").toInt(), 1);
+        QCOMPARE(playback.state().status, PlaybackStatus::Playing);
+        playback.cutPlaybackImmediate();
+    }
+
     void cleanupTestCase()
     {
         m_pages.reset();

@@ -21,4 +21,5 @@ list(APPEND TIDELARK_QML_FILES
     features/feed/qml/CinematicBanner.qml
     features/feed/qml/ScreenIcon.qml
     features/feed/qml/StoryList.qml
+    features/feed/qml/StoryActionRow.qml
 )

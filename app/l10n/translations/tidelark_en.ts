@@ -349,6 +349,10 @@
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
+    <message id="dock.openPlayer">
+        <source>Open the full player (%1)</source>
+        <translation>Open the full player (%1)</translation>
+    </message>
     <message id="dock.bgm">
         <source>Background music</source>
         <translation>Background music</translation>
@@ -663,6 +667,10 @@ News Aggregator</translation>
     <message id="welcome.minCategories">
         <source>Select at least 3 categories to continue (%1/3 selected)</source>
         <translation>Select at least 3 categories to continue (%1/3 selected)</translation>
+    </message>
+    <message id="welcome.chooseRegion">
+        <source>Choose your region to continue</source>
+        <translation>Choose your region to continue</translation>
     </message>
     <message id="welcome.continue">
         <source>Continue</source>

@@ -349,6 +349,10 @@
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
+    <message id="dock.openPlayer">
+        <source>Open the full player (%1)</source>
+        <translation>Abrir el reproductor completo (%1)</translation>
+    </message>
     <message id="dock.bgm">
         <source>Background music</source>
         <translation>Música de fondo</translation>
@@ -663,6 +667,10 @@ personal con IA</translation>
     <message id="welcome.minCategories">
         <source>Select at least 3 categories to continue (%1/3 selected)</source>
         <translation>Selecciona al menos 3 categorías para continuar (%1/3 seleccionadas)</translation>
+    </message>
+    <message id="welcome.chooseRegion">
+        <source>Choose your region to continue</source>
+        <translation>Elige tu región para continuar</translation>
     </message>
     <message id="welcome.continue">
         <source>Continue</source>

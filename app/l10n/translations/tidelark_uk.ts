@@ -349,6 +349,10 @@
         <source>Settings</source>
         <translation>Налаштування</translation>
     </message>
+    <message id="dock.openPlayer">
+        <source>Open the full player (%1)</source>
+        <translation>Відкрити повний плеєр (%1)</translation>
+    </message>
     <message id="dock.bgm">
         <source>Background music</source>
         <translation>Фонова музика</translation>
@@ -663,6 +667,10 @@ News Aggregator</source>
     <message id="welcome.minCategories">
         <source>Select at least 3 categories to continue (%1/3 selected)</source>
         <translation>Оберіть щонайменше 3 категорії, щоб продовжити (%1/3 вибрано)</translation>
+    </message>
+    <message id="welcome.chooseRegion">
+        <source>Choose your region to continue</source>
+        <translation>Оберіть свій регіон, щоб продовжити</translation>
     </message>
     <message id="welcome.continue">
         <source>Continue</source>

@@ -31,6 +31,17 @@ Item {
                                        DesktopFeedInputs.regionsFor(ProfileBloc.preferredRegion))
     }
 
+    // Messages rise above the dock while this screen is shown, so they never cover it.
+    readonly property int dockHeight: 88
+    function liftSnackBar(lifted) {
+        const window = shell.Window.window;
+        if (window && window.snackBarBottomMargin !== undefined)
+            window.snackBarBottomMargin = lifted ? dockHeight + 8 : 20;
+    }
+    onVisibleChanged: liftSnackBar(visible)
+    Component.onCompleted: liftSnackBar(visible)
+    Component.onDestruction: liftSnackBar(false)
+
     Shortcut {
         sequence: "Ctrl+1"
         onActivated: shell.centerIndex = 0
@@ -192,7 +203,7 @@ Item {
 
         DesktopDock {
             Layout.fillWidth: true
-            Layout.preferredHeight: 88
+            Layout.preferredHeight: shell.dockHeight
         }
     }
 

@@ -38,12 +38,23 @@ Item {
                 color: chip.selected ? "white" : "#FF5A4E"
             }
             Text {
+                objectName: "chipLabel"
                 anchors.verticalCenter: parent.verticalCenter
+                // As wide as the bold text, so selecting a chip never widens it.
+                width: boldLabel.advanceWidth
+                horizontalAlignment: Text.AlignHCenter
                 text: chip.label
                 color: chip.selected ? "white" : Theme.bodyLargeColor
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.bold: chip.selected
+                TextMetrics {
+                    id: boldLabel
+                    text: chip.label
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    font.bold: true
+                }
             }
         }
         MouseArea {
@@ -66,31 +77,112 @@ Item {
         onTapped: if (bar.feedBloc) bar.feedBloc.filterByCategory("HOT")
     }
 
-    ListView {
+    // A plain row in a flickable: a handful of chips, each placed exactly, so the selected one
+    // can be brought into view and the ends know when there is more.
+    Flickable {
         id: row
         objectName: "categoryRow"
         anchors.left: hot.right
         anchors.leftMargin: 8
         anchors.right: parent.right
         height: parent.height
-        orientation: ListView.Horizontal
-        spacing: 8
+        contentWidth: chips.width
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: bar.feedBloc ? [""].concat(bar.feedBloc.categories) : []
-        delegate: Item {
-            required property string modelData
-            width: c.width
+
+        Row {
+            id: chips
             height: row.height
-            Chip {
-                id: c
-                label: modelData === "" ? qsTrId("feed.all") : L10n.l10n.categoryLabel(modelData)
-                selected: bar.feedBloc !== null && (modelData === "" ? bar.feedBloc.selectedCategory === ""
-                                                                      : bar.feedBloc.selectedCategory === modelData)
-                onTapped: if (bar.feedBloc) bar.feedBloc.filterByCategory(modelData)
+            spacing: 8
+            Repeater {
+                id: chipRepeater
+                model: bar.feedBloc ? [""].concat(bar.feedBloc.categories) : []
+                delegate: Item {
+                    required property string modelData
+                    width: c.width
+                    height: chips.height
+                    Chip {
+                        id: c
+                        label: modelData === "" ? qsTrId("feed.all") : L10n.l10n.categoryLabel(modelData)
+                        selected: bar.feedBloc !== null && (modelData === "" ? bar.feedBloc.selectedCategory === ""
+                                                                              : bar.feedBloc.selectedCategory === modelData)
+                        onTapped: if (bar.feedBloc) bar.feedBloc.filterByCategory(modelData)
+                    }
+                }
             }
         }
         onContentXChanged: if (moving || flicking) bar.scrollX = contentX
         Component.onCompleted: contentX = bar.scrollX
+
+        readonly property real maxContentX: Math.max(0, contentWidth - width)
+        readonly property bool moreBefore: contentX > 1
+        readonly property bool moreAfter: contentX < maxContentX - 1
+        readonly property int selectedIndex: {
+            if (!bar.feedBloc)
+                return -1;
+            const selected = bar.feedBloc.selectedCategory;
+            if (selected === "")
+                return 0;
+            const i = bar.feedBloc.categories.indexOf(selected);
+            return i < 0 ? -1 : i + 1;
+        }
+        onSelectedIndexChanged: Qt.callLater(row.revealSelected)
+        function scrollTo(x) {
+            contentX = Math.max(0, Math.min(maxContentX, x));
+            bar.scrollX = contentX;
+        }
+        function revealSelected() {
+            const chip = selectedIndex >= 0 ? chipRepeater.itemAt(selectedIndex) : null;
+            if (!chip)
+                return;
+            if (chip.x < contentX)
+                scrollTo(chip.x);
+            else if (chip.x + chip.width > contentX + width)
+                scrollTo(chip.x + chip.width - width);
+        }
+        /// Sideways wheel, or Shift with the ordinary wheel; false when the wheel is not ours.
+        function scrollByWheel(dx, dy, shift) {
+            const delta = dx !== 0 ? dx : (shift ? dy : 0);
+            if (delta === 0 || maxContentX <= 0)
+                return false;
+            scrollTo(contentX - delta);
+            return true;
+        }
+    }
+
+    // Over the row: presses go through to the chips; only the wheel is taken.
+    MouseArea {
+        anchors.fill: row
+        acceptedButtons: Qt.NoButton
+        onWheel: wheel => {
+            wheel.accepted = row.scrollByWheel(wheel.angleDelta.x, wheel.angleDelta.y,
+                                               (wheel.modifiers & Qt.ShiftModifier) !== 0);
+        }
+    }
+
+    // Faded ends tell that the row goes on.
+    component EdgeFade: Rectangle {
+        property bool atStart
+        width: 28
+        height: row.height
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: atStart ? Theme.pageBackground : "transparent" }
+            GradientStop { position: 1; color: atStart ? "transparent" : Theme.pageBackground }
+        }
+    }
+    EdgeFade {
+        objectName: "chipsFadeStart"
+        atStart: true
+        anchors.left: row.left
+        visible: row.moreBefore
+    }
+    EdgeFade {
+        objectName: "chipsFadeEnd"
+        atStart: false
+        anchors.right: row.right
+        visible: row.moreAfter
     }
 }

@@ -10,6 +10,8 @@ Item {
     id: card
 
     property var item
+    /// Keeps the room of two title and three description lines, so cards of a grid are equal.
+    property bool uniform: false
     /// Pushes the reader outside the desktop screen.
     signal openRequested(var item)
 
@@ -20,12 +22,7 @@ Item {
     readonly property bool selected: !!(desktop && item && selection.selectedId === item.id)
     readonly property bool hot: !!(item && item.isHot)
     readonly property string localTitle: item ? item.titleFor(language) : ""
-    readonly property bool saved: item !== undefined && SavedBloc.status === SavedBloc.Loaded && SavedBloc.isSaved(item.id)
-    readonly property bool playingThis: item !== undefined && PlaybackBloc.articleRevision >= 0
-                                        && PlaybackBloc.isPlayingArticle(item.id, localTitle)
     readonly property real sideMargin: desktop ? 10 : 16
-    // By address, so the page keeps its handlers when the card that opened it is rebuilt.
-    readonly property url loginPage: "qrc:/qt/qml/Tidelark/features/auth/qml/LoginPage.qml"
 
     implicitHeight: frame.height + 16
 
@@ -110,6 +107,7 @@ Item {
                         }
                         Text {
                             id: ageLabel
+                            objectName: "ageLabel"
                             anchors.verticalCenter: parent.verticalCenter
                             text: card.item ? "• " + card.item.displayTimeAgoFor(card.language) : ""
                             color: Qt.rgba(1, 1, 1, 0.8)
@@ -149,9 +147,11 @@ Item {
             Item { width: 1; height: 14 }
 
             Text {
+                id: cardTitle
                 objectName: "cardTitle"
                 x: 16
                 width: parent.width - 32
+                height: card.uniform ? Math.ceil(titleLines.height * lineHeight * 2) : implicitHeight
                 text: UiHelpers.formatHeadlineNoWidow(card.localTitle)
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -161,13 +161,16 @@ Item {
                 font.pixelSize: 18
                 font.bold: true
                 lineHeight: 1.1
+                FontMetrics { id: titleLines; font: cardTitle.font }
             }
 
             Item { width: 1; height: 8 }
 
             Text {
+                id: cardDescription
                 x: 16
                 width: parent.width - 32
+                height: card.uniform ? Math.ceil(descriptionLines.height * lineHeight * 3) : implicitHeight
                 text: card.item ? UiHelpers.formatHeadlineNoWidow(card.item.descriptionFor(card.language)) : ""
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
@@ -176,48 +179,18 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyMediumSize
                 lineHeight: 1.15
+                FontMetrics { id: descriptionLines; font: cardDescription.font }
             }
 
             Item { width: 1; height: 14 }
 
-            Row {
+            StoryActionRow {
                 id: actions
                 x: 12
                 width: parent.width - 24
-                spacing: 8
-                readonly property real buttonWidth: (width - 2 * spacing) / 3
-
-                GlassActionButton {
-                    objectName: "digestButton"
-                    width: actions.buttonWidth
-                    primary: true
-                    compact: card.desktop
-                    iconName: card.saved ? "check" : "plus"
-                    text: card.saved ? qsTrId("feed.inDigest") : qsTrId("feed.addDigest")
-                    // A guest signs in first; nothing is shown as saved that was not.
-                    onClicked: {
-                        if (AuthBloc.status !== AuthBloc.Authenticated)
-                            Navigator.push(card.loginPage);
-                        else
-                            SavedBloc.toggleSaved(card.item);
-                    }
-                }
-                GlassActionButton {
-                    objectName: "listenButton"
-                    width: actions.buttonWidth
-                    compact: card.desktop
-                    iconName: card.playingThis ? "pause" : "play"
-                    text: card.playingThis ? qsTrId("feed.playing") : qsTrId("feed.listen")
-                    onClicked: PlaybackBloc.listenTo(card.item, card.language)
-                }
-                GlassActionButton {
-                    objectName: "shareButton"
-                    width: actions.buttonWidth
-                    compact: card.desktop
-                    iconName: "share"
-                    text: qsTrId("feed.share")
-                    onClicked: StoryActions.showArticleShareSheet(card.item)
-                }
+                item: card.item
+                language: card.language
+                compact: card.desktop
             }
 
             Item { width: 1; height: 12 }

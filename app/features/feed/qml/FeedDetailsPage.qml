@@ -10,12 +10,18 @@ Item {
     property bool embedded: false
 
     readonly property string language: L10n.language
+    readonly property real readableWidth: Math.ceil(measure.advanceWidth)
     readonly property bool hasItem: item !== undefined && item !== null && item.isValid
     readonly property string localTitle: hasItem ? item.titleFor(language) : ""
     readonly property string sourceLabel: hasItem ? (item.isOriginal ? qsTrId("details.original") : item.sourceName) : ""
-    readonly property bool saved: hasItem && SavedBloc.status === SavedBloc.Loaded && SavedBloc.isSaved(item.id)
-    readonly property bool playingThis: hasItem && PlaybackBloc.articleRevision >= 0
-                                        && PlaybackBloc.isPlayingArticle(item.id, localTitle)
+
+    TextMetrics {
+        id: measure
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.bodyLargeSize
+        // An average line of about 75 characters.
+        text: "Tidelark reads the news aloud: a personal feed, a digest and daily segments"
+    }
 
     ReadMarker {
         id: readMarker
@@ -57,9 +63,12 @@ Item {
             id: body
             width: scroller.width
 
+            // Follows the window's height, so a short window still shows the text.
             CinematicBanner {
+                objectName: "readerBanner"
                 visible: page.embedded
                 width: parent.width
+                height: Math.round(Math.max(160, Math.min(300, page.height * 0.36)))
                 url: page.hasItem ? page.item.imageUrl : ""
             }
             ArticleImage {
@@ -71,9 +80,11 @@ Item {
                 fallbackIconSize: 60
             }
 
+            // Lines of about 75 characters at most, centred in a wide column.
             Column {
-                x: 20
-                width: parent.width - 40
+                objectName: "detailsText"
+                width: Math.min(parent.width - 40, page.readableWidth)
+                x: Math.round((parent.width - width) / 2)
                 topPadding: 20
                 spacing: 0
 
@@ -117,6 +128,19 @@ Item {
                     lineHeight: 1.1
                 }
                 Item { width: 1; height: 14 }
+                // The card's actions, so a story being read plays without finding its card.
+                StoryActionRow {
+                    objectName: "readerActions"
+                    visible: page.embedded
+                    width: Math.min(parent.width, 420)
+                    item: page.item
+                    language: page.language
+                    compact: true
+                    digestName: "readerDigest"
+                    listenName: "readerListen"
+                    shareName: "readerShare"
+                }
+                Item { width: 1; height: page.embedded ? 16 : 0 }
                 Text {
                     objectName: "detailsBody"
                     width: parent.width
@@ -256,32 +280,13 @@ Item {
 
         MiniAudioPlayer { width: parent.width }
 
-        Row {
-            id: bottomActions
+        StoryActionRow {
             width: parent.width
-            spacing: 8
-            readonly property real buttonWidth: (width - 2 * spacing) / 3
-            GlassActionButton {
-                objectName: "detailsDigest"
-                width: bottomActions.buttonWidth
-                primary: true
-                iconName: page.saved ? "check" : "plus"
-                text: page.saved ? qsTrId("feed.inDigest") : qsTrId("feed.addDigest")
-                onClicked: SavedBloc.toggleSaved(page.item)
-            }
-            GlassActionButton {
-                objectName: "detailsListen"
-                width: bottomActions.buttonWidth
-                iconName: page.playingThis ? "pause" : "play"
-                text: page.playingThis ? qsTrId("feed.playing") : qsTrId("feed.listen")
-                onClicked: PlaybackBloc.listenTo(page.item, page.language)
-            }
-            GlassActionButton {
-                width: bottomActions.buttonWidth
-                iconName: "share"
-                text: qsTrId("feed.share")
-                onClicked: StoryActions.showArticleShareSheet(page.item)
-            }
+            item: page.item
+            language: page.language
+            digestName: "detailsDigest"
+            listenName: "detailsListen"
+            shareName: "detailsShare"
         }
     }
 }

@@ -50,7 +50,7 @@ Item {
         onOpenRequested: item => Navigator.push(detailsPage, { item: item })
 
         header: Column {
-            width: ListView.view ? ListView.view.width : 0
+            width: list.width
             Item { width: 1; height: 8 }
             CategoryChips {
                 x: 12

@@ -17,6 +17,15 @@ Item {
 
     DockController { id: dockState }
 
+    // By address, so the stack builds the player in its own context.
+    readonly property url fullPlayer: "qrc:/qt/qml/Tidelark/features/listening/qml/FullPlayerPage.qml"
+    readonly property string fullPlayerKeys: "Ctrl+P"
+    function openFullPlayer() {
+        const top = Navigator.stack ? Navigator.stack.currentItem : null;
+        if (dock.active && !(top && top.isFullPlayer === true))
+            Navigator.push(dock.fullPlayer, {});
+    }
+
     function keysFree() {
         const focused = dock.Window.activeFocusItem;
         if (!focused)
@@ -40,6 +49,11 @@ Item {
         sequence: "Right"
         enabled: dock.active && dock.keysFree()
         onActivated: PlaybackBloc.seekBy(10000)
+    }
+    Shortcut {
+        sequence: dock.fullPlayerKeys
+        enabled: dock.active
+        onActivated: dock.openFullPlayer()
     }
     Shortcut {
         sequence: "Ctrl+Left"
@@ -124,8 +138,19 @@ Item {
             width: Math.max(120, row.width - x - rightSide.width - row.spacing)
             spacing: 0
             Item {
+                id: titleArea
+                objectName: "dockTitleArea"
                 width: parent.width
                 height: dockTitle.implicitHeight
+                // The title opens the full player, as the reader's mini player does.
+                TapHandler { onTapped: dock.openFullPlayer() }
+                HoverHandler {
+                    id: titleHover
+                    cursorShape: dock.active ? Qt.PointingHandCursor : Qt.ArrowCursor
+                }
+                ToolTip.visible: dock.active && titleHover.hovered
+                ToolTip.delay: 600
+                ToolTip.text: qsTrId("dock.openPlayer").arg(dock.fullPlayerKeys)
                 Text {
                     id: dockTitle
                     objectName: "dockTitle"

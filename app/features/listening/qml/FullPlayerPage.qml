@@ -6,6 +6,7 @@ import Tidelark
 // page away stops playback.
 Item {
     id: page
+    readonly property bool isFullPlayer: true
 
     property real dragOffset: 0
     /// Seconds while the slider is held; -1 when not dragging.
@@ -40,6 +41,11 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.pageBackground
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        onActivated: page.close()
     }
 
     Item {
