@@ -83,13 +83,16 @@ FocusScope {
                 smooth: true
                 visible: !slide.content.fitted
             }
-            // A picture with a motif is shown whole in the room above the texts, over its own
-            // colours smeared across the window.
-            FastBlur {
+            // A picture with a motif is shown whole in the room above the texts, on the night
+            // colours of its own edges.
+            Rectangle {
                 anchors.fill: parent
                 visible: slide.content.fitted === true
-                source: backdrop
-                radius: 64
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: "#160C33" }
+                    GradientStop { position: 0.55; color: "#0F0B19" }
+                    GradientStop { position: 1.0; color: "#06050A" }
+                }
             }
             Item {
                 id: motifRoom
