@@ -299,6 +299,7 @@ QtObject {
         }
 
         m_window->resize(1300, 820);
+        QTRY_COMPARE(item(u"desktopMainScreen"_s)->width(), 1300.0);
         click(u"dockTitleArea"_s);
         QTRY_COMPARE(navigator()->property("depth").toInt(), 2);
         QTRY_VERIFY(!navigator()->property("busy").toBool());

@@ -165,7 +165,7 @@ Item {
     // Faded ends tell that the row goes on.
     component EdgeFade: Rectangle {
         property bool atStart
-        width: 28
+        width: 36
         height: row.height
         gradient: Gradient {
             orientation: Gradient.Horizontal

@@ -26,6 +26,14 @@ Item {
 
     implicitHeight: frame.height + 16
 
+    // The room of the lines a text leaves empty, on a card of a grid.
+    component LineReserve: Item {
+        required property Text text
+        required property int lines
+        width: 1
+        height: card.uniform ? Math.max(0, lines - text.lineCount) * text.implicitHeight / Math.max(1, text.lineCount) : 0
+    }
+
     RectangularGlow {
         anchors.fill: frame
         visible: card.selected || card.hot
@@ -151,7 +159,6 @@ Item {
                 objectName: "cardTitle"
                 x: 16
                 width: parent.width - 32
-                height: card.uniform ? Math.ceil(titleLines.height * lineHeight * 2) : implicitHeight
                 text: UiHelpers.formatHeadlineNoWidow(card.localTitle)
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -161,8 +168,8 @@ Item {
                 font.pixelSize: 18
                 font.bold: true
                 lineHeight: 1.1
-                FontMetrics { id: titleLines; font: cardTitle.font }
             }
+            LineReserve { text: cardTitle; lines: 2 }
 
             Item { width: 1; height: 8 }
 
@@ -170,7 +177,6 @@ Item {
                 id: cardDescription
                 x: 16
                 width: parent.width - 32
-                height: card.uniform ? Math.ceil(descriptionLines.height * lineHeight * 3) : implicitHeight
                 text: card.item ? UiHelpers.formatHeadlineNoWidow(card.item.descriptionFor(card.language)) : ""
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
@@ -179,8 +185,8 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyMediumSize
                 lineHeight: 1.15
-                FontMetrics { id: descriptionLines; font: cardDescription.font }
             }
+            LineReserve { text: cardDescription; lines: 3 }
 
             Item { width: 1; height: 14 }
 
