@@ -338,7 +338,7 @@ private Q_SLOTS:
                         {u"created_at"_s, time.scheduler().now().addSecs(-60 * minutesAgo).toString(Qt::ISODate)}};
         QVERIFY(show("property var story\nFeedCard { width: 420; item: story }"));
         m_root->setProperty("story", QVariant::fromValue(FeedItem::fromArticle(Article::fromMap(row), u"uk"_s)));
-        QCOMPARE(item(u"ageLabel"_s)->property("text").toString(), age);
+        QTRY_COMPARE(item(u"ageLabel"_s)->property("text").toString(), age);
     }
 };
 
