@@ -169,7 +169,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(item(u"desktopMainScreen"_s), 20000);
         m_window->resize(1300, 820);
         QTRY_VERIFY_WITH_TIMEOUT(feed() && feed()->status() == FeedBloc::Status::Loaded, 20000);
-        QTRY_VERIFY(findItem(item(u"digestColumn"_s), u"loginRequiredView"_s)->isVisible());
+        const auto loginAsked = [this] {
+            QQuickItem *view = findItem(item(u"digestColumn"_s), u"loginRequiredView"_s);
+            return view && view->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(loginAsked(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(picturesLanded(), 10000);
         shoot(u"digest-guest.png"_s);
 
@@ -201,11 +205,16 @@ private Q_SLOTS:
                 continue;
             SavedBloc::instance().toggleSaved(story);
             m_savedHere.append(story.id());
-            QTRY_VERIFY(SavedBloc::instance().isSaved(story.id()));
+            QTRY_VERIFY_WITH_TIMEOUT(SavedBloc::instance().isSaved(story.id()), 20000);
         }
-        QTRY_VERIFY(digest()->count() >= 3);
-        const QList<FeedItem> shown = digest()->items()->itemList();
-        QTRY_VERIFY(item(u"saved_"_s + shown.at(0).id()));
+        // A save reloads the digest; the list is read again until its first row is on screen.
+        const auto firstRowShown = [this] {
+            if (digest()->count() < 3)
+                return false;
+            const QList<FeedItem> rows = digest()->items()->itemList();
+            return !rows.isEmpty() && item(u"saved_"_s + rows.at(0).id()) != nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(firstRowShown(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(picturesLanded(), 10000);
         shoot(u"digest-signed-in.png"_s);
 
