@@ -46,6 +46,17 @@ bool makePrivate(const QString &dir)
     return QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The render thread may swap twice before the first swap's queued call arrives; a wait on the
+// window itself would then be resumed a second time after it ended. The swaps go to a receiver
+// that dies with the wait instead, and Qt drops what was still queued for it.
+QCoro::Task<> frameSwap(QQuickWindow *window, std::chrono::milliseconds timeout)
+{
+    QObject receiver;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &receiver,
+                     [&receiver] { receiver.setObjectName(u"swapped"_s); });
+    co_await qCoro(&receiver, &QObject::objectNameChanged, timeout);
+}
+
 } // namespace
 
 StoryCardCapture::StoryCardCapture(QString folder)
@@ -122,7 +133,7 @@ QCoro::Task<QString> StoryCardCapture::render(QQuickItem *host, FeedItem item, Q
     for (int frame = 0; frame < 2 && entry && hostGuard && hostGuard->window(); ++frame) {
         QQuickWindow *window = hostGuard->window();
         window->update();
-        co_await qCoro(window, &QQuickWindow::frameSwapped, 1000ms);
+        co_await frameSwap(window, 1000ms);
     }
     co_await Scheduler::instance().delay(settleTime);
 
