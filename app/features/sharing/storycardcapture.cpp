@@ -152,7 +152,11 @@ QCoro::Task<QString> StoryCardCapture::render(QQuickItem *host, FeedItem item, Q
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !QImageWriter(&buffer, "png").write(image) || png.isEmpty())
+    QImageWriter writer(&buffer, "png");
+    // zlib's fastest levels: a third of the default's encoding time for a file about a third
+    // larger, which matters more while the listener waits for the share sheet.
+    writer.setQuality(80);
+    if (image.isNull() || !writer.write(image) || png.isEmpty())
         fail(u"Story card encode failed."_s);
     co_return writeCardFile(folder, png);
 }
