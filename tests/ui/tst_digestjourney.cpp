@@ -133,7 +133,7 @@ private Q_SLOTS:
     {
         setUpApplicationLook();
         if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
-            QSKIP("no local backend: scripts/backend start, then source var/backend/env");
+            QFAIL("no local backend: scripts/backend start, then source var/backend/env");
         QVERIFY(startLocalBackendClient());
     }
     void cleanupTestCase()
