@@ -193,7 +193,13 @@ Item {
         DesktopDock {
             Layout.fillWidth: true
             Layout.preferredHeight: 88
+            settingsPage: profilePage
         }
+    }
+
+    Component {
+        id: profilePage
+        ProfilePage {}
     }
 
     Component {
