@@ -267,7 +267,11 @@ QCoro::Task<> ProfileBloc::onCategories(QStringList categories, QString failureP
     publish(next);
     try {
         if (signedIn()) {
-            co_await live(m_repository.upsertProfile(row(u"selected_categories"_s, QJsonArray::fromStringList(categories))));
+            // Loading reads "categories" before "selected_categories": both carry the set, so
+            // the next load shows what was chosen.
+            QJsonObject both = row(u"selected_categories"_s, QJsonArray::fromStringList(categories));
+            both.insert(u"categories"_s, QJsonArray::fromStringList(categories));
+            co_await live(m_repository.upsertProfile(both));
         } else {
             m_prefs.saveCategories(QSet<QString>(categories.cbegin(), categories.cend()));
         }

@@ -218,8 +218,8 @@ private Q_SLOTS:
         f.bloc.toggleCategory(u"Sports"_s);
         f.bloc.toggleCategory(u"Sports"_s);
         QCOMPARE(f.bloc.selectedCategories(), (QStringList{u"World News"_s, u"Sports"_s}));
-        QCOMPARE(f.repository.upserts.last(),
-                 (QJsonObject{{u"selected_categories"_s, array({u"World News"_s, u"Sports"_s})}}));
+        QCOMPARE(f.repository.upserts.last(), (QJsonObject{{u"selected_categories"_s, array({u"World News"_s, u"Sports"_s})},
+                                                           {u"categories"_s, array({u"World News"_s, u"Sports"_s})}}));
         QVERIFY(f.bloc.isProfileLoaded());
     }
 
@@ -281,6 +281,21 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(f.repository.calls.count(u"ensureProfile(u1)"_s), 2);
         QCOMPARE(f.bloc.userName(), u"New Name"_s);
+    }
+
+    // A chosen category stays after the next load, also where the row has both category columns.
+    void chosenCategoriesSurviveTheNextLoad()
+    {
+        Fixture f;
+        f.signIn(makeUser(u"n@x.org"_s));
+        f.repository.profile = {{u"categories"_s, array(kThree)}, {u"selected_categories"_s, array(kThree)}};
+        f.bloc.load();
+        f.bloc.toggleCategory(u"Sports"_s);
+        const QJsonObject written = f.repository.upserts.last();
+        for (auto it = written.begin(); it != written.end(); ++it)
+            f.repository.profile.insert(it.key(), it.value());
+        f.bloc.load();
+        QCOMPARE(f.bloc.selectedCategories(), (QStringList{u"World News"_s, u"Good News"_s}));
     }
 
     // Screens wait for a first load, or another user's, but not for a reload of the same one;
