@@ -163,17 +163,31 @@ QString SignInMethods::sheetError(const std::exception &error)
     return failureText(error);
 }
 
+namespace {
+// Password fields wipe the text they held in place when they are cleared; what is sent keeps a
+// buffer of its own.
+QString ownCopy(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+} // namespace
+
 void SignInMethods::submitEmail(const QString &newEmail, const QString &currentPassword)
 {
-    start(doSubmitEmail(newEmail.trimmed(), currentPassword));
+    start(doSubmitEmail(newEmail.trimmed(), ownCopy(currentPassword)));
 }
 
 QCoro::Task<> SignInMethods::doSubmitEmail(QString newEmail, QString currentPassword)
 {
     const HandlerScope live(*this);
-    const std::optional<QString> current = m_methods.hasEmail ? std::optional(currentPassword) : std::nullopt;
+    std::optional<QString> current;
+    if (m_methods.hasEmail)
+        current = currentPassword;
     try {
-        co_await live(m_repository.updateEmail(current, newEmail));
+        // The call is made outside the co_await: GCC 12 destroys some temporaries of a co_await
+        // expression twice.
+        QCoro::Task<> request = m_repository.updateEmail(current, newEmail);
+        co_await live(std::move(request));
     } catch (const std::exception &error) {
         Q_EMIT emailFinished(sheetError(error));
         co_return;
@@ -186,16 +200,19 @@ QCoro::Task<> SignInMethods::doSubmitEmail(QString newEmail, QString currentPass
 
 void SignInMethods::submitPassword(const QString &currentPassword, const QString &newPassword)
 {
-    start(doSubmitPassword(currentPassword, newPassword));
+    start(doSubmitPassword(ownCopy(currentPassword), ownCopy(newPassword)));
 }
 
 QCoro::Task<> SignInMethods::doSubmitPassword(QString currentPassword, QString newPassword)
 {
     const HandlerScope live(*this);
     const bool hadPassword = m_methods.hasEmail;
+    std::optional<QString> current;
+    if (hadPassword)
+        current = currentPassword;
     try {
-        co_await live(m_repository.updatePassword(hadPassword ? std::optional(currentPassword) : std::nullopt,
-                                                  newPassword));
+        QCoro::Task<> request = m_repository.updatePassword(current, newPassword);
+        co_await live(std::move(request));
     } catch (const std::exception &error) {
         Q_EMIT passwordFinished(sheetError(error));
         co_return;

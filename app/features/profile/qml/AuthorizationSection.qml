@@ -211,12 +211,12 @@ Column {
 
     EmailChangeSheet {
         id: emailSheet
-        parent: section.sheetParent
+        area: section.sheetParent
         methods: section.methods
     }
     PasswordSheet {
         id: passwordSheet
-        parent: section.sheetParent
+        area: section.sheetParent
         methods: section.methods
     }
 

@@ -17,7 +17,7 @@ SettingsTile {
 
     BackgroundMusicSheet {
         id: sheet
-        parent: tile.sheetParent
+        area: tile.sheetParent
         settings: tile.settings
     }
 }

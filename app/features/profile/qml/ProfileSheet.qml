@@ -8,22 +8,28 @@ Popup {
     id: sheet
 
     default property alias content: column.data
-    /// Set by the sheet's owner when it closes with a success, read in onClosed.
-    property bool succeeded: false
+    /// The item the sheet rises over (its bottom edge and width).
+    property Item area: null
+    // Where the area sits in the window, taken when the sheet opens.
+    property point origin: Qt.point(0, 0)
 
+    // In the window's overlay, not inside the area: the area's own items own the sheet, and a
+    // popup must not outlive the item it is placed in.
+    parent: Overlay.overlay
     modal: true
     focus: true
     padding: 0
-    width: parent ? parent.width : 400
-    height: Math.min(column.implicitHeight + 44, parent ? parent.height * 0.9 : 600)
-    x: 0
-    y: parent ? parent.height - height : 0
+    width: area ? area.width : 400
+    height: Math.min(column.implicitHeight + 44, area ? area.height * 0.9 : 600)
+    x: origin.x
+    y: origin.y + (area ? area.height : height) - height
+    onAboutToShow: if (area) origin = area.mapToItem(null, 0, 0)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
 
     enter: Transition {
-        NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; to: sheet.parent ? sheet.parent.height - sheet.height : 0; duration: 220; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180; easing.type: Easing.OutCubic }
     }
     exit: Transition {
         NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 140 }
