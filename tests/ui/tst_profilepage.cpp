@@ -120,34 +120,12 @@ class TestProfilePage : public QObject
         if (QQuickItem *page = item(u"profilePage"_s))
             QTRY_VERIFY(!page->property("stack").value<QObject *>()->property("busy").toBool());
         // Nor while a dialog or sheet is still growing in.
-        QTRY_VERIFY(!popupMoving());
+        QTRY_VERIFY(!popupMoving(m_window.get()));
         QQuickItem *target = item(name);
         QVERIFY2(target, qPrintable(name));
         QVERIFY2(target->isVisible(), qPrintable(name));
-        scrollIntoView(target);
+        scrollIntoView(item(u"profileScroller"_s), target);
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(target));
-    }
-    bool popupMoving()
-    {
-        const auto popups = m_window->contentItem()->findChildren<QObject *>();
-        for (QObject *popup : popups) {
-            if (popup->inherits("QQuickPopup") && popup->property("visible").toBool() && !popup->property("opened").toBool())
-                return true;
-        }
-        return false;
-    }
-    // Scrolls the profile page so that target is inside the window.
-    void scrollIntoView(QQuickItem *target)
-    {
-        QQuickItem *scroller = item(u"profileScroller"_s);
-        if (!scroller || !scroller->isAncestorOf(target))
-            return;
-        const qreal top = target->mapToItem(scroller, QPointF(0, 0)).y();
-        if (top >= 0 && top + target->height() <= scroller->height())
-            return;
-        const qreal contentY = scroller->property("contentY").toReal() + top - scroller->height() / 3;
-        const qreal most = std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height());
-        scroller->setProperty("contentY", std::clamp(contentY, 0.0, most));
     }
     QString tileValue(const QString &tile)
     {
