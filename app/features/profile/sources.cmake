@@ -25,6 +25,7 @@ list(APPEND TIDELARK_QML_FILES
     features/profile/qml/ProfileIcon.qml
     features/profile/qml/RoundIconButton.qml
     features/profile/qml/SubPageHeader.qml
+    features/profile/qml/TextActionButton.qml
     features/profile/qml/ProfileTextField.qml
     features/profile/qml/ProfileSwitch.qml
     features/profile/qml/ProfileSheet.qml

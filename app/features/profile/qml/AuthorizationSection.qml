@@ -251,19 +251,16 @@ Column {
                 Row {
                     anchors.right: parent.right
                     spacing: 8
-                    Button {
+                    TextActionButton {
                         objectName: "unlinkCancel"
-                        flat: true
                         text: qsTrId("methods.cancel")
-                        palette.buttonText: Theme.bodyLargeColor
+                        textColor: Theme.bodyLargeColor
                         onClicked: box.dialog.done(false)
                     }
-                    Button {
+                    TextActionButton {
                         objectName: "unlinkConfirm"
-                        flat: true
                         text: qsTrId("methods.unlink")
-                        palette.buttonText: Theme.error
-                        font.bold: true
+                        textColor: Theme.error
                         onClicked: box.dialog.done(true)
                     }
                 }

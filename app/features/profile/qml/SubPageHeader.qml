@@ -38,19 +38,14 @@ Item {
         font.pixelSize: 19
         font.bold: true
     }
-    Button {
+    TextActionButton {
         id: action
         objectName: "subPageAction"
         anchors.right: parent.right
         anchors.rightMargin: 56
         anchors.verticalCenter: parent.verticalCenter
         visible: header.actionVisible
-        flat: true
         text: header.actionText
-        font.family: Theme.fontFamily
-        font.pixelSize: 15
-        font.bold: true
-        palette.buttonText: Theme.accent
         onClicked: header.actionTriggered()
     }
 }
