@@ -5,10 +5,12 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 #ifdef Q_OS_WIN
 #include "qt/windowshost.h"
+#include <windows.h>
 #endif
 
 Q_IMPORT_QML_PLUGIN(TidelarkPlugin)
@@ -32,6 +34,10 @@ int main(int argc, char *argv[])
     const QStringList arguments = app.arguments().mid(1);
 #endif
     const std::optional<QString> link = DeepLinkReceiver::linkFromArguments(arguments);
+#ifdef Q_OS_WIN
+    // Windows lets the running program take the foreground only when this launch allows it.
+    AllowSetForegroundWindow(ASFW_ANY);
+#endif
     if (SingleInstance::sendToRunning(SingleInstance::defaultName(), link ? QStringList{*link} : QStringList{}))
         return 0;
     SingleInstance instance;
@@ -46,5 +52,11 @@ int main(int argc, char *argv[])
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     // Start-up runs on the event loop; it loads the window as its last step.
     auto startUp = runStartUp(engine);
+    // A later launch (from the menu, or a callback link) brings this program's window forward.
+    QObject::connect(&instance, &SingleInstance::activationRequested, &engine, [&engine] {
+        const auto roots = engine.rootObjects();
+        if (!roots.isEmpty())
+            SingleInstance::bringToFront(qobject_cast<QWindow *>(roots.first()));
+    });
     return QGuiApplication::exec();
 }

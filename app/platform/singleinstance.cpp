@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -63,10 +64,11 @@ bool SingleInstance::listen(DeepLinkReceiver &receiver)
             return false;
     }
     QPointer<DeepLinkReceiver> target(&receiver);
-    connect(&m_server, &QLocalServer::newConnection, this, [this, target] {
+    const QPointer<SingleInstance> self(this);
+    connect(&m_server, &QLocalServer::newConnection, this, [this, target, self] {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, socket, [socket, target] {
+            connect(socket, &QLocalSocket::readyRead, socket, [socket, target, self] {
                 if (socket->bytesAvailable() > kMaxMessage) {
                     socket->abort();
                     return;
@@ -81,8 +83,20 @@ bool SingleInstance::listen(DeepLinkReceiver &receiver)
                 }
                 socket->write("ok\n");
                 socket->flush();
+                if (self)
+                    Q_EMIT self->activationRequested();
             });
         }
     });
     return true;
+}
+
+void SingleInstance::bringToFront(QWindow *window)
+{
+    if (!window)
+        return;
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class DeepLinkReceiver;
+class QWindow;
 
 /// One running program per user: a later launch hands its links to the running one over a
 /// local socket only this user can open, then exits.
@@ -25,6 +26,14 @@ public:
     /// by a live program.
     bool listen(DeepLinkReceiver &receiver);
     [[nodiscard]] const QString &name() const { return m_name; }
+
+    /// Shows window in front of the others, restored if it was minimised (maximised stays).
+    static void bringToFront(QWindow *window);
+
+Q_SIGNALS:
+    /// A later launch reached this program (with or without links): its window should come
+    /// to the front, as the listener asked for the program again.
+    void activationRequested();
 
 private:
     QString m_name;

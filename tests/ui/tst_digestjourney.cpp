@@ -62,24 +62,7 @@ class TestDigestJourney : public QObject
         QTRY_VERIFY2(item(name), qPrintable(name));
         click(item(name), qPrintable(name));
     }
-    void shoot(const QString &file)
-    {
-        const QString dir = qEnvironmentVariable("TIDELARK_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        // Canvas icons paint a frame or two after their item appears.
-        for (int frame = 0; frame < 4; ++frame) {
-            bool swapped = false;
-            const auto c = connect(m_window.get(), &QQuickWindow::frameSwapped, this, [&swapped] { swapped = true; });
-            m_window->update();
-            const bool drawn = QTest::qWaitFor([&swapped] { return swapped; }, 2000);
-            disconnect(c);
-            if (!drawn)
-                break;
-        }
-        QDir().mkpath(dir);
-        QVERIFY(m_window->grabWindow().save(dir + u'/' + file));
-    }
+    void shoot(const QString &file) { QVERIFY(saveScreenshot(m_window.get(), file)); }
     FeedBloc *feed()
     {
         QQuickItem *page = item(u"desktopFeedPage"_s);

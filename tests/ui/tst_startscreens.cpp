@@ -326,6 +326,36 @@ private Q_SLOTS:
         }
     }
 
+    // A token refresh reloads the same user's profile: the desktop screen stays, with its
+    // column choices, while the reload is under way and after it.
+    void shellSurvivesATokenRefresh()
+    {
+        m_rig->repository.user = makeUser();
+        m_rig->repository.profile = profileRow({u"Sports"_s, u"Good News"_s, u"World News"_s}, true);
+        m_rig->profile.add(LoadProfile{});
+        QTRY_VERIFY(m_rig->profile.isProfileLoaded());
+        m_rig->auth.add(account::AuthCheckRequested{});
+        QTRY_COMPARE(m_rig->auth.status(), AuthBloc::Status::Authenticated);
+        show("MainScreen {}");
+        QQuickItem *shell = nullptr;
+        QTRY_VERIFY((shell = item(u"desktopMainScreen"_s)));
+        shell->setProperty("centerIndex", 1);
+
+        m_rig->repository.gate.holding = true;
+        m_rig->repository.client().emitEvent(AuthChangeEvent::TokenRefreshed, makeUser());
+        settle();
+        QVERIFY(!m_rig->profile.isProfileLoaded());
+        QCOMPARE(currentPage()->property("content").toString(), u"shell"_s);
+        QCOMPARE(item(u"desktopMainScreen"_s), shell);
+        QCOMPARE(shell->property("centerIndex").toInt(), 1);
+        m_rig->repository.gate.holding = false;
+        while (m_rig->repository.gate.release(u"ensureProfile"_s)) {
+        }
+        QTRY_VERIFY(m_rig->profile.isProfileLoaded());
+        QCOMPARE(item(u"desktopMainScreen"_s), shell);
+        QCOMPARE(shell->property("centerIndex").toInt(), 1);
+    }
+
     // A profile language is applied once per arrival; a later interface change stays.
     void mainScreenLanguageSync()
     {

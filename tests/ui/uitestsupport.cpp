@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -72,6 +73,46 @@ QQuickItem *findItem(QObject *root, const QString &objectName)
 QPoint centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+bool popupMoving(QQuickWindow *window)
+{
+    const auto objects = window->contentItem()->findChildren<QObject *>();
+    for (QObject *popup : objects) {
+        if (popup->inherits("QQuickPopup") && popup->property("visible").toBool() && !popup->property("opened").toBool())
+            return true;
+    }
+    return false;
+}
+
+void scrollIntoView(QQuickItem *scroller, QQuickItem *target)
+{
+    if (!scroller || !target || !scroller->isAncestorOf(target))
+        return;
+    const qreal top = target->mapToItem(scroller, QPointF(0, 0)).y();
+    if (top >= 0 && top + target->height() <= scroller->height())
+        return;
+    const qreal contentY = scroller->property("contentY").toReal() + top - scroller->height() / 3;
+    const qreal most = std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height());
+    scroller->setProperty("contentY", std::clamp(contentY, 0.0, most));
+}
+
+bool saveScreenshot(QQuickWindow *window, const QString &file)
+{
+    const QString dir = qEnvironmentVariable("TIDELARK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return true;
+    for (int frame = 0; frame < 4; ++frame) {
+        bool swapped = false;
+        const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&swapped] { swapped = true; });
+        window->update();
+        const bool drawn = QTest::qWaitFor([&swapped] { return swapped; }, 2000);
+        QObject::disconnect(c);
+        if (!drawn)
+            break;
+    }
+    QDir().mkpath(dir);
+    return window->grabWindow().save(dir + u'/' + file);
 }
 
 bool startLocalBackendClient()

@@ -36,6 +36,16 @@ QQuickItem *findItem(QObject *root, const QString &objectName);
 /// Centre of item in window coordinates.
 QPoint centreOf(QQuickItem *item);
 
+/// Whether a popup of the window (dialog, sheet) is open but still moving in.
+bool popupMoving(QQuickWindow *window);
+
+/// Scrolls the flickable scroller, when target lies inside it, so that target is in view.
+void scrollIntoView(QQuickItem *scroller, QQuickItem *target);
+
+/// With TIDELARK_SCREENSHOT_DIR set, saves the window there as file once its pending frames
+/// are drawn (canvas icons paint a frame or two after their item appears). False on failure.
+bool saveScreenshot(QQuickWindow *window, const QString &file);
+
 /// Starts the run's backend client against the local backend named in the environment, with
 /// its session kept in memory. False when the environment names no backend (the caller skips)
 /// or the client did not come up within 15 s.

@@ -625,7 +625,9 @@ QCoro::Task<> AppRepository::persistAppLanguage(QString code)
     const QString normalized = normalizeLanguageCode(code);
     m_preferences.setString(u"app_language"_s, normalized);
     if (m_client.currentUser()) {
-        const QJsonObject values{{u"preferred_language"_s, normalized}};
+        // Loading reads "language" before "preferred_language": both carry the choice, so the
+        // next load (every token refresh) does not bring the old language back.
+        const QJsonObject values{{u"preferred_language"_s, normalized}, {u"language"_s, normalized}};
         co_await upsertProfile(values);
     }
 }

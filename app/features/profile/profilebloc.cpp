@@ -147,7 +147,16 @@ void ProfileBloc::add(ProfileEvent event)
 
 void ProfileBloc::on(ResetProfile)
 {
+    setLoadedUser({});
     publish(ProfileState{});
+}
+
+void ProfileBloc::setLoadedUser(const QString &userId)
+{
+    if (m_loadedUserId == userId)
+        return;
+    m_loadedUserId = userId;
+    Q_EMIT loadedUserChanged();
 }
 
 QCoro::Task<> ProfileBloc::on(ToggleCategory event)
@@ -192,15 +201,17 @@ void ProfileBloc::publishFailure(const QString &prefix, const std::exception &er
 QCoro::Task<> ProfileBloc::on(LoadProfile)
 {
     const HandlerScope live(*this);
+    std::optional<User> user = m_repository.currentUser();
+    // Another user (or none) than the one whose profile is shown: screens wait for this load.
+    if (!user || user->id != m_loadedUserId)
+        setLoadedUser({});
     ProfileState loading = state();
     loading.isProfileLoaded = false;
     publish(loading);
 
-    std::optional<User> user;
     try {
         ProfileState next;
         bool storedSetup = false;
-        user = m_repository.currentUser();
         if (!user) {
             next.preferredRegion = m_prefs.getRegion();
             next.preferredLanguage = m_prefs.getLanguage();
@@ -227,14 +238,23 @@ QCoro::Task<> ProfileBloc::on(LoadProfile)
             storedSetup || (next.selectedCategories.size() >= 3 && next.preferredLanguage.has_value());
         next.isProfileLoaded = true;
         publish(next);
+        setLoadedUser(user ? user->id : QString());
     } catch (const std::exception &error) {
         logLine(u"Auth failure: "_s + failureText(error) + u", stack: ProfileBloc.onLoad"_s);
+        if (user && user->id == m_loadedUserId) {
+            // A reload of the profile already shown: keep it rather than blank it out.
+            ProfileState kept = state();
+            kept.isProfileLoaded = true;
+            publish(kept);
+            co_return;
+        }
         // Screens wait for a loaded profile; a failed load still ends as one.
         ProfileState fallback;
         fallback.userName = emailLocalPart(user);
         fallback.userEmail = user ? user->email.value_or(QString()) : QString();
         fallback.isProfileLoaded = true;
         publish(fallback);
+        setLoadedUser(user ? user->id : QString());
     }
 }
 
@@ -247,7 +267,11 @@ QCoro::Task<> ProfileBloc::onCategories(QStringList categories, QString failureP
     publish(next);
     try {
         if (signedIn()) {
-            co_await live(m_repository.upsertProfile(row(u"selected_categories"_s, QJsonArray::fromStringList(categories))));
+            // Loading reads "categories" before "selected_categories": both carry the set, so
+            // the next load shows what was chosen.
+            QJsonObject both = row(u"selected_categories"_s, QJsonArray::fromStringList(categories));
+            both.insert(u"categories"_s, QJsonArray::fromStringList(categories));
+            co_await live(m_repository.upsertProfile(both));
         } else {
             m_prefs.saveCategories(QSet<QString>(categories.cbegin(), categories.cend()));
         }
@@ -295,7 +319,11 @@ QCoro::Task<> ProfileBloc::on(UpdateProfile event)
     next.userEmail = event.email; // shown until the next load; the e-mail itself changes elsewhere
     publish(next);
     try {
-        co_await live(m_repository.upsertProfile(row(u"name"_s, event.name)));
+        // Loading reads "full_name" before "name": both carry the new name, so the next load
+        // (every token refresh) shows what was saved.
+        QJsonObject names = row(u"name"_s, event.name);
+        names.insert(u"full_name"_s, event.name);
+        co_await live(m_repository.upsertProfile(names));
     } catch (const std::exception &error) {
         publishFailure(u"Profile update failed: "_s, error, u"\nProfileBloc.onUpdateProfile"_s);
     }

@@ -114,6 +114,9 @@ class ProfileBloc : public Bloc<ProfileState>
     Q_PROPERTY(bool isProfileLoaded READ isProfileLoaded NOTIFY stateChanged)
     Q_PROPERTY(bool hasCompletedSetup READ hasCompletedSetup NOTIFY stateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
+    /// A profile has loaded for the user signed in now; stays true while that same user's
+    /// profile reloads (token refresh, user update), so screens need not wait again.
+    Q_PROPERTY(bool loadedForSignedInUser READ loadedForSignedInUser NOTIFY loadedUserChanged)
 public:
     ProfileBloc(AppRepository &repository, SupabaseClient &client, PreferenceStore &store, QObject *parent = nullptr);
     /// On the run's repository, client and store. No default argument: Qt 6.4 would build
@@ -136,6 +139,7 @@ public:
     [[nodiscard]] bool isProfileLoaded() const { return state().isProfileLoaded; }
     [[nodiscard]] bool hasCompletedSetup() const { return state().hasCompletedSetup; }
     [[nodiscard]] QString errorMessage() const { return state().errorMessage.value_or(QString()); }
+    [[nodiscard]] bool loadedForSignedInUser() const { return !m_loadedUserId.isEmpty(); }
 
     void add(ProfileEvent event);
     Q_INVOKABLE void load() { add(LoadProfile{}); }
@@ -145,6 +149,9 @@ public:
     Q_INVOKABLE void updateProfile(const QString &name, const QString &email) { add(UpdateProfile{name, email}); }
     Q_INVOKABLE void finishSetup() { add(FinishSetup{}); }
     Q_INVOKABLE void errorShown() { add(ProfileErrorShown{}); }
+
+Q_SIGNALS:
+    void loadedUserChanged();
 
 private:
     QCoro::Task<> on(LoadProfile event);
@@ -160,8 +167,11 @@ private:
     QCoro::Task<> onCategories(QStringList categories, QString failurePrefix);
     [[nodiscard]] bool signedIn() const;
     void publishFailure(const QString &prefix, const std::exception &error, const QString &logSuffix = {});
+    void setLoadedUser(const QString &userId);
 
     AppRepository &m_repository;
     SupabaseClient &m_client;
     OnboardingPrefs m_prefs;
+    /// Whose profile the last finished load was; empty for a guest or none yet.
+    QString m_loadedUserId;
 };

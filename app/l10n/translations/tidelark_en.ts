@@ -840,5 +840,281 @@ News Aggregator</translation>
         <source>Tidelark • today</source>
         <translation>Tidelark • today</translation>
     </message>
+    <message id="profile.title">
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message id="profile.managePrefs">
+        <source>Manage Preferences</source>
+        <translation>Manage Preferences</translation>
+    </message>
+    <message id="profile.region">
+        <source>Preferred Region</source>
+        <translation>Preferred Region</translation>
+    </message>
+    <message id="profile.categories">
+        <source>Favorite Categories</source>
+        <translation>Favorite Categories</translation>
+    </message>
+    <message id="profile.selectedCount">
+        <source>(%1 selected)</source>
+        <translation>(%1 selected)</translation>
+    </message>
+    <message id="profile.settings">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="profile.language">
+        <source>Global Language</source>
+        <translation>Global Language</translation>
+    </message>
+    <message id="profile.appearance">
+        <source>Appearance</source>
+        <translation>Appearance</translation>
+    </message>
+    <message id="profile.dark">
+        <source>Dark</source>
+        <translation>Dark</translation>
+    </message>
+    <message id="profile.light">
+        <source>Light</source>
+        <translation>Light</translation>
+    </message>
+    <message id="profile.legal">
+        <source>Legal &amp; Support</source>
+        <translation>Legal &amp; Support</translation>
+    </message>
+    <message id="profile.terms">
+        <source>Terms of Service</source>
+        <translation>Terms of Service</translation>
+    </message>
+    <message id="profile.privacy">
+        <source>Privacy Policy</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message id="profile.contact">
+        <source>Contact Us</source>
+        <translation>Contact Us</translation>
+    </message>
+    <message id="profile.logout">
+        <source>Log Out</source>
+        <translation>Log Out</translation>
+    </message>
+    <message id="profile.guest">
+        <source>You are browsing as a guest.</source>
+        <translation>You are browsing as a guest.</translation>
+    </message>
+    <message id="profile.login">
+        <source>Log In</source>
+        <translation>Log In</translation>
+    </message>
+    <message id="profile.createAccount">
+        <source>Create Account</source>
+        <translation>Create Account</translation>
+    </message>
+    <message id="profile.edit">
+        <source>Edit Profile</source>
+        <translation>Edit Profile</translation>
+    </message>
+    <message id="profile.save">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="profile.fullName">
+        <source>Full Name</source>
+        <translation>Full Name</translation>
+    </message>
+    <message id="profile.email">
+        <source>Email Address</source>
+        <translation>Email Address</translation>
+    </message>
+    <message id="profile.editNote">
+        <source>Your profile information is used for personalizing your daily digests and news feed.</source>
+        <translation>Your profile information is used for personalizing your daily digests and news feed.</translation>
+    </message>
+    <message id="profile.bgm">
+        <source>Background music</source>
+        <translation>Background music</translation>
+    </message>
+    <message id="profile.bgmOff">
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message id="profile.bgmEnable">
+        <source>Enable background music</source>
+        <translation>Enable background music</translation>
+    </message>
+    <message id="profile.bgmVolume">
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message id="prefs.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Favorite Categories</translation>
+    </message>
+    <message id="prefs.regionTitle">
+        <source>Region</source>
+        <translation>Region</translation>
+    </message>
+    <message id="notif.title">
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message id="notif.on">
+        <source>On</source>
+        <translation>On</translation>
+    </message>
+    <message id="notif.off">
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message id="notif.allow">
+        <source>Allow Notifications</source>
+        <translation>Allow Notifications</translation>
+    </message>
+    <message id="notif.daily">
+        <source>Daily Segments</source>
+        <translation>Daily Segments</translation>
+    </message>
+    <message id="notif.dailySub">
+        <source>Morning delivery at 6:00 AM</source>
+        <translation>Morning delivery at 6:00 AM</translation>
+    </message>
+    <message id="notif.hot">
+        <source>Super Hot News</source>
+        <translation>Super Hot News</translation>
+    </message>
+    <message id="notif.hotSub">
+        <source>Critical global updates (Max 1/day)</source>
+        <translation>Critical global updates (Max 1/day)</translation>
+    </message>
+    <message id="notif.originals">
+        <source>Tidelark Originals</source>
+        <translation>Tidelark Originals</translation>
+    </message>
+    <message id="notif.originalsSub">
+        <source>Exclusive investigative briefs (Max 1/day)</source>
+        <translation>Exclusive investigative briefs (Max 1/day)</translation>
+    </message>
+    <message id="methods.title">
+        <source>Authorization &amp; Security</source>
+        <translation>Authorization &amp; Security</translation>
+    </message>
+    <message id="methods.desktopNotice">
+        <source>Account linking &amp; synchronization is supported across all platforms, but account linking can currently only be performed via the mobile apps (iOS &amp; Android). We apologize for the inconvenience — we are actively bringing this functionality to desktop soon.</source>
+        <translation>Account linking &amp; synchronization is supported across all platforms, but account linking can currently only be performed via the mobile apps (iOS &amp; Android). We apologize for the inconvenience — we are actively bringing this functionality to desktop soon.</translation>
+    </message>
+    <message id="methods.connected">
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message id="methods.connect">
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message id="methods.setAccountPassword">
+        <source>Set Account Password</source>
+        <translation>Set Account Password</translation>
+    </message>
+    <message id="methods.changePassword">
+        <source>Change Password</source>
+        <translation>Change Password</translation>
+    </message>
+    <message id="methods.changeEmail">
+        <source>Change Email</source>
+        <translation>Change Email</translation>
+    </message>
+    <message id="methods.pending">
+        <source>Verification pending for %1</source>
+        <translation>Verification pending for %1</translation>
+    </message>
+    <message id="methods.lastMethod">
+        <source>Add another sign-in method before unlinking this one.</source>
+        <translation>Add another sign-in method before unlinking this one.</translation>
+    </message>
+    <message id="methods.unlink">
+        <source>Unlink</source>
+        <translation>Unlink</translation>
+    </message>
+    <message id="methods.unlinkQuestion">
+        <source>Unlink %1 from this account?</source>
+        <translation>Unlink %1 from this account?</translation>
+    </message>
+    <message id="methods.cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="methods.unlinked">
+        <source>%1 unlinked</source>
+        <translation>%1 unlinked</translation>
+    </message>
+    <message id="methods.emailSent">
+        <source>Confirmation email sent! Please check both your old and new inbox to confirm.</source>
+        <translation>Confirmation email sent! Please check both your old and new inbox to confirm.</translation>
+    </message>
+    <message id="methods.passwordSet">
+        <source>Password successfully set!</source>
+        <translation>Password successfully set!</translation>
+    </message>
+    <message id="methods.passwordUpdated">
+        <source>Password updated successfully</source>
+        <translation>Password updated successfully</translation>
+    </message>
+    <message id="methods.currentIncorrect">
+        <source>Current password is incorrect</source>
+        <translation>Current password is incorrect</translation>
+    </message>
+    <message id="methods.emailInfo">
+        <source>A confirmation link will be sent to verify your new email address. Please check both your current and new inbox.</source>
+        <translation>A confirmation link will be sent to verify your new email address. Please check both your current and new inbox.</translation>
+    </message>
+    <message id="methods.newEmail">
+        <source>New Email Address</source>
+        <translation>New Email Address</translation>
+    </message>
+    <message id="methods.currentPassword">
+        <source>Current Password</source>
+        <translation>Current Password</translation>
+    </message>
+    <message id="methods.sendVerification">
+        <source>Send Verification</source>
+        <translation>Send Verification</translation>
+    </message>
+    <message id="methods.invalidEmail">
+        <source>Enter a valid email address</source>
+        <translation>Enter a valid email address</translation>
+    </message>
+    <message id="methods.setPassword">
+        <source>Set Password</source>
+        <translation>Set Password</translation>
+    </message>
+    <message id="methods.newPassword">
+        <source>New Password</source>
+        <translation>New Password</translation>
+    </message>
+    <message id="methods.confirmPassword">
+        <source>Confirm Password</source>
+        <translation>Confirm Password</translation>
+    </message>
+    <message id="methods.update">
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message id="methods.save">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="methods.mismatch">
+        <source>Passwords do not match</source>
+        <translation>Passwords do not match</translation>
+    </message>
+    <message id="methods.tooShort">
+        <source>Password must be at least %1 characters</source>
+        <translation>Password must be at least %1 characters</translation>
+    </message>
+    <message id="methods.needSymbol">
+        <source>Password must include at least one number or symbol</source>
+        <translation>Password must include at least one number or symbol</translation>
+    </message>
 </context>
 </TS>

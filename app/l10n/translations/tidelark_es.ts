@@ -840,5 +840,281 @@ personal con IA</translation>
         <source>Tidelark • today</source>
         <translation>Tidelark • hoy</translation>
     </message>
+    <message id="profile.title">
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message id="profile.managePrefs">
+        <source>Manage Preferences</source>
+        <translation>Manage Preferences</translation>
+    </message>
+    <message id="profile.region">
+        <source>Preferred Region</source>
+        <translation>Preferred Region</translation>
+    </message>
+    <message id="profile.categories">
+        <source>Favorite Categories</source>
+        <translation>Categorías favoritas</translation>
+    </message>
+    <message id="profile.selectedCount">
+        <source>(%1 selected)</source>
+        <translation>(%1 seleccionadas)</translation>
+    </message>
+    <message id="profile.settings">
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message id="profile.language">
+        <source>Global Language</source>
+        <translation>Idioma global</translation>
+    </message>
+    <message id="profile.appearance">
+        <source>Appearance</source>
+        <translation>Apariencia</translation>
+    </message>
+    <message id="profile.dark">
+        <source>Dark</source>
+        <translation>Oscuro</translation>
+    </message>
+    <message id="profile.light">
+        <source>Light</source>
+        <translation>Claro</translation>
+    </message>
+    <message id="profile.legal">
+        <source>Legal &amp; Support</source>
+        <translation>Legal y soporte</translation>
+    </message>
+    <message id="profile.terms">
+        <source>Terms of Service</source>
+        <translation>Términos del servicio</translation>
+    </message>
+    <message id="profile.privacy">
+        <source>Privacy Policy</source>
+        <translation>Política de privacidad</translation>
+    </message>
+    <message id="profile.contact">
+        <source>Contact Us</source>
+        <translation>Contáctanos</translation>
+    </message>
+    <message id="profile.logout">
+        <source>Log Out</source>
+        <translation>Cerrar sesión</translation>
+    </message>
+    <message id="profile.guest">
+        <source>You are browsing as a guest.</source>
+        <translation>Estás navegando como invitado.</translation>
+    </message>
+    <message id="profile.login">
+        <source>Log In</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message id="profile.createAccount">
+        <source>Create Account</source>
+        <translation>Crear cuenta</translation>
+    </message>
+    <message id="profile.edit">
+        <source>Edit Profile</source>
+        <translation>Editar perfil</translation>
+    </message>
+    <message id="profile.save">
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message id="profile.fullName">
+        <source>Full Name</source>
+        <translation>Nombre completo</translation>
+    </message>
+    <message id="profile.email">
+        <source>Email Address</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message id="profile.editNote">
+        <source>Your profile information is used for personalizing your daily digests and news feed.</source>
+        <translation>Tu información se usa para personalizar tus resúmenes y tu feed.</translation>
+    </message>
+    <message id="profile.bgm">
+        <source>Background music</source>
+        <translation>Música de fondo</translation>
+    </message>
+    <message id="profile.bgmOff">
+        <source>Off</source>
+        <translation>No</translation>
+    </message>
+    <message id="profile.bgmEnable">
+        <source>Enable background music</source>
+        <translation>Activar música de fondo</translation>
+    </message>
+    <message id="profile.bgmVolume">
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message id="prefs.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Categorías favoritas</translation>
+    </message>
+    <message id="prefs.regionTitle">
+        <source>Region</source>
+        <translation>Region</translation>
+    </message>
+    <message id="notif.title">
+        <source>Notifications</source>
+        <translation>Notificaciones</translation>
+    </message>
+    <message id="notif.on">
+        <source>On</source>
+        <translation>Sí</translation>
+    </message>
+    <message id="notif.off">
+        <source>Off</source>
+        <translation>No</translation>
+    </message>
+    <message id="notif.allow">
+        <source>Allow Notifications</source>
+        <translation>Permitir notificaciones</translation>
+    </message>
+    <message id="notif.daily">
+        <source>Daily Segments</source>
+        <translation>Segmentos diarios</translation>
+    </message>
+    <message id="notif.dailySub">
+        <source>Morning delivery at 6:00 AM</source>
+        <translation>Entrega matutina a las 6:00</translation>
+    </message>
+    <message id="notif.hot">
+        <source>Super Hot News</source>
+        <translation>Noticias de última hora</translation>
+    </message>
+    <message id="notif.hotSub">
+        <source>Critical global updates (Max 1/day)</source>
+        <translation>Actualizaciones críticas (Máx. 1 al día)</translation>
+    </message>
+    <message id="notif.originals">
+        <source>Tidelark Originals</source>
+        <translation>Tidelark Originals</translation>
+    </message>
+    <message id="notif.originalsSub">
+        <source>Exclusive investigative briefs (Max 1/day)</source>
+        <translation>Informes exclusivos (Máx. 1 al día)</translation>
+    </message>
+    <message id="methods.title">
+        <source>Authorization &amp; Security</source>
+        <translation>Autorización y seguridad</translation>
+    </message>
+    <message id="methods.desktopNotice">
+        <source>Account linking &amp; synchronization is supported across all platforms, but account linking can currently only be performed via the mobile apps (iOS &amp; Android). We apologize for the inconvenience — we are actively bringing this functionality to desktop soon.</source>
+        <translation>La vinculación y sincronización de cuentas está disponible en todas las plataformas, pero vincular cuentas actualmente solo se puede hacer desde las apps móviles (iOS y Android). Pedimos disculpas por las molestias: ya estamos trabajando para llevar esta función al escritorio.</translation>
+    </message>
+    <message id="methods.connected">
+        <source>Connected</source>
+        <translation>Conectado</translation>
+    </message>
+    <message id="methods.connect">
+        <source>Connect</source>
+        <translation>Conectar</translation>
+    </message>
+    <message id="methods.setAccountPassword">
+        <source>Set Account Password</source>
+        <translation>Establecer contraseña de la cuenta</translation>
+    </message>
+    <message id="methods.changePassword">
+        <source>Change Password</source>
+        <translation>Cambiar contraseña</translation>
+    </message>
+    <message id="methods.changeEmail">
+        <source>Change Email</source>
+        <translation>Cambiar correo electrónico</translation>
+    </message>
+    <message id="methods.pending">
+        <source>Verification pending for %1</source>
+        <translation>Verificación pendiente para %1</translation>
+    </message>
+    <message id="methods.lastMethod">
+        <source>Add another sign-in method before unlinking this one.</source>
+        <translation>Añade otro método de inicio de sesión antes de desvincular este.</translation>
+    </message>
+    <message id="methods.unlink">
+        <source>Unlink</source>
+        <translation>Desvincular</translation>
+    </message>
+    <message id="methods.unlinkQuestion">
+        <source>Unlink %1 from this account?</source>
+        <translation>¿Desvincular %1 de esta cuenta?</translation>
+    </message>
+    <message id="methods.cancel">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="methods.unlinked">
+        <source>%1 unlinked</source>
+        <translation>%1 desvinculado</translation>
+    </message>
+    <message id="methods.emailSent">
+        <source>Confirmation email sent! Please check both your old and new inbox to confirm.</source>
+        <translation>¡Correo de confirmación enviado! Revisa tu bandeja anterior y la nueva.</translation>
+    </message>
+    <message id="methods.passwordSet">
+        <source>Password successfully set!</source>
+        <translation>¡Contraseña establecida correctamente!</translation>
+    </message>
+    <message id="methods.passwordUpdated">
+        <source>Password updated successfully</source>
+        <translation>Contraseña actualizada correctamente</translation>
+    </message>
+    <message id="methods.currentIncorrect">
+        <source>Current password is incorrect</source>
+        <translation>La contraseña actual es incorrecta</translation>
+    </message>
+    <message id="methods.emailInfo">
+        <source>A confirmation link will be sent to verify your new email address. Please check both your current and new inbox.</source>
+        <translation>Se enviará un enlace de confirmación para verificar tu nuevo correo. Revisa tu bandeja actual y la nueva.</translation>
+    </message>
+    <message id="methods.newEmail">
+        <source>New Email Address</source>
+        <translation>Nueva dirección de correo</translation>
+    </message>
+    <message id="methods.currentPassword">
+        <source>Current Password</source>
+        <translation>Contraseña actual</translation>
+    </message>
+    <message id="methods.sendVerification">
+        <source>Send Verification</source>
+        <translation>Enviar verificación</translation>
+    </message>
+    <message id="methods.invalidEmail">
+        <source>Enter a valid email address</source>
+        <translation>Introduce una dirección de correo válida</translation>
+    </message>
+    <message id="methods.setPassword">
+        <source>Set Password</source>
+        <translation>Establecer contraseña</translation>
+    </message>
+    <message id="methods.newPassword">
+        <source>New Password</source>
+        <translation>Nueva contraseña</translation>
+    </message>
+    <message id="methods.confirmPassword">
+        <source>Confirm Password</source>
+        <translation>Confirmar contraseña</translation>
+    </message>
+    <message id="methods.update">
+        <source>Update</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message id="methods.save">
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message id="methods.mismatch">
+        <source>Passwords do not match</source>
+        <translation>Las contraseñas no coinciden</translation>
+    </message>
+    <message id="methods.tooShort">
+        <source>Password must be at least %1 characters</source>
+        <translation>La contraseña debe tener al menos %1 caracteres</translation>
+    </message>
+    <message id="methods.needSymbol">
+        <source>Password must include at least one number or symbol</source>
+        <translation>La contraseña debe incluir al menos un número o símbolo</translation>
+    </message>
 </context>
 </TS>

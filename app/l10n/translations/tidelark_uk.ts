@@ -840,5 +840,281 @@ News Aggregator</source>
         <source>Tidelark • today</source>
         <translation>Tidelark • сьогодні</translation>
     </message>
+    <message id="profile.title">
+        <source>Profile</source>
+        <translation>Профіль</translation>
+    </message>
+    <message id="profile.managePrefs">
+        <source>Manage Preferences</source>
+        <translation>Manage Preferences</translation>
+    </message>
+    <message id="profile.region">
+        <source>Preferred Region</source>
+        <translation>Preferred Region</translation>
+    </message>
+    <message id="profile.categories">
+        <source>Favorite Categories</source>
+        <translation>Улюблені категорії</translation>
+    </message>
+    <message id="profile.selectedCount">
+        <source>(%1 selected)</source>
+        <translation>(%1 обрано)</translation>
+    </message>
+    <message id="profile.settings">
+        <source>Settings</source>
+        <translation>Налаштування</translation>
+    </message>
+    <message id="profile.language">
+        <source>Global Language</source>
+        <translation>Глобальна мова</translation>
+    </message>
+    <message id="profile.appearance">
+        <source>Appearance</source>
+        <translation>Вигляд</translation>
+    </message>
+    <message id="profile.dark">
+        <source>Dark</source>
+        <translation>Темна</translation>
+    </message>
+    <message id="profile.light">
+        <source>Light</source>
+        <translation>Світла</translation>
+    </message>
+    <message id="profile.legal">
+        <source>Legal &amp; Support</source>
+        <translation>Правові питання та підтримка</translation>
+    </message>
+    <message id="profile.terms">
+        <source>Terms of Service</source>
+        <translation>Умови використання</translation>
+    </message>
+    <message id="profile.privacy">
+        <source>Privacy Policy</source>
+        <translation>Політика конфіденційності</translation>
+    </message>
+    <message id="profile.contact">
+        <source>Contact Us</source>
+        <translation>Зв'язатися з нами</translation>
+    </message>
+    <message id="profile.logout">
+        <source>Log Out</source>
+        <translation>Вийти</translation>
+    </message>
+    <message id="profile.guest">
+        <source>You are browsing as a guest.</source>
+        <translation>Ви переглядаєте як гість.</translation>
+    </message>
+    <message id="profile.login">
+        <source>Log In</source>
+        <translation>Увійти</translation>
+    </message>
+    <message id="profile.createAccount">
+        <source>Create Account</source>
+        <translation>Створити обліковий запис</translation>
+    </message>
+    <message id="profile.edit">
+        <source>Edit Profile</source>
+        <translation>Редагувати профіль</translation>
+    </message>
+    <message id="profile.save">
+        <source>Save</source>
+        <translation>Зберегти</translation>
+    </message>
+    <message id="profile.fullName">
+        <source>Full Name</source>
+        <translation>Повне ім'я</translation>
+    </message>
+    <message id="profile.email">
+        <source>Email Address</source>
+        <translation>Електронна пошта</translation>
+    </message>
+    <message id="profile.editNote">
+        <source>Your profile information is used for personalizing your daily digests and news feed.</source>
+        <translation>Ваша інформація використовується для персоналізації дайджестів і стрічки.</translation>
+    </message>
+    <message id="profile.bgm">
+        <source>Background music</source>
+        <translation>Фонова музика</translation>
+    </message>
+    <message id="profile.bgmOff">
+        <source>Off</source>
+        <translation>Вимк.</translation>
+    </message>
+    <message id="profile.bgmEnable">
+        <source>Enable background music</source>
+        <translation>Увімкнути фонову музику</translation>
+    </message>
+    <message id="profile.bgmVolume">
+        <source>Volume</source>
+        <translation>Гучність</translation>
+    </message>
+    <message id="prefs.categoriesTitle">
+        <source>Favorite Categories</source>
+        <translation>Улюблені категорії</translation>
+    </message>
+    <message id="prefs.regionTitle">
+        <source>Region</source>
+        <translation>Region</translation>
+    </message>
+    <message id="notif.title">
+        <source>Notifications</source>
+        <translation>Сповіщення</translation>
+    </message>
+    <message id="notif.on">
+        <source>On</source>
+        <translation>Увімк.</translation>
+    </message>
+    <message id="notif.off">
+        <source>Off</source>
+        <translation>Вимк.</translation>
+    </message>
+    <message id="notif.allow">
+        <source>Allow Notifications</source>
+        <translation>Дозволити сповіщення</translation>
+    </message>
+    <message id="notif.daily">
+        <source>Daily Segments</source>
+        <translation>Щоденні сегменти</translation>
+    </message>
+    <message id="notif.dailySub">
+        <source>Morning delivery at 6:00 AM</source>
+        <translation>Ранкова доставка о 6:00</translation>
+    </message>
+    <message id="notif.hot">
+        <source>Super Hot News</source>
+        <translation>Екстрені новини</translation>
+    </message>
+    <message id="notif.hotSub">
+        <source>Critical global updates (Max 1/day)</source>
+        <translation>Головні події світу (Макс. 1 на день)</translation>
+    </message>
+    <message id="notif.originals">
+        <source>Tidelark Originals</source>
+        <translation>Оригінали Tidelark</translation>
+    </message>
+    <message id="notif.originalsSub">
+        <source>Exclusive investigative briefs (Max 1/day)</source>
+        <translation>Ексклюзивні дослідження (Макс. 1 на день)</translation>
+    </message>
+    <message id="methods.title">
+        <source>Authorization &amp; Security</source>
+        <translation>Авторизація та безпека</translation>
+    </message>
+    <message id="methods.desktopNotice">
+        <source>Account linking &amp; synchronization is supported across all platforms, but account linking can currently only be performed via the mobile apps (iOS &amp; Android). We apologize for the inconvenience — we are actively bringing this functionality to desktop soon.</source>
+        <translation>Синхронізація підтримується на всіх платформах, але прив'язати чи синхронізувати акаунти наразі можна лише через мобільні версії додатку (iOS та Android). Перепрошуємо за тимчасові незручності — ми вже працюємо над цим функціоналом для десктопу.</translation>
+    </message>
+    <message id="methods.connected">
+        <source>Connected</source>
+        <translation>Підключено</translation>
+    </message>
+    <message id="methods.connect">
+        <source>Connect</source>
+        <translation>Підключити</translation>
+    </message>
+    <message id="methods.setAccountPassword">
+        <source>Set Account Password</source>
+        <translation>Встановити пароль облікового запису</translation>
+    </message>
+    <message id="methods.changePassword">
+        <source>Change Password</source>
+        <translation>Змінити пароль</translation>
+    </message>
+    <message id="methods.changeEmail">
+        <source>Change Email</source>
+        <translation>Змінити Email</translation>
+    </message>
+    <message id="methods.pending">
+        <source>Verification pending for %1</source>
+        <translation>Очікується підтвердження для %1</translation>
+    </message>
+    <message id="methods.lastMethod">
+        <source>Add another sign-in method before unlinking this one.</source>
+        <translation>Спочатку додайте інший спосіб входу, перш ніж від’єднувати цей.</translation>
+    </message>
+    <message id="methods.unlink">
+        <source>Unlink</source>
+        <translation>Від’єднати</translation>
+    </message>
+    <message id="methods.unlinkQuestion">
+        <source>Unlink %1 from this account?</source>
+        <translation>Від’єднати %1 від цього облікового запису?</translation>
+    </message>
+    <message id="methods.cancel">
+        <source>Cancel</source>
+        <translation>Скасувати</translation>
+    </message>
+    <message id="methods.unlinked">
+        <source>%1 unlinked</source>
+        <translation>%1 від’єднано</translation>
+    </message>
+    <message id="methods.emailSent">
+        <source>Confirmation email sent! Please check both your old and new inbox to confirm.</source>
+        <translation>Лист підтвердження надіслано! Перевірте стару та нову скриньки.</translation>
+    </message>
+    <message id="methods.passwordSet">
+        <source>Password successfully set!</source>
+        <translation>Пароль успішно встановлено!</translation>
+    </message>
+    <message id="methods.passwordUpdated">
+        <source>Password updated successfully</source>
+        <translation>Пароль успішно змінено</translation>
+    </message>
+    <message id="methods.currentIncorrect">
+        <source>Current password is incorrect</source>
+        <translation>Поточний пароль неправильний</translation>
+    </message>
+    <message id="methods.emailInfo">
+        <source>A confirmation link will be sent to verify your new email address. Please check both your current and new inbox.</source>
+        <translation>Ми надішлемо посилання для підтвердження нової адреси. Перевірте поточну та нову скриньки.</translation>
+    </message>
+    <message id="methods.newEmail">
+        <source>New Email Address</source>
+        <translation>Нова адреса Email</translation>
+    </message>
+    <message id="methods.currentPassword">
+        <source>Current Password</source>
+        <translation>Поточний пароль</translation>
+    </message>
+    <message id="methods.sendVerification">
+        <source>Send Verification</source>
+        <translation>Надіслати підтвердження</translation>
+    </message>
+    <message id="methods.invalidEmail">
+        <source>Enter a valid email address</source>
+        <translation>Введіть дійсну адресу Email</translation>
+    </message>
+    <message id="methods.setPassword">
+        <source>Set Password</source>
+        <translation>Встановити пароль</translation>
+    </message>
+    <message id="methods.newPassword">
+        <source>New Password</source>
+        <translation>Новий пароль</translation>
+    </message>
+    <message id="methods.confirmPassword">
+        <source>Confirm Password</source>
+        <translation>Підтвердьте пароль</translation>
+    </message>
+    <message id="methods.update">
+        <source>Update</source>
+        <translation>Оновити</translation>
+    </message>
+    <message id="methods.save">
+        <source>Save</source>
+        <translation>Зберегти</translation>
+    </message>
+    <message id="methods.mismatch">
+        <source>Passwords do not match</source>
+        <translation>Паролі не збігаються</translation>
+    </message>
+    <message id="methods.tooShort">
+        <source>Password must be at least %1 characters</source>
+        <translation>Пароль має містити щонайменше %1 символів</translation>
+    </message>
+    <message id="methods.needSymbol">
+        <source>Password must include at least one number or symbol</source>
+        <translation>Пароль має містити хоча б одну цифру або символ</translation>
+    </message>
 </context>
 </TS>

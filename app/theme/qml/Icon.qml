@@ -10,6 +10,10 @@ Canvas {
     property real size: 18
     /// Line width in the icon's own 24-unit box.
     property real strokeWidth: 1.8
+    /// A screen's own glyphs beside the shared ones (same 24-unit paths).
+    property var extraPaths: ({})
+    /// Names drawn filled rather than stroked.
+    property var filledNames: ["play"]
 
     readonly property var paths: ({
         "minimize": "M6 12.5h12",
@@ -47,7 +51,7 @@ Canvas {
     onPaint: {
         const ctx = getContext("2d");
         ctx.reset();
-        const path = paths[name];
+        const path = paths[name] || extraPaths[name];
         if (!path)
             return;
         const s = Math.min(width, height) / 24;
@@ -60,7 +64,7 @@ Canvas {
         ctx.fillStyle = color;
         ctx.beginPath();
         ctx.path = path;
-        if (name === "play")
+        if (filledNames.indexOf(name) >= 0)
             ctx.fill();
         else
             ctx.stroke();

@@ -218,8 +218,8 @@ private Q_SLOTS:
         f.bloc.toggleCategory(u"Sports"_s);
         f.bloc.toggleCategory(u"Sports"_s);
         QCOMPARE(f.bloc.selectedCategories(), (QStringList{u"World News"_s, u"Sports"_s}));
-        QCOMPARE(f.repository.upserts.last(),
-                 (QJsonObject{{u"selected_categories"_s, array({u"World News"_s, u"Sports"_s})}}));
+        QCOMPARE(f.repository.upserts.last(), (QJsonObject{{u"selected_categories"_s, array({u"World News"_s, u"Sports"_s})},
+                                                           {u"categories"_s, array({u"World News"_s, u"Sports"_s})}}));
         QVERIFY(f.bloc.isProfileLoaded());
     }
 
@@ -253,6 +253,93 @@ private Q_SLOTS:
         QCOMPARE(f.bloc.preferredLanguage(), u"es"_s);
         QCOMPARE(f.repository.persistedLanguages, QStringList{u"es"_s});
         QCOMPARE(f.prefs.store().getString(u"onboarding_language"_s), signedIn ? std::nullopt : std::optional(u"es"_s));
+    }
+    // The saved name is what the next load (every token refresh) reads back, whichever of
+    // the two name columns the row had before.
+    void editedNameSurvivesTheNextLoad_data()
+    {
+        QTest::addColumn<QJsonObject>("row");
+        QTest::newRow("full name set") << QJsonObject{{u"full_name"_s, u"Old Name"_s}, {u"name"_s, u"Old Name"_s}};
+        QTest::newRow("only name set") << QJsonObject{{u"name"_s, u"Old Name"_s}};
+    }
+    void editedNameSurvivesTheNextLoad()
+    {
+        QFETCH(QJsonObject, row);
+        Fixture f;
+        f.signIn(makeUser(u"k@x.org"_s));
+        f.repository.profile = row;
+        f.bloc.load();
+        QCOMPARE(f.bloc.userName(), u"Old Name"_s);
+
+        f.bloc.updateProfile(u"New Name"_s, u"k@x.org"_s);
+        QCOMPARE(f.bloc.userName(), u"New Name"_s);
+        // The backend merges the written columns into the row.
+        const QJsonObject written = f.repository.upserts.last();
+        for (auto it = written.begin(); it != written.end(); ++it)
+            f.repository.profile.insert(it.key(), it.value());
+        f.repository.client().emitEvent(AuthChangeEvent::TokenRefreshed, *f.repository.user);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.repository.calls.count(u"ensureProfile(u1)"_s), 2);
+        QCOMPARE(f.bloc.userName(), u"New Name"_s);
+    }
+
+    // A chosen category stays after the next load, also where the row has both category columns.
+    void chosenCategoriesSurviveTheNextLoad()
+    {
+        Fixture f;
+        f.signIn(makeUser(u"n@x.org"_s));
+        f.repository.profile = {{u"categories"_s, array(kThree)}, {u"selected_categories"_s, array(kThree)}};
+        f.bloc.load();
+        f.bloc.toggleCategory(u"Sports"_s);
+        const QJsonObject written = f.repository.upserts.last();
+        for (auto it = written.begin(); it != written.end(); ++it)
+            f.repository.profile.insert(it.key(), it.value());
+        f.bloc.load();
+        QCOMPARE(f.bloc.selectedCategories(), (QStringList{u"World News"_s, u"Good News"_s}));
+    }
+
+    // Screens wait for a first load, or another user's, but not for a reload of the same one;
+    // a failed reload keeps the profile shown.
+    void reloadsOfTheSameUser()
+    {
+        Fixture f;
+        QSignalSpy changed(&f.bloc, &ProfileBloc::loadedUserChanged);
+        f.signIn(makeUser(u"l@x.org"_s));
+        f.repository.profile = {{u"full_name"_s, u"Lee"_s},
+                                {u"selected_categories"_s, array(kThree)},
+                                {u"preferred_language"_s, u"en"_s}};
+        f.repository.gate.holding = true;
+        f.bloc.load();
+        QVERIFY(!f.bloc.loadedForSignedInUser());
+        QVERIFY(f.repository.gate.release(u"ensureProfile"_s));
+        QVERIFY(f.bloc.loadedForSignedInUser());
+        QCOMPARE(changed.count(), 1);
+
+        f.bloc.load(); // held: the reload is under way
+        QVERIFY(!f.bloc.isProfileLoaded());
+        QVERIFY(f.bloc.loadedForSignedInUser());
+        QVERIFY(f.bloc.hasCompletedSetup());
+        f.repository.failures.insert(u"ensureProfile"_s, std::make_exception_ptr(std::runtime_error("offline")));
+        QVERIFY(f.repository.gate.release(u"ensureProfile"_s));
+        QVERIFY(f.bloc.isProfileLoaded());
+        QCOMPARE(f.bloc.userName(), u"Lee"_s);
+        QCOMPARE(f.bloc.selectedCategories(), kThree);
+        QVERIFY(f.bloc.hasCompletedSetup());
+        QCOMPARE(changed.count(), 1);
+
+        User other = makeUser(u"m@x.org"_s);
+        other.id = u"u2"_s;
+        f.signIn(other);
+        f.repository.failures.clear();
+        f.bloc.load();
+        QVERIFY(!f.bloc.loadedForSignedInUser());
+        QVERIFY(f.repository.gate.release(u"ensureProfile"_s));
+        QVERIFY(f.bloc.loadedForSignedInUser());
+
+        f.repository.gate.holding = false;
+        f.repository.client().emitEvent(AuthChangeEvent::SignedOut);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.bloc.loadedForSignedInUser());
     }
 };
 

@@ -38,6 +38,8 @@ public:
     /// When set, provider sign-ins wait on it for the session, as the real ones do.
     SessionWaiter *waiter = nullptr;
     QStringList persistedLanguages;
+    /// What fetchAccountAuthMethods answers; unlinking a provider takes it out.
+    AccountAuthMethods methods;
 
     [[nodiscard]] FakeSupabaseClient &client() { return m_client; }
 
@@ -96,6 +98,37 @@ public:
     {
         co_await step(QStringLiteral("persistAppLanguage"), QStringList() << code);
         persistedLanguages.append(code);
+    }
+
+    QCoro::Task<AccountAuthMethods> fetchAccountAuthMethods() override
+    {
+        co_await step(QStringLiteral("fetchAccountAuthMethods"), QStringList());
+        co_return methods;
+    }
+    QCoro::Task<> updateEmail(std::optional<QString> currentPassword, QString newEmail) override
+    {
+        co_await step(QStringLiteral("updateEmail"), QStringList() << currentPassword.value_or(QStringLiteral("<none>")) << newEmail);
+        methods.pendingEmail = newEmail;
+    }
+    QCoro::Task<> updatePassword(std::optional<QString> currentPassword, QString newPassword) override
+    {
+        co_await step(QStringLiteral("updatePassword"),
+                      QStringList() << currentPassword.value_or(QStringLiteral("<none>")) << newPassword);
+        if (!methods.hasEmail) {
+            methods.hasEmail = true;
+            ++methods.identityCount;
+        }
+    }
+    QCoro::Task<> unlinkOAuthProvider(QString provider) override
+    {
+        co_await step(QStringLiteral("unlinkOAuthProvider"), QStringList() << provider);
+        if (methods.identityCount < 2)
+            throw LastLoginMethodException();
+        bool &flag = provider == QStringLiteral("apple") ? methods.hasApple : methods.hasGoogle;
+        if (flag) {
+            flag = false;
+            --methods.identityCount;
+        }
     }
 
 private:

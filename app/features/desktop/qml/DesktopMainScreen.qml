@@ -204,7 +204,13 @@ Item {
         DesktopDock {
             Layout.fillWidth: true
             Layout.preferredHeight: shell.dockHeight
+            settingsPage: profilePage
         }
+    }
+
+    Component {
+        id: profilePage
+        ProfilePage {}
     }
 
     Component {

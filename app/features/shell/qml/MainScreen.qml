@@ -17,7 +17,9 @@ Item {
     readonly property string content: {
         if (!signedIn)
             return "shell";
-        if (!ProfileBloc.isProfileLoaded)
+        // A reload of the same user's profile (token refresh, user update) keeps what is
+        // shown; only a first load, or another user's, waits.
+        if (!ProfileBloc.isProfileLoaded && !ProfileBloc.loadedForSignedInUser)
             return "loading";
         if (!ProfileBloc.hasCompletedSetup)
             return "setup";
