@@ -1,6 +1,8 @@
 #include "qtaudioplayer.h"
 
 #include "core/handlerscope.h"
+#include "core/logging.h"
+#include "platform/pitchcorrection.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +16,28 @@ namespace {
 const QString kAssetPrefix = u":/qt/qml/Tidelark/assets/"_s;
 }
 
+std::unique_ptr<QAudioOutput> QtAudioPlayer::makeOutput(Pitch pitch, bool *kept)
+{
+    if (pitch == Pitch::FollowsRate)
+        return std::make_unique<QAudioOutput>();
+    const PitchCorrection::OutputWatch watch;
+    auto output = std::make_unique<QAudioOutput>();
+    *kept = PitchCorrection::keepPitch(watch.output());
+    if (!*kept)
+        logTagged(u"[VoicePlayer] ", u"cannot keep the pitch at other speeds (no GStreamer output or scaletempo)"_s);
+    return output;
+}
+
 QtAudioPlayer::QtAudioPlayer(QString playerId, QObject *parent)
+    : QtAudioPlayer(std::move(playerId), Pitch::FollowsRate, parent)
+{
+}
+
+QtAudioPlayer::QtAudioPlayer(QString playerId, Pitch pitch, QObject *parent)
     : AudioPlayer(std::move(playerId), parent)
 {
-    m_player.setAudioOutput(&m_output);
+    m_output = makeOutput(pitch, &m_keepsPitch);
+    m_player.setAudioOutput(m_output.get());
     connect(&m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
         if (m_state != PlayerState::Disposed)
             Q_EMIT positionChanged(std::chrono::milliseconds(position));
@@ -100,10 +120,14 @@ QCoro::Task<> QtAudioPlayer::play(AudioSource source, std::optional<double> volu
     const QUrl url = source.kind == AudioSource::Kind::Asset ? assetFileUrl(source.location)
                                                              : QUrl(source.location);
     if (volume)
-        m_output.setVolume(float(std::clamp(*volume, 0.0, 1.0)));
+        m_output->setVolume(float(std::clamp(*volume, 0.0, 1.0)));
     const quint64 serial = ++m_loadSerial;
     m_loadError.clear();
     m_player.setLoops(m_releaseMode == ReleaseMode::Loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    // A rate only takes on a source that plays (applyRate); one left over from the last
+    // source would otherwise be taken as already set.
+    if (m_player.playbackRate() != 1.0)
+        m_player.setPlaybackRate(1.0);
     m_player.setSource(url);
     m_player.play();
     setState(PlayerState::Playing);
@@ -124,8 +148,10 @@ QCoro::Task<> QtAudioPlayer::play(AudioSource source, std::optional<double> volu
             co_return;
         if (m_player.playbackState() == QMediaPlayer::PlayingState
             && (status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::BufferingMedia
-                || status == QMediaPlayer::LoadedMedia))
+                || status == QMediaPlayer::LoadedMedia)) {
+            applyRate();
             co_return;
+        }
         co_await m_changed.wait();
     }
 }
@@ -170,15 +196,28 @@ QCoro::Task<> QtAudioPlayer::seek(std::chrono::milliseconds position)
 QCoro::Task<> QtAudioPlayer::setVolume(double volume)
 {
     ensureUsable();
-    m_output.setVolume(float(std::clamp(volume, 0.0, 1.0)));
+    m_output->setVolume(float(std::clamp(volume, 0.0, 1.0)));
     co_return;
 }
 
 QCoro::Task<> QtAudioPlayer::setPlaybackRate(double rate)
 {
     ensureUsable();
-    m_player.setPlaybackRate(rate);
+    m_rate = rate > 0 ? rate : 1.0;
+    const auto status = m_player.mediaStatus();
+    if (m_player.playbackState() != QMediaPlayer::StoppedState
+        && (status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::BufferingMedia
+            || status == QMediaPlayer::LoadedMedia))
+        applyRate();
     co_return;
+}
+
+void QtAudioPlayer::applyRate()
+{
+    // The GStreamer backend changes the rate with a seek, which a source that is not yet
+    // playing ignores; so the rate is set once the source plays.
+    if (m_player.playbackRate() != m_rate)
+        m_player.setPlaybackRate(m_rate);
 }
 
 QCoro::Task<> QtAudioPlayer::setReleaseMode(ReleaseMode mode)
