@@ -193,7 +193,7 @@ Item {
                     height: 18
                     Text {
                         objectName: "playerPosition"
-                        text: PlayerRules.playerTime(PlaybackBloc.position)
+                        text: PlayerRules.playerTime(PlayerRules.realMs(PlaybackBloc.position, PlaybackBloc.speed))
                         color: Theme.bodyMediumColor
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
@@ -201,7 +201,7 @@ Item {
                     Text {
                         objectName: "playerDuration"
                         anchors.right: parent.right
-                        text: PlayerRules.playerTime(PlaybackBloc.duration)
+                        text: PlayerRules.playerTime(PlayerRules.realMs(PlaybackBloc.duration, PlaybackBloc.speed))
                         color: Theme.bodyMediumColor
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
@@ -268,6 +268,13 @@ Item {
                     enabled: PlayerRules.nextEnabled(PlaybackBloc.queuePosition, PlaybackBloc.queueLength)
                     onClicked: PlaybackBloc.next()
                 }
+            }
+
+            SpeedChip {
+                objectName: "playerSpeed"
+                anchors.horizontalCenter: parent.horizontalCenter
+                fontSize: 13
+                height: 32
             }
 
             Text {
