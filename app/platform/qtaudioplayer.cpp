@@ -43,8 +43,11 @@ QtAudioPlayer::QtAudioPlayer(QString playerId, Pitch pitch, QObject *parent)
             Q_EMIT positionChanged(std::chrono::milliseconds(position));
     });
     connect(&m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
-        if (duration > 0 && m_state != PlayerState::Disposed)
+        if (duration > 0 && m_state != PlayerState::Disposed) {
+            if (m_ratePending)
+                applyRate();
             Q_EMIT durationChanged(std::chrono::milliseconds(duration));
+        }
     });
     connect(&m_player, &QMediaPlayer::playbackStateChanged, this, [this] { notifyChange(); });
     connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
@@ -126,6 +129,7 @@ QCoro::Task<> QtAudioPlayer::play(AudioSource source, std::optional<double> volu
     m_player.setLoops(m_releaseMode == ReleaseMode::Loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
     // A rate only takes on a source that plays (applyRate); one left over from the last
     // source would otherwise be taken as already set.
+    m_ratePending = false;
     if (m_player.playbackRate() != 1.0)
         m_player.setPlaybackRate(1.0);
     m_player.setSource(url);
@@ -214,8 +218,14 @@ QCoro::Task<> QtAudioPlayer::setPlaybackRate(double rate)
 
 void QtAudioPlayer::applyRate()
 {
-    // The GStreamer backend changes the rate with a seek, which a source that is not yet
-    // playing ignores; so the rate is set once the source plays.
+    // The GStreamer backend changes the rate with a seek to the end of the source, which a
+    // source not yet playing ignores and one of unknown length ends at once (an MP3 learns
+    // its length only after it started); so the rate is set once both are there.
+    if (m_player.duration() <= 0) {
+        m_ratePending = true;
+        return;
+    }
+    m_ratePending = false;
     if (m_player.playbackRate() != m_rate)
         m_player.setPlaybackRate(m_rate);
 }

@@ -54,6 +54,7 @@ private:
     bool m_keepsPitch = false;
     std::unique_ptr<QAudioOutput> m_output;
     double m_rate = 1.0;
+    bool m_ratePending = false; // to be set once the source's length is known
     PlayerState m_state = PlayerState::Stopped;
     ReleaseMode m_releaseMode = ReleaseMode::Stop;
     AudioContext m_context;
