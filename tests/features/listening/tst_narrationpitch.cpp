@@ -223,18 +223,19 @@ private Q_SLOTS:
         QFile file(m_source);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(narration.bytes);
+        file.close();
+        m_normal = m_dir.filePath(u"normal.wav"_s);
+        const QString failure = render(m_source, m_normal, 1.0, true);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void voiceKeepsItsPitchAtOtherSpeeds()
     {
-        const QString normal = m_dir.filePath(u"normal.wav"_s);
         const QString faster = m_dir.filePath(u"faster.wav"_s);
-        QString failure = render(m_source, normal, 1.0, true);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        failure = render(m_source, faster, 1.5, true);
+        const QString failure = render(m_source, faster, 1.5, true);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-        const Wav a = readWav(normal);
+        const Wav a = readWav(m_normal);
         const Wav b = readWav(faster);
         QVERIFY2(a.seconds() > 3, qPrintable(u"1x render: %1 s"_s.arg(a.seconds())));
         // The stretch really happened: the 1.5x render lasts two thirds as long.
@@ -252,15 +253,10 @@ private Q_SLOTS:
     // tempo together, as a sound card fed the unstretched stream would play it).
     void raisedVoiceIsCaught()
     {
-        const QString normal = m_dir.filePath(u"normal.wav"_s);
         const QString raised = m_dir.filePath(u"raised.wav"_s);
-        if (!QFile::exists(normal)) {
-            const QString failure = render(m_source, normal, 1.0, true);
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        }
-        const int rc = QProcess::execute(u"sox"_s, {normal, raised, u"speed"_s, u"1.5"_s});
+        const int rc = QProcess::execute(u"sox"_s, {m_normal, raised, u"speed"_s, u"1.5"_s});
         QCOMPARE(rc, 0);
-        const double f1 = dominantFrequency(readWav(normal));
+        const double f1 = dominantFrequency(readWav(m_normal));
         const double up = dominantFrequency(readWav(raised));
         qInfo("dominant frequency: %.1f Hz at 1x, %.1f Hz sped up without the tempo stage", f1, up);
         QVERIFY2(std::abs(up / f1 - 1.5) < 0.08, qPrintable(u"%1 Hz, raised %2 Hz"_s.arg(f1).arg(up)));
@@ -270,21 +266,17 @@ private Q_SLOTS:
     // their length and the card must play them 1.5 times as fast, pitch included.
     void withoutTheTempoStageNothingIsStretched()
     {
-        const QString normal = m_dir.filePath(u"normal.wav"_s);
         const QString plain = m_dir.filePath(u"plain.wav"_s);
-        if (!QFile::exists(normal)) {
-            const QString failure = render(m_source, normal, 1.0, true);
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        }
         const QString failure = render(m_source, plain, 1.5, false);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        const double lengthRatio = readWav(plain).seconds() / readWav(normal).seconds();
+        const double lengthRatio = readWav(plain).seconds() / readWav(m_normal).seconds();
         QVERIFY2(std::abs(lengthRatio - 1) < 0.05, qPrintable(u"length ratio %1"_s.arg(lengthRatio)));
     }
 
 private:
     QTemporaryDir m_dir;
     QString m_source;
+    QString m_normal; // the narration rendered at 1x
 };
 
 QTEST_GUILESS_MAIN(TestNarrationPitch)

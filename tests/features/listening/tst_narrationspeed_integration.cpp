@@ -2,13 +2,9 @@
 // backend: at 2x the story's position runs about twice as fast as the clock, while the jingle
 // before it plays at its own length. Runs in real time.
 #include "backendnarration.h"
-#include "testsupport.h"
+#include "realplayback.h"
 
-#include "data/storage/articlelistenprogress.h"
-#include "features/listening/audioplayerhandler.h"
-#include "features/listening/playbackbloc.h"
-#include "features/listening/radiobedservice.h"
-#include "platform/qtaudioplayer.h"
+#include "data/models/article.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -62,18 +58,11 @@ private Q_SLOTS:
         const BackendNarration narration = BackendNarration::fetch();
         QVERIFY2(narration.error.isEmpty(), qPrintable(narration.error));
 
-        TempPreferences prefs;
-        RadioBedService bed(std::make_unique<QtAudioPlayer>(u"tidelark-intro"_s),
-                            std::make_unique<QtAudioPlayer>(u"tidelark-bgm"_s),
-                            std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), Scheduler::instance(),
-                            prefs.store(), 5);
-        AudioPlayerHandler media;
-        ArticleListenProgress progress(prefs.store());
-        LanguageStream languages;
         auto voice = std::make_unique<QtAudioPlayer>(u"tidelark-voice"_s, QtAudioPlayer::Pitch::Kept);
         QVERIFY2(voice->keepsPitch(), "the narration player has no tempo stage");
-        PlaybackBloc bloc(u"en"_s, &languages, std::move(voice), bed, media, progress, prefs.store(),
-                          Scheduler::instance());
+        RealPlayback real(std::move(voice), 5);
+        RadioBedService &bed = real.bed;
+        PlaybackBloc &bloc = real.bloc;
         bloc.setSpeed(2.0);
 
         Pace jingle;
