@@ -69,8 +69,14 @@ private Q_SLOTS:
         Pace story;
         connect(&bed.introPlayer(), &AudioPlayer::positionChanged, this,
                 [&](std::chrono::milliseconds p) { jingle.sample(p.count()); });
-        connect(&bloc.narrationPlayer(), &AudioPlayer::positionChanged, this,
-                [&](std::chrono::milliseconds p) { story.sample(p.count()); });
+        // The rate takes once the narration's length is known (an MP3 learns it just after it
+        // starts), so the pace is taken from then on.
+        bool started = false;
+        connect(&bloc.narrationPlayer(), &AudioPlayer::positionChanged, this, [&](std::chrono::milliseconds p) {
+            started = started || p.count() > 0;
+            if (bloc.state().duration > 0ms)
+                story.sample(p.count());
+        });
 
         QJsonObject row;
         row.insert(u"id"_s, narration.id);
@@ -80,9 +86,7 @@ private Q_SLOTS:
         bloc.add(PlayArticleTts{narration.title, narration.title, u"Demo • Tidelark"_s, QString(), u"en"_s, item});
 
         // The jingle plays first and the narration starts at its punch-in.
-        QTRY_VERIFY_WITH_TIMEOUT(story.firstPosition >= 0, 30000);
-        QVERIFY2(jingle.wall() >= 1000, qPrintable(u"jingle sampled over %1 ms"_s.arg(jingle.wall())));
-        QVERIFY2(std::abs(jingle.ratio() - 1.0) < 0.15, qPrintable(u"jingle pace %1"_s.arg(jingle.ratio())));
+        QTRY_VERIFY_WITH_TIMEOUT(started, 30000);
 
         // 2.5 s of the (about 10 s) narration at 2x.
         QTRY_VERIFY_WITH_TIMEOUT(story.wall() >= 2500 || bloc.state().status != PlaybackStatus::Playing, 15000);
@@ -94,6 +98,9 @@ private Q_SLOTS:
                                 .arg(story.lastPosition - story.firstPosition)
                                 .arg(story.wall())));
         QCOMPARE(bloc.state().feedItem->id(), narration.id);
+        // The jingle (about 2 s, its tail under the narration's start) played at its own pace.
+        QVERIFY2(jingle.wall() >= 1500, qPrintable(u"jingle sampled over %1 ms"_s.arg(jingle.wall())));
+        QVERIFY2(std::abs(jingle.ratio() - 1.0) < 0.15, qPrintable(u"jingle pace %1"_s.arg(jingle.ratio())));
 
         // Slowed down while it plays: the narration follows at once.
         bloc.setSpeed(1.0);
