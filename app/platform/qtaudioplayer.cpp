@@ -1,6 +1,8 @@
 #include "qtaudioplayer.h"
 
 #include "core/handlerscope.h"
+#include "core/logging.h"
+#include "platform/pitchcorrection.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,17 +16,38 @@ namespace {
 const QString kAssetPrefix = u":/qt/qml/Tidelark/assets/"_s;
 }
 
+std::unique_ptr<QAudioOutput> QtAudioPlayer::makeOutput(Pitch pitch, bool *kept)
+{
+    if (pitch == Pitch::FollowsRate)
+        return std::make_unique<QAudioOutput>();
+    const PitchCorrection::OutputWatch watch;
+    auto output = std::make_unique<QAudioOutput>();
+    *kept = PitchCorrection::keepPitch(watch.output());
+    if (!*kept)
+        logTagged(u"[VoicePlayer] ", u"cannot keep the pitch at other speeds (no GStreamer output or scaletempo)"_s);
+    return output;
+}
+
 QtAudioPlayer::QtAudioPlayer(QString playerId, QObject *parent)
+    : QtAudioPlayer(std::move(playerId), Pitch::FollowsRate, parent)
+{
+}
+
+QtAudioPlayer::QtAudioPlayer(QString playerId, Pitch pitch, QObject *parent)
     : AudioPlayer(std::move(playerId), parent)
 {
-    m_player.setAudioOutput(&m_output);
+    m_output = makeOutput(pitch, &m_keepsPitch);
+    m_player.setAudioOutput(m_output.get());
     connect(&m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
         if (m_state != PlayerState::Disposed)
             Q_EMIT positionChanged(std::chrono::milliseconds(position));
     });
     connect(&m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
-        if (duration > 0 && m_state != PlayerState::Disposed)
+        if (duration > 0 && m_state != PlayerState::Disposed) {
+            if (m_ratePending)
+                applyRate();
             Q_EMIT durationChanged(std::chrono::milliseconds(duration));
+        }
     });
     connect(&m_player, &QMediaPlayer::playbackStateChanged, this, [this] { notifyChange(); });
     connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
@@ -100,10 +123,15 @@ QCoro::Task<> QtAudioPlayer::play(AudioSource source, std::optional<double> volu
     const QUrl url = source.kind == AudioSource::Kind::Asset ? assetFileUrl(source.location)
                                                              : QUrl(source.location);
     if (volume)
-        m_output.setVolume(float(std::clamp(*volume, 0.0, 1.0)));
+        m_output->setVolume(float(std::clamp(*volume, 0.0, 1.0)));
     const quint64 serial = ++m_loadSerial;
     m_loadError.clear();
     m_player.setLoops(m_releaseMode == ReleaseMode::Loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    // A rate only takes on a source that plays (applyRate); one left over from the last
+    // source would otherwise be taken as already set.
+    m_ratePending = false;
+    if (m_player.playbackRate() != 1.0)
+        m_player.setPlaybackRate(1.0);
     m_player.setSource(url);
     m_player.play();
     setState(PlayerState::Playing);
@@ -124,8 +152,10 @@ QCoro::Task<> QtAudioPlayer::play(AudioSource source, std::optional<double> volu
             co_return;
         if (m_player.playbackState() == QMediaPlayer::PlayingState
             && (status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::BufferingMedia
-                || status == QMediaPlayer::LoadedMedia))
+                || status == QMediaPlayer::LoadedMedia)) {
+            applyRate();
             co_return;
+        }
         co_await m_changed.wait();
     }
 }
@@ -170,15 +200,34 @@ QCoro::Task<> QtAudioPlayer::seek(std::chrono::milliseconds position)
 QCoro::Task<> QtAudioPlayer::setVolume(double volume)
 {
     ensureUsable();
-    m_output.setVolume(float(std::clamp(volume, 0.0, 1.0)));
+    m_output->setVolume(float(std::clamp(volume, 0.0, 1.0)));
     co_return;
 }
 
 QCoro::Task<> QtAudioPlayer::setPlaybackRate(double rate)
 {
     ensureUsable();
-    m_player.setPlaybackRate(rate);
+    m_rate = rate > 0 ? rate : 1.0;
+    const auto status = m_player.mediaStatus();
+    if (m_player.playbackState() != QMediaPlayer::StoppedState
+        && (status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::BufferingMedia
+            || status == QMediaPlayer::LoadedMedia))
+        applyRate();
     co_return;
+}
+
+void QtAudioPlayer::applyRate()
+{
+    // The GStreamer backend changes the rate with a seek to the end of the source, which a
+    // source not yet playing ignores and one of unknown length ends at once (an MP3 learns
+    // its length only after it started); so the rate is set once both are there.
+    if (m_player.duration() <= 0) {
+        m_ratePending = true;
+        return;
+    }
+    m_ratePending = false;
+    if (m_player.playbackRate() != m_rate)
+        m_player.setPlaybackRate(m_rate);
 }
 
 QCoro::Task<> QtAudioPlayer::setReleaseMode(ReleaseMode mode)

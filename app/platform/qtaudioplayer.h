@@ -6,6 +6,8 @@
 #include <QAudioOutput>
 #include <QMediaPlayer>
 
+#include <memory>
+
 /// AudioPlayer on Qt Multimedia: streams http(s) URLs and plays packaged assets, which are
 /// embedded in the application and copied once into the cache directory (the media backend
 /// reads files and network streams, not Qt resources).
@@ -13,7 +15,11 @@ class QtAudioPlayer final : public AudioPlayer
 {
     Q_OBJECT
 public:
+    /// Whether a voice keeps its pitch when played faster or slower.
+    enum class Pitch { FollowsRate, Kept };
+
     explicit QtAudioPlayer(QString playerId, QObject *parent = nullptr);
+    QtAudioPlayer(QString playerId, Pitch pitch, QObject *parent = nullptr);
     ~QtAudioPlayer() override;
 
     QCoro::Task<> play(AudioSource source, std::optional<double> volume = std::nullopt) override;
@@ -34,13 +40,21 @@ public:
     /// Throws AudioPlayerError when the application carries no such asset.
     static QUrl assetFileUrl(const QString &path);
 
+    /// Whether the tempo stage that keeps the pitch is in place (asked with Pitch::Kept).
+    [[nodiscard]] bool keepsPitch() const { return m_keepsPitch; }
+
 private:
     void setState(PlayerState state);
     void notifyChange();
     void ensureUsable() const;
+    void applyRate();
+    static std::unique_ptr<QAudioOutput> makeOutput(Pitch pitch, bool *kept);
 
     QMediaPlayer m_player;
-    QAudioOutput m_output;
+    bool m_keepsPitch = false;
+    std::unique_ptr<QAudioOutput> m_output;
+    double m_rate = 1.0;
+    bool m_ratePending = false; // to be set once the source's length is known
     PlayerState m_state = PlayerState::Stopped;
     ReleaseMode m_releaseMode = ReleaseMode::Stop;
     AudioContext m_context;

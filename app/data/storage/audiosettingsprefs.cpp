@@ -11,6 +11,7 @@ namespace {
 const QString kEnabled = u"bgm_enabled"_s;
 const QString kLegacyEnabled = u"background_music_enabled"_s;
 const QString kVolume = u"bgm_volume"_s;
+const QString kSpeed = u"narration_speed"_s;
 
 double clampedVolume(double volume)
 {
@@ -53,4 +54,15 @@ QString AudioSettingsPrefs::getVoiceForLanguage(const QString &code) const
     const QString language = ZeziridoduCatalog::normalizeLanguage(code);
     const QString stored = m_store.getString(u"voice_"_s + language).value_or(QString());
     return ZeziridoduCatalog::resolveSpeaker(language, stored);
+}
+
+double AudioSettingsPrefs::narrationSpeed() const
+{
+    const double speed = m_store.getDouble(kSpeed).value_or(1.0);
+    return std::isfinite(speed) && speed > 0 ? speed : 1.0;
+}
+
+void AudioSettingsPrefs::setNarrationSpeed(double speed)
+{
+    m_store.setDouble(kSpeed, speed);
 }

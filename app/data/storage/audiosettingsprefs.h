@@ -4,7 +4,7 @@
 
 #include <QString>
 
-/// Background-music switch and volume, and the narration voice per language.
+/// Background-music switch and volume, the narration voice per language and the narration speed.
 class AudioSettingsPrefs
 {
 public:
@@ -24,6 +24,9 @@ public:
     void setBackgroundMusicVolume(double volume);
     /// Always a valid voice id of the language's catalogue ("M1" unless "voice_<key>" names another).
     [[nodiscard]] QString getVoiceForLanguage(const QString &code) const;
+    /// "narration_speed", or 1 when missing or not a number. Not checked against the offered speeds.
+    [[nodiscard]] double narrationSpeed() const;
+    void setNarrationSpeed(double speed);
 
 private:
     PreferenceStore &m_store;

@@ -7,6 +7,7 @@
 #include "data/storage/audiosettingsprefs.h"
 #include "features/listening/articlenarration.h"
 #include "features/listening/audioplayerhandler.h"
+#include "features/listening/narrationspeed.h"
 #include "features/listening/radiobedservice.h"
 #include "features/profile/languagebloc.h"
 #include "platform/qtaudioplayer.h"
@@ -50,6 +51,7 @@ PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languag
     , m_store(store)
     , m_scheduler(scheduler)
     , m_appLanguage(normalizeLanguage(startLanguage))
+    , m_speed(NarrationSpeed::normalized(AudioSettingsPrefs(store).narrationSpeed()))
 {
     m_progress.ensureLoaded();
 
@@ -155,7 +157,7 @@ void PlaybackBloc::seekBy(double deltaMs)
 }
 
 PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languages, QObject *parent)
-    : PlaybackBloc(startLanguage, languages, std::make_unique<QtAudioPlayer>(u"tidelark-voice"_s),
+    : PlaybackBloc(startLanguage, languages, std::make_unique<QtAudioPlayer>(u"tidelark-voice"_s, QtAudioPlayer::Pitch::Kept),
                    RadioBedService::instance(), AudioPlayerHandler::instance(), ArticleListenProgress::instance(),
                    PreferenceStore::instance(), Scheduler::instance(), parent)
 {
@@ -460,7 +462,7 @@ QCoro::Task<> PlaybackBloc::startVoiceUrl(QString url)
     co_await live(m_voice->setVolume(m_masterVolume));
     if (m_generation != g)
         co_return;
-    co_await live(m_voice->setPlaybackRate(1.0));
+    co_await live(m_voice->setPlaybackRate(m_speed));
     if (m_generation != g)
         co_return;
     const quint64 play = ++m_voicePlays;
@@ -688,6 +690,26 @@ void PlaybackBloc::applyMasterVolume(double volume)
     fireAndForget(m_voice->setVolume(m_masterVolume));
 }
 
+void PlaybackBloc::setSpeed(double speed)
+{
+    const double chosen = NarrationSpeed::normalized(speed);
+    if (chosen == m_speed || isClosed())
+        return;
+    m_speed = chosen;
+    try {
+        AudioSettingsPrefs(m_store).setNarrationSpeed(chosen);
+    } catch (const std::exception &e) {
+        logTagged(kTag, u"speed not saved: "_s + failureText(e));
+    }
+    // The narration player only ever plays narration; one still loading takes the rate once
+    // it plays.
+    fireAndForget(m_voice->setPlaybackRate(chosen));
+    // The story now ends at another real time; a paused story's fade waits for its resume.
+    if (state().status == PlaybackStatus::Playing && m_voiceStarted)
+        armDigestBedFade();
+    Q_EMIT speedChanged();
+}
+
 void PlaybackBloc::onAppLanguageChanged(const QString &code)
 {
     const QString language = normalizeLanguage(code);
@@ -760,7 +782,8 @@ void PlaybackBloc::armDigestBedFade()
 {
     if (!state().isDigestQueueActive)
         return;
-    const milliseconds remaining = state().duration - state().position;
+    // The bed fades in real time: what is left of the story, heard at the chosen speed.
+    const milliseconds remaining = NarrationSpeed::realTime(state().duration - state().position, m_speed);
     if (remaining.count() > 0)
         m_bed.armFadeForRemaining(remaining, m_generation);
 }

@@ -59,6 +59,8 @@ class PlaybackBloc : public Bloc<PlaybackState>
     /// Bumped whenever which story is loaded, or whether it plays, changes; per-story checks
     /// (isPlayingArticle) list it so they re-run only then.
     Q_PROPERTY(int articleRevision READ articleRevision NOTIFY articleChanged)
+    /// Narration speed (0.75-2); positions and durations stay in story time.
+    Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
 public:
     enum class Status { Stopped, Preparing, Playing, Paused, Completed }; // same order as PlaybackStatus
     Q_ENUM(Status)
@@ -91,6 +93,9 @@ public:
     Q_INVOKABLE void applyMasterVolume(double volume);
     /// Silences everything at once and returns to the initial state.
     Q_INVOKABLE void cutPlaybackImmediate();
+    /// Narration speed, rounded to the nearest offered one, saved and applied at once to the
+    /// story playing and to every later one. The bed, jingles and openers stay at 1x.
+    Q_INVOKABLE void setSpeed(double speed);
 
     // Events for screens.
     /// The listen button of a story: pauses or resumes it when it is the current one (nothing
@@ -128,6 +133,7 @@ public:
     [[nodiscard]] int queuePosition() const { return state().queuePosition.value_or(0); }
     [[nodiscard]] int queueLength() const { return state().queueLength.value_or(0); }
     [[nodiscard]] int articleRevision() const { return m_articleRevision; }
+    [[nodiscard]] double speed() const { return m_speed; }
 
     /// Lower-case, cut at the first "-" (es-MX becomes es).
     [[nodiscard]] static QString normalizeLanguage(const QString &code);
@@ -148,6 +154,7 @@ Q_SIGNALS:
     void durationChanged();
     void queueChanged();
     void articleChanged();
+    void speedChanged();
 
 protected:
     void onClose() override;
@@ -234,6 +241,7 @@ private:
     std::optional<OneShot<>> m_openerLeadIn;
     QString m_appLanguage;
     double m_masterVolume = 1.0;
+    double m_speed = 1.0;
     PlaybackState m_shown; // what the narrow signals last announced
     int m_articleRevision = 0;
     void announceChanges();

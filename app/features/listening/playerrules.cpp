@@ -1,5 +1,7 @@
 #include "playerrules.h"
 
+#include "features/listening/narrationspeed.h"
+
 #include "data/storage/audiosettingsprefs.h"
 
 #include <algorithm>
@@ -141,4 +143,39 @@ double PlayerRules::curatingWave(int index, double t)
 {
     const double v = std::clamp(t - 0.15 * index, 0.0, 1.0);
     return (std::sin(2 * std::numbers::pi * v) + 1) / 2;
+}
+
+QVariantList PlayerRules::speeds()
+{
+    QVariantList out;
+    for (double s : NarrationSpeed::kSteps)
+        out.append(s);
+    return out;
+}
+
+double PlayerRules::fasterSpeed(double speed)
+{
+    return NarrationSpeed::faster(speed);
+}
+
+double PlayerRules::slowerSpeed(double speed)
+{
+    return NarrationSpeed::slower(speed);
+}
+
+double PlayerRules::cycledSpeed(double speed)
+{
+    return NarrationSpeed::cycled(speed);
+}
+
+QString PlayerRules::speedLabel(double speed)
+{
+    return NarrationSpeed::label(speed);
+}
+
+double PlayerRules::realMs(double storyMs, double speed)
+{
+    if (!std::isfinite(storyMs))
+        return 0;
+    return storyMs / NarrationSpeed::normalized(speed);
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 /// The numbers behind the player bar, the full player and the dock: time labels, which
@@ -42,6 +43,16 @@ public:
     Q_INVOKABLE static double sliderValue(double positionMs, double durationMs);
     /// A released slider value in seconds, truncated to whole seconds, as milliseconds.
     Q_INVOKABLE static double releasedSeekMs(double seconds);
+
+    /// Narration speeds: the offered ones, one step faster or slower (staying at the ends),
+    /// the next one of a chip tap (2x goes back to 0.75x), and the label ("1.25×").
+    Q_INVOKABLE static QVariantList speeds();
+    Q_INVOKABLE static double fasterSpeed(double speed);
+    Q_INVOKABLE static double slowerSpeed(double speed);
+    Q_INVOKABLE static double cycledSpeed(double speed);
+    Q_INVOKABLE static QString speedLabel(double speed);
+    /// How long storyMs of the story takes to hear at speed: what the time labels show.
+    Q_INVOKABLE static double realMs(double storyMs, double speed);
 
     Q_INVOKABLE static double clampMasterVolume(double volume);
     Q_INVOKABLE static double clampBackgroundVolume(double volume);

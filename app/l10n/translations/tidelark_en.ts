@@ -373,6 +373,22 @@
         <source>Now Playing</source>
         <translation>Now Playing</translation>
     </message>
+    <message id="player.speedNow">
+        <source>Narration speed %1</source>
+        <translation>Narration speed %1</translation>
+    </message>
+    <message id="player.speedCycle">
+        <source>Click for the next speed; [ and ] step it from the keyboard</source>
+        <translation>Click for the next speed; [ and ] step it from the keyboard</translation>
+    </message>
+    <message id="player.speedChoose">
+        <source>Choose narration speed</source>
+        <translation>Choose narration speed</translation>
+    </message>
+    <message id="player.speedNormal">
+        <source>%1 (normal)</source>
+        <translation>%1 (normal)</translation>
+    </message>
     <message id="share.title">
         <source>Share Article</source>
         <translation>Share Article</translation>

@@ -373,6 +373,22 @@
         <source>Now Playing</source>
         <translation>Reproduciendo</translation>
     </message>
+    <message id="player.speedNow">
+        <source>Narration speed %1</source>
+        <translation>Velocidad de narración %1</translation>
+    </message>
+    <message id="player.speedCycle">
+        <source>Click for the next speed; [ and ] step it from the keyboard</source>
+        <translation>Haz clic para pasar a la siguiente velocidad; [ y ] la cambian desde el teclado</translation>
+    </message>
+    <message id="player.speedChoose">
+        <source>Choose narration speed</source>
+        <translation>Elegir la velocidad de narración</translation>
+    </message>
+    <message id="player.speedNormal">
+        <source>%1 (normal)</source>
+        <translation>%1 (normal)</translation>
+    </message>
     <message id="share.title">
         <source>Share Article</source>
         <translation>Compartir artículo</translation>

@@ -373,6 +373,22 @@
         <source>Now Playing</source>
         <translation>Зараз грає</translation>
     </message>
+    <message id="player.speedNow">
+        <source>Narration speed %1</source>
+        <translation>Швидкість озвучення %1</translation>
+    </message>
+    <message id="player.speedCycle">
+        <source>Click for the next speed; [ and ] step it from the keyboard</source>
+        <translation>Натисніть, щоб перейти до наступної швидкості; клавіші [ і ] змінюють її з клавіатури</translation>
+    </message>
+    <message id="player.speedChoose">
+        <source>Choose narration speed</source>
+        <translation>Вибрати швидкість озвучення</translation>
+    </message>
+    <message id="player.speedNormal">
+        <source>%1 (normal)</source>
+        <translation>%1 (звичайна)</translation>
+    </message>
     <message id="share.title">
         <source>Share Article</source>
         <translation>Поділитися статтею</translation>

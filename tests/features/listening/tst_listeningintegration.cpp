@@ -1,6 +1,7 @@
 // Real Qt Multimedia players: packaged jingles and beds from the application's assets, and
 // narrations streamed over HTTP from a server inside this test. Runs in real time.
 #include "localaudioserver.h"
+#include "realplayback.h"
 #include "testsupport.h"
 
 #include "data/models/article.h"
@@ -87,16 +88,10 @@ private Q_SLOTS:
         LocalAudioServer server;
         server.add(u"/q1.mp3"_s, packaged(u"audio/intros/intro_6.mp3"_s), "audio/mpeg");
         server.add(u"/q2.mp3"_s, packaged(u"audio/intros/intro_7.mp3"_s), "audio/mpeg");
-        TempPreferences prefs;
-        RadioBedService bed(std::make_unique<QtAudioPlayer>(u"tidelark-intro"_s),
-                            std::make_unique<QtAudioPlayer>(u"tidelark-bgm"_s),
-                            std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), Scheduler::instance(),
-                            prefs.store(), 3);
-        AudioPlayerHandler media;
-        ArticleListenProgress progress(prefs.store());
-        LanguageStream languages;
-        PlaybackBloc bloc(u"en"_s, &languages, std::make_unique<QtAudioPlayer>(u"tidelark-voice"_s), bed, media,
-                          progress, prefs.store(), Scheduler::instance());
+        RealPlayback real(std::make_unique<QtAudioPlayer>(u"tidelark-voice"_s), 3);
+        RadioBedService &bed = real.bed;
+        ArticleListenProgress &progress = real.progress;
+        PlaybackBloc &bloc = real.bloc;
 
         bloc.add(PlaySavedQueue{{streamedStory(u"q1"_s, server.url(u"/q1.mp3"_s)),
                                  streamedStory(u"q2"_s, server.url(u"/q2.mp3"_s))},

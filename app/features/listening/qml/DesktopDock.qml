@@ -65,6 +65,17 @@ Item {
         enabled: PlayerRules.nextEnabled(PlaybackBloc.queuePosition, PlaybackBloc.queueLength) && dock.keysFree()
         onActivated: PlaybackBloc.next()
     }
+    // Narration speed, one step slower or faster; it stays put at either end.
+    Shortcut {
+        sequence: "["
+        enabled: dock.keysFree()
+        onActivated: PlaybackBloc.setSpeed(PlayerRules.slowerSpeed(PlaybackBloc.speed))
+    }
+    Shortcut {
+        sequence: "]"
+        enabled: dock.keysFree()
+        onActivated: PlaybackBloc.setSpeed(PlayerRules.fasterSpeed(PlaybackBloc.speed))
+    }
 
     Rectangle {
         id: barBackground
@@ -184,7 +195,7 @@ Item {
                     id: elapsed
                     objectName: "dockElapsed"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: PlayerRules.dockTime(PlaybackBloc.position)
+                    text: PlayerRules.dockTime(PlayerRules.realMs(PlaybackBloc.position, PlaybackBloc.speed))
                     color: Theme.bodyMediumColor
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
@@ -210,7 +221,9 @@ Item {
                     id: remaining
                     objectName: "dockRemaining"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "-" + PlayerRules.dockTime(PlayerRules.remainingMs(PlaybackBloc.position, PlaybackBloc.duration))
+                    // Real time: what is left of the story, heard at the chosen speed.
+                    text: "-" + PlayerRules.dockTime(PlayerRules.realMs(PlayerRules.remainingMs(PlaybackBloc.position, PlaybackBloc.duration),
+                                                                        PlaybackBloc.speed))
                     color: Theme.bodyMediumColor
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
@@ -222,6 +235,12 @@ Item {
             id: rightSide
             anchors.verticalCenter: parent.verticalCenter
             spacing: 10
+
+            SpeedChip {
+                objectName: "dockSpeed"
+                anchors.verticalCenter: parent.verticalCenter
+                menuAbove: true
+            }
 
             Row {
                 anchors.verticalCenter: parent.verticalCenter

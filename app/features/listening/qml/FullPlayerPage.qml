@@ -199,7 +199,7 @@ Item {
                     height: 18
                     Text {
                         objectName: "playerPosition"
-                        text: PlayerRules.playerTime(PlaybackBloc.position)
+                        text: PlayerRules.playerTime(PlayerRules.realMs(PlaybackBloc.position, PlaybackBloc.speed))
                         color: Theme.bodyMediumColor
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
@@ -207,7 +207,7 @@ Item {
                     Text {
                         objectName: "playerDuration"
                         anchors.right: parent.right
-                        text: PlayerRules.playerTime(PlaybackBloc.duration)
+                        text: PlayerRules.playerTime(PlayerRules.realMs(PlaybackBloc.duration, PlaybackBloc.speed))
                         color: Theme.bodyMediumColor
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
@@ -274,6 +274,13 @@ Item {
                     enabled: PlayerRules.nextEnabled(PlaybackBloc.queuePosition, PlaybackBloc.queueLength)
                     onClicked: PlaybackBloc.next()
                 }
+            }
+
+            SpeedChip {
+                objectName: "playerSpeed"
+                anchors.horizontalCenter: parent.horizontalCenter
+                fontSize: 13
+                height: 32
             }
 
             Text {
