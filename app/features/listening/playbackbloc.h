@@ -18,6 +18,7 @@ class ArticleListenProgress;
 class QJSEngine;
 class QQmlEngine;
 class AudioPlayerHandler;
+class ListenResume;
 class RadioBedService;
 
 /// The application language as a stream of codes; the language controller pushes each new code.
@@ -141,6 +142,13 @@ public:
     [[nodiscard]] double masterVolume() const { return m_masterVolume; }
     [[nodiscard]] AudioPlayer &narrationPlayer() const { return *m_voice; }
 
+    /// Where stories and queue sessions start again; none means always from the top.
+    void setListenResume(ListenResume *resume);
+    /// When set, the story now playing is the last: at its end nothing further starts.
+    /// Cleared when it takes effect.
+    void setStopAfterCurrentStory(bool stop) { m_stopAfterStory = stop; }
+    [[nodiscard]] bool stopsAfterCurrentStory() const { return m_stopAfterStory; }
+
 Q_SIGNALS:
     void statusChanged();
     void trackChanged();
@@ -148,6 +156,12 @@ Q_SIGNALS:
     void durationChanged();
     void queueChanged();
     void articleChanged();
+    /// The narration of the loaded story played to its end.
+    void storyCompleted();
+    /// Playback stopped at the end of a story because it was asked to stop there.
+    void stoppedAfterStory();
+    /// A seek settled at positionMs.
+    void seeked(qint64 positionMs);
 
 protected:
     void onClose() override;
@@ -199,6 +213,7 @@ private:
     void skipFailedRemote();
     void silenceEnginesImmediate();
     void onVoiceCompleted();
+    void advanceAfterStory();
     void onAppLanguageChanged(const QString &code);
     void markCurrentArticleListened();
     void trackListenProgress();
@@ -207,6 +222,7 @@ private:
     void publishMediaSessionIdle();
     [[nodiscard]] std::optional<QString> remoteAudioUrl(const FeedItem &item, const QString &language) const;
     [[nodiscard]] QString resolveVoice(const QString &language) const;
+    [[nodiscard]] std::optional<std::chrono::milliseconds> resumePoint() const;
     [[nodiscard]] bool isSameArticle(const PlayArticleTts &event, const QString &voice) const;
     [[nodiscard]] bool isLoaded() const;
     [[nodiscard]] bool isCurrent(quint64 g) const { return !isClosed() && m_generation == g; }
@@ -235,5 +251,7 @@ private:
     double m_masterVolume = 1.0;
     PlaybackState m_shown; // what the narrow signals last announced
     int m_articleRevision = 0;
+    QPointer<ListenResume> m_resume;
+    bool m_stopAfterStory = false;
     void announceChanges();
 };
