@@ -198,6 +198,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 10
 
+            SleepTimerChip { anchors.verticalCenter: parent.verticalCenter }
+
             Row {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
