@@ -6,6 +6,8 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/playbackbloc.h ${CMAKE_CURRENT_LIST_DIR}/playbackbloc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/listenresume.h ${CMAKE_CURRENT_LIST_DIR}/listenresume.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sleeptimer.h ${CMAKE_CURRENT_LIST_DIR}/sleeptimer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mprisbridge.h ${CMAKE_CURRENT_LIST_DIR}/mprisbridge.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mediakeys.h ${CMAKE_CURRENT_LIST_DIR}/mediakeys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/articlenarration.h ${CMAKE_CURRENT_LIST_DIR}/articlenarration.cpp
     ${CMAKE_CURRENT_LIST_DIR}/queuemixer.h ${CMAKE_CURRENT_LIST_DIR}/queuemixer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feedradio.h ${CMAKE_CURRENT_LIST_DIR}/feedradio.cpp
