@@ -20,6 +20,12 @@ struct SleepRig : PlaybackRig
         // Narrations long enough to outlast every countdown.
         voice->defaultLength = minutes(90);
     }
+    /// Plays a story until its narration sounds.
+    void startStory()
+    {
+        add(playStory(story(u"a1"_s)));
+        waitForNarration();
+    }
     void waitForNarration()
     {
         for (int i = 0; i < 100 && !voice->isAudible(); ++i)
@@ -46,8 +52,7 @@ private Q_SLOTS:
     {
         QFETCH(int, choice);
         SleepRig rig;
-        rig.add(playStory(story(u"a1"_s)));
-        rig.waitForNarration();
+        rig.startStory();
         QSignalSpy finished(&rig.timer, &SleepTimer::finished);
         rig.timer.choose(choice);
         QVERIFY(rig.timer.isActive());
@@ -81,8 +86,7 @@ private Q_SLOTS:
     void cancelKeepsPlaying()
     {
         SleepRig rig;
-        rig.add(playStory(story(u"a1"_s)));
-        rig.waitForNarration();
+        rig.startStory();
         rig.timer.choose(15);
         rig.advance(minutes(10));
         rig.timer.cancel();
@@ -96,8 +100,7 @@ private Q_SLOTS:
     void aNewChoiceRestartsTheCountdown()
     {
         SleepRig rig;
-        rig.add(playStory(story(u"a1"_s)));
-        rig.waitForNarration();
+        rig.startStory();
         rig.timer.choose(15);
         rig.advance(minutes(10));
         rig.timer.choose(30);
@@ -109,8 +112,7 @@ private Q_SLOTS:
     void choosingDuringTheFadeKeepsListening()
     {
         SleepRig rig;
-        rig.add(playStory(story(u"a1"_s)));
-        rig.waitForNarration();
+        rig.startStory();
         rig.timer.choose(15);
         rig.advance(minutes(15) + 1500ms);
         QVERIFY(rig.timer.isFading());
@@ -183,8 +185,7 @@ private Q_SLOTS:
     void deadlineWhilePausedStops()
     {
         SleepRig rig;
-        rig.add(playStory(story(u"a1"_s)));
-        rig.waitForNarration();
+        rig.startStory();
         rig.add(PausePlayback{});
         rig.advance(500ms);
         rig.timer.choose(15);
