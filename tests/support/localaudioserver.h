@@ -66,8 +66,8 @@ private:
                 qsizetype from = 0;
                 const qsizetype range = request.toLower().indexOf("\r\nrange: bytes=");
                 if (range >= 0) {
-                    const QByteArray spec = request.mid(range + 15, request.indexOf("\r\n", range + 2) - range - 15);
-                    from = std::clamp<qsizetype>(spec.left(spec.indexOf('-')).trimmed().toLongLong(), 0, it->body.size());
+                    const QByteArray bytes = request.mid(range + 15, request.indexOf("\r\n", range + 2) - range - 15);
+                    from = std::clamp<qsizetype>(bytes.left(bytes.indexOf('-')).trimmed().toLongLong(), 0, it->body.size());
                 }
                 const QByteArray body = it->body.mid(from);
                 response = (range >= 0 ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from)
