@@ -139,6 +139,22 @@ class TestMpris : public QObject
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
+    QList<FeedItem> digest(int count) const
+    {
+        QList<FeedItem> items;
+        for (int i = 1; i <= count; ++i) {
+            const QString id = u"d%1"_s.arg(i);
+            items.append(streamedStory(id, m_server.url(u"/"_s + id + u".wav"_s)));
+        }
+        return items;
+    }
+    void startStory()
+    {
+        const FeedItem story = streamedStory(u"d1"_s, m_server.url(u"/d1.wav"_s));
+        m_bloc->add(PlayArticleTts{story.id(), story.title(), u"Wire • Tidelark"_s, QString(), u"en"_s, story});
+        QTRY_VERIFY_WITH_TIMEOUT(playing(u"d1"_s), 30000);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -171,6 +187,16 @@ private Q_SLOTS:
         QVERIFY(client.connect(kService, kPath, kPlayer, u"Seeked"_s, &m_log, SLOT(onSeeked(qlonglong))));
     }
 
+    // Every function starts with nothing playing and nothing heard.
+    void cleanup()
+    {
+        m_bloc->add(StopPlayback{});
+        QTRY_COMPARE_WITH_TIMEOUT(m_bloc->state().status, PlaybackStatus::Stopped, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), u"Stopped"_s, 5000);
+        m_log.changes.clear();
+        m_log.seeks.clear();
+    }
+
     void cleanupTestCase()
     {
         if (m_bloc)
@@ -191,10 +217,7 @@ private Q_SLOTS:
 
     void aDigestIsDrivenThroughMpris()
     {
-        const QList<FeedItem> digest{streamedStory(u"d1"_s, m_server.url(u"/d1.wav"_s)),
-                                     streamedStory(u"d2"_s, m_server.url(u"/d2.wav"_s)),
-                                     streamedStory(u"d3"_s, m_server.url(u"/d3.wav"_s))};
-        m_bloc->add(PlaySavedQueue{digest, u"en"_s});
+        m_bloc->add(PlaySavedQueue{digest(3), u"en"_s});
         QTRY_VERIFY_WITH_TIMEOUT(playing(u"d1"_s), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(metadata().value(u"xesam:title"_s).toString(), u"Story d1"_s, 5000);
         QVariantMap meta = metadata();
@@ -265,18 +288,14 @@ private Q_SLOTS:
         QVERIFY(m_bloc->state().position.count() >= start + 3000);
         QCOMPARE(m_log.changes.size(), 0);
         QVERIFY(property(kPlayer, u"Position"_s).toLongLong() >= (start + 3000) * 1000);
-    }
-
-    void positionIsNeverAnnounced()
-    {
-        QVERIFY(m_log.changes.size() + m_log.seeks.size() > 0); // the client did hear the player
+        // Nor at any time before: the position is read, never announced.
         QCOMPARE(m_log.positionAnnouncements, 0);
     }
 
     void playerctlPausesAPlayingStory()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(m_bloc->state().status, PlaybackStatus::Playing, 5000);
-        QCOMPARE(playerctl({u"metadata"_s, u"title"_s}), u"Story d3"_s);
+        startStory();
+        QTRY_COMPARE_WITH_TIMEOUT(playerctl({u"metadata"_s, u"title"_s}), u"Story d1"_s, 5000);
         QCOMPARE(playerctl({u"status"_s}), u"Playing"_s);
         playerctl({u"play-pause"_s});
         QTRY_COMPARE_WITH_TIMEOUT(m_bloc->state().status, PlaybackStatus::Paused, 5000);
@@ -295,7 +314,10 @@ private Q_SLOTS:
             QCoreApplication::sendEvent(target, &event);
             return event.isAccepted();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(m_bloc->state().status, PlaybackStatus::Playing, 5000);
+        m_bloc->add(PlaySavedQueue{digest(2), u"en"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(playing(u"d1"_s), 30000);
+        QVERIFY(press(&window, Qt::Key_MediaNext));
+        QTRY_VERIFY_WITH_TIMEOUT(playing(u"d2"_s), 30000);
         QVERIFY(press(&window, Qt::Key_MediaTogglePlayPause));
         QTRY_COMPARE_WITH_TIMEOUT(m_bloc->state().status, PlaybackStatus::Paused, 5000);
         QVERIFY(press(&window, Qt::Key_MediaPlay));
@@ -308,7 +330,9 @@ private Q_SLOTS:
         QVERIFY(press(&window, Qt::Key_MediaPause));
         QTRY_COMPARE_WITH_TIMEOUT(m_bloc->state().status, PlaybackStatus::Paused, 5000);
         QVERIFY(press(&window, Qt::Key_MediaPrevious));
-        QTRY_VERIFY_WITH_TIMEOUT(m_bloc->state().feedItem && m_bloc->state().feedItem->id() == u"d2"_s, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_bloc->state().feedItem && m_bloc->state().feedItem->id() == u"d1"_s, 15000);
+        QVERIFY(press(&window, Qt::Key_MediaStop));
+        QTRY_COMPARE_WITH_TIMEOUT(m_bloc->state().status, PlaybackStatus::Stopped, 10000);
         QVERIFY(!press(&window, Qt::Key_A));
         qApp->removeEventFilter(&keys);
     }
@@ -325,6 +349,8 @@ private Q_SLOTS:
 
     void stopEmptiesTheSession()
     {
+        startStory();
+        QTRY_VERIFY_WITH_TIMEOUT(!metadata().isEmpty(), 5000);
         call(kPlayer, u"Stop"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_bloc->state().status, PlaybackStatus::Stopped, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(status(), u"Stopped"_s, 5000);
