@@ -8,6 +8,10 @@
 #include "data/storage/appstorage.h"
 #include "data/storage/articlereadtracker.h"
 #include "features/auth/oauthdeeplinkservice.h"
+#include "features/listening/audioplayerhandler.h"
+#include "features/listening/mediakeys.h"
+#include "features/listening/mprisbridge.h"
+#include "features/listening/playbackbloc.h"
 #include "features/profile/languagebloc.h"
 #include "features/profile/notificationservice.h"
 #include "l10n/applocalizations.h"
@@ -85,6 +89,36 @@ void watchFirstFrame(QQmlApplicationEngine &engine)
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }, Qt::QueuedConnection);
+}
+
+// The desktop's media controls: the keyboard's media keys while the window has the focus,
+// and MPRIS on the session bus for the panel, the lock screen and headsets.
+void startSystemMediaControls(QQmlApplicationEngine &engine)
+{
+    PlaybackBloc &playback = PlaybackBloc::instance();
+    QCoreApplication::instance()->installEventFilter(new MediaKeys(playback, &engine));
+    auto *bridge = new MprisBridge(playback, AudioPlayerHandler::instance(), &engine);
+    QPointer<QQuickWindow> window;
+    const auto roots = engine.rootObjects();
+    if (!roots.isEmpty())
+        window = qobject_cast<QQuickWindow *>(roots.first());
+    bridge->setRaiseHandler([window] {
+        if (!window)
+            return;
+        if (window->windowStates() & Qt::WindowMinimized)
+            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
+    bridge->setQuitHandler([window] {
+        // As closing the window does.
+        if (window)
+            window->close();
+        else
+            QCoreApplication::quit();
+    });
+    bridge->publishOn(QDBusConnection::sessionBus());
 }
 
 } // namespace
@@ -170,6 +204,12 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine)
     L10n::instance().registerEngine(&engine);
     engine.load(QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
     watchFirstFrame(engine);
+
+    try {
+        startSystemMediaControls(engine);
+    } catch (const std::exception &error) {
+        logLine(u"❌ System media controls failed: "_s + failureText(error));
+    }
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -8,8 +9,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-/// A minimal HTTP/1.1 file server on 127.0.0.1 for narrations: GET only, whole bodies,
-/// one request per connection. Enough for a media player to stream a clip.
+#include <algorithm>
+
+/// A minimal HTTP/1.1 file server on 127.0.0.1 for narrations: GET only, whole bodies or the
+/// rest from a byte offset (for seeking), one request per connection. Enough for a media
+/// player to stream a clip.
 class LocalAudioServer
 {
 public:
@@ -48,7 +52,7 @@ private:
             if (!buffer.contains("\r\n\r\n"))
                 return;
             const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
-            m_pending.remove(socket);
+            const QByteArray request = m_pending.take(socket);
             ++m_requests;
             // The query only makes each request distinct; files are found by path.
             const QString path =
@@ -58,9 +62,21 @@ private:
             if (requestLine.value(0) != "GET" || it == m_files.constEnd()) {
                 response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             } else {
-                response = "HTTP/1.1 200 OK\r\nContent-Type: " + it->mimeType
-                           + "\r\nContent-Length: " + QByteArray::number(it->body.size())
-                           + "\r\nConnection: close\r\n\r\n" + it->body;
+                // "Range: bytes=<from>-" as a media player asks to seek in a stream.
+                qsizetype from = 0;
+                const qsizetype range = request.toLower().indexOf("\r\nrange: bytes=");
+                if (range >= 0) {
+                    const QByteArray bytes = request.mid(range + 15, request.indexOf("\r\n", range + 2) - range - 15);
+                    from = std::clamp<qsizetype>(bytes.left(bytes.indexOf('-')).trimmed().toLongLong(), 0, it->body.size());
+                }
+                const QByteArray body = it->body.mid(from);
+                response = (range >= 0 ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from)
+                                             + '-' + QByteArray::number(it->body.size() - 1) + '/'
+                                             + QByteArray::number(it->body.size())
+                                       : QByteArray("HTTP/1.1 200 OK"))
+                           + "\r\nAccept-Ranges: bytes\r\nContent-Type: " + it->mimeType
+                           + "\r\nContent-Length: " + QByteArray::number(body.size())
+                           + "\r\nConnection: close\r\n\r\n" + body;
             }
             socket->write(response);
             socket->disconnectFromHost();
@@ -72,3 +88,22 @@ private:
     QHash<QTcpSocket *, QByteArray> m_pending;
     int m_requests = 0;
 };
+
+/// Silence as an 8 kHz mono WAV: a narration that cannot end on its own while a test waits
+/// for something else to stop it.
+inline QByteArray silentWav(int seconds)
+{
+    const quint32 rate = 8000;
+    const quint32 bytes = rate * quint32(seconds) * 2;
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream.writeRawData("RIFF", 4);
+    stream << quint32(36 + bytes);
+    stream.writeRawData("WAVEfmt ", 8);
+    stream << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
+    stream.writeRawData("data", 4);
+    stream << bytes;
+    out.append(QByteArray(qsizetype(bytes), '\0'));
+    return out;
+}

@@ -13,6 +13,7 @@
 #include "features/listening/dockcontroller.h"
 #include "features/originals/originalsbloc.h"
 #include "features/listening/playerrules.h"
+#include "features/listening/sleeptimer.h"
 #include "features/profile/languagebloc.h"
 #include "l10n/l10n.h"
 #include "platform/linkopener.h"
@@ -196,6 +197,41 @@ private Q_SLOTS:
         QCOMPARE(item(u"dockTitle"_s)->property("text").toString(), u"Tidelark"_s);
         QVERIFY(!item(u"dockPlayPause"_s)->isEnabled());
         QVERIFY(!item(u"dockTimeline"_s)->isEnabled());
+    }
+
+    static void restoreSleepTimerAndLanguage()
+    {
+        SleepTimer::instance().cancel();
+        L10n::instance().setLocale(QLocale(u"en"_s));
+    }
+    void sleepTimerChipInEachLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("endOfStory");
+        QTest::newRow("en") << u"en"_s << u"End of story"_s;
+        QTest::newRow("es") << u"es"_s << u"Fin de historia"_s;
+        QTest::newRow("uk") << u"uk"_s << u"\u041a\u0456\u043d\u0435\u0446\u044c \u0456\u0441\u0442\u043e\u0440\u0456\u0457"_s;
+    }
+    void sleepTimerChipInEachLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, endOfStory);
+        PlayingRig playing;
+        L10n::instance().setLocale(QLocale(language));
+        const QScopeGuard restore(&TestScreens::restoreSleepTimerAndLanguage);
+        QVERIFY(show("DesktopDock { anchors.fill: parent }"));
+        QQuickItem *chip = item(u"sleepTimerChip"_s);
+        QVERIFY(chip && chip->isVisible());
+        QVERIFY(!item(u"sleepTimerLabel"_s)->isVisible());
+
+        SleepTimer::instance().choose(SleepTimer::kEndOfStory);
+        QTRY_VERIFY(item(u"sleepTimerLabel"_s)->isVisible());
+        QCOMPARE(item(u"sleepTimerLabel"_s)->property("text").toString(), endOfStory);
+        // The chip grows with its text and keeps it whole.
+        QTRY_VERIFY(chip->width() >= item(u"sleepTimerLabel"_s)->implicitWidth() + 16);
+
+        SleepTimer::instance().choose(45);
+        QTRY_COMPARE(item(u"sleepTimerLabel"_s)->property("text").toString(), u"45:00"_s);
     }
 
     void restoredVolumes_data()

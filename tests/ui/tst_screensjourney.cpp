@@ -2,17 +2,21 @@
 // audio: a guest who chose Spanish and three topics sees the demo stories in Spanish on the
 // desktop screen, opens one in the reader, listens to it (jingle, then narration), drives it
 // with the window's keys, opens the full player from the mini player, and a story heard past
-// 80 % sinks to the bottom of the feed. With TIDELARK_SCREENSHOT_DIR set it also saves pictures
+// 80 % sinks to the bottom of the feed; a story left part-way shows its progress on its card and
+// resumes 2 s before that place; the dock's sleep timer counts down. With TIDELARK_SCREENSHOT_DIR set it also saves pictures
 // of the screens along the way.
 #include "testsupport.h"
 #include "uitestsupport.h"
 
+#include "core/logging.h"
 #include "core/preferencestore.h"
 #include "data/backend/secretstore.h"
 #include "data/backend/supabaseclient.h"
 #include "data/storage/articlelistenprogress.h"
 #include "features/feed/feedbloc.h"
+#include "features/listening/listenresume.h"
 #include "features/listening/playbackbloc.h"
+#include "features/listening/sleeptimer.h"
 #include "features/listening/radiobedservice.h"
 #include "l10n/l10n.h"
 #include "main/appsetup.h"
@@ -260,6 +264,54 @@ QtObject {
         QTRY_VERIFY_WITH_TIMEOUT(ArticleListenProgress::instance().isListened(first.id()), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(feed()->items()->itemList().last().id(), first.id(), 10000);
         playback.cutPlaybackImmediate();
+        QTRY_COMPARE(playback.state().status, PlaybackStatus::Stopped);
+
+        // A story left part-way: its card shows how much was heard, and playing it again
+        // starts 2 s before where it was left.
+        // The desktop screen once the reader's page has left it.
+        QTRY_VERIFY(!navigator()->property("busy").toBool());
+        QTRY_COMPARE(pageName(), u"mainScreen"_s);
+        // The story now at the top of the feed, with the one heard at the bottom.
+        const FeedItem second = feed()->items()->itemList().first();
+        QVERIFY(second.id() != first.id());
+        QTRY_VERIFY(clickable(inCard(second.id(), u"listenButton"_s)));
+        QTRY_VERIFY2(centreOf(inCard(second.id(), u"listenButton"_s)).y() < m_window->height() - 120,
+                     qPrintable(QString::number(centreOf(inCard(second.id(), u"listenButton"_s)).y())));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(inCard(second.id(), u"listenButton"_s)));
+        const auto onSecond = [&] { return playback.state().feedItem && playback.state().feedItem->id() == second.id(); };
+        QTRY_VERIFY_WITH_TIMEOUT(onSecond() && positionMs() > 3500, 30000);
+        key(Qt::Key_Space);
+        QTRY_COMPARE(playback.state().status, PlaybackStatus::Paused);
+        QTRY_COMPARE(positionMs(), narrationPlayerMs());
+        const qint64 left = positionMs();
+        playback.stop();
+        QTRY_COMPARE(playback.state().status, PlaybackStatus::Stopped);
+        const double heard = ListenResume::instance().heardFraction(second.id(), language);
+        QVERIFY2(heard > 0 && heard < 0.95, qPrintable(QString::number(heard)));
+        QTRY_VERIFY(inCard(second.id(), u"heardProgress"_s) && inCard(second.id(), u"heardProgress"_s)->isVisible());
+        QVERIFY(!inCard(feed()->items()->itemList().at(1).id(), u"heardProgress"_s)->isVisible());
+        shoot(u"resume-card.png"_s);
+        {
+            LogCapture logs;
+            QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(inCard(second.id(), u"listenButton"_s)));
+            QTRY_VERIFY_WITH_TIMEOUT(!logs.matching(u"[Playback] resuming at "_s).isEmpty(), 30000);
+            QCOMPARE(logs.matching(u"[Playback] resuming at "_s),
+                     QStringList{u"[Playback] resuming at %1 ms"_s.arg(left - 2000)});
+            QTRY_VERIFY_WITH_TIMEOUT(onSecond() && narrationPlayerMs() >= left - 2000, 5000);
+        }
+
+        // The sleep timer: its menu in the dock, then the countdown chip.
+        click(u"sleepTimerChip"_s);
+        QTRY_VERIFY(item(u"sleepChoice30"_s) && item(u"sleepChoice30"_s)->isVisible());
+        QTest::qWait(300); // the menu's opening transition
+        click(u"sleepChoice30"_s);
+        QTRY_COMPARE(SleepTimer::instance().choice(), 30);
+        QTRY_VERIFY(item(u"sleepTimerLabel"_s)->property("text").toString().startsWith(u"29:5"_s)
+                    || item(u"sleepTimerLabel"_s)->property("text").toString() == u"30:00"_s);
+        shoot(u"sleep-timer.png"_s);
+        SleepTimer::instance().cancel();
+        QTRY_VERIFY(!item(u"sleepTimerLabel"_s)->isVisible());
+        playback.cutPlaybackImmediate();
     }
 
     // In Ukrainian at the three window sizes while a story read in the reader plays from the
@@ -314,6 +366,7 @@ QtObject {
 
     void cleanupTestCase()
     {
+        SleepTimer::instance().cancel();
         m_pages.reset();
         m_window.reset();
         m_engine.reset();

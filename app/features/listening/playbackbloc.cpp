@@ -7,6 +7,7 @@
 #include "data/storage/audiosettingsprefs.h"
 #include "features/listening/articlenarration.h"
 #include "features/listening/audioplayerhandler.h"
+#include "features/listening/listenresume.h"
 #include "features/listening/narrationspeed.h"
 #include "features/listening/radiobedservice.h"
 #include "features/profile/languagebloc.h"
@@ -174,6 +175,7 @@ PlaybackBloc &PlaybackBloc::instance()
         auto *languages = new LanguageStream(&language);
         QObject::connect(&language, &LanguageBloc::languageCodeChanged, languages, &LanguageStream::push);
         s_instance = new PlaybackBloc(language.languageCode(), languages, nullptr); // lives for the run
+        ListenResume::instance().attach(*s_instance);
     }
     return *s_instance;
 }
@@ -253,6 +255,18 @@ bool PlaybackBloc::isSameArticle(const PlayArticleTts &event, const QString &voi
     if (state().voiceStyle.compare(voice, Qt::CaseInsensitive) == 0)
         return true;
     return remoteAudioUrl(event.feedItem, event.languageCode).has_value();
+}
+
+void PlaybackBloc::setListenResume(ListenResume *resume)
+{
+    m_resume = resume;
+}
+
+std::optional<milliseconds> PlaybackBloc::resumePoint() const
+{
+    if (!m_resume || !state().feedItem)
+        return std::nullopt;
+    return m_resume->resumePoint(*state().feedItem, m_activeLanguage);
 }
 
 void PlaybackBloc::publishMediaSession()
@@ -439,6 +453,13 @@ QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QStri
         // one item can take the other's opener wait; once a narration sounds, no opener may
         // still hold next, previous or resume.
         m_openerActive = false;
+        if (const std::optional<milliseconds> at = resumePoint(); at && at->count() > 0) {
+            co_await live(quietly(m_voice->seek(*at)));
+            if (!isCurrent(g))
+                co_return;
+            publish(state().copyWith({.position = *at}));
+            logTagged(kTag, u"resuming at "_s + QString::number(at->count()) + u" ms"_s);
+        }
         armDigestBedFade();
         logTagged(kTag, u"streaming remote "_s + url + u" state="_s + playerStateName(m_voice->state()));
         fireAndForget(ensureVoiceActuallyPlaying(g, url));
@@ -602,6 +623,7 @@ QCoro::Task<> PlaybackBloc::onSeekPlayback(SeekPlayback event)
     publish(state().copyWith({.position = target}));
     armDigestBedFade(); // the story now ends at another time
     publishMediaSession();
+    Q_EMIT seeked(target.count());
 }
 
 QCoro::Task<> PlaybackBloc::onStopPlayback()
@@ -741,7 +763,19 @@ void PlaybackBloc::onVoiceCompleted()
 {
     if (isClosed() || m_suppressCompletion || state().status != PlaybackStatus::Playing)
         return;
+    advanceAfterStory();
+}
+
+void PlaybackBloc::advanceAfterStory()
+{
     markCurrentArticleListened();
+    Q_EMIT storyCompleted();
+    if (std::exchange(m_stopAfterStory, false)) {
+        logTagged(kTag, u"stopping at the end of the story as asked"_s);
+        Q_EMIT stoppedAfterStory();
+        add(StopPlayback{});
+        return;
+    }
     if (hasNextInQueue())
         add(PlayNext{});
     else
@@ -833,7 +867,8 @@ QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString lan
         co_return; // overtaken while the old sound faded out
 
     m_queue = playable;
-    m_queueIndex = 0;
+    // Play All again later the same day goes back to the item the session was left on.
+    m_queueIndex = m_resume ? m_resume->sessionStartIndex(m_queue, feedRadio, language) : 0;
     m_queueLanguage = language;
     m_activeLanguage = normalizeLanguage(language);
     ++m_generation;
@@ -851,7 +886,7 @@ QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString lan
     changes.languageCode = language;
     changes.voiceStyle = voice;
     changes.clearFeedItem = true;
-    changes.queuePosition = 0;
+    changes.queuePosition = m_queueIndex;
     changes.queueLength = int(m_queue.size());
     changes.isDigestQueueActive = true;
     changes.isFeedRadioActive = feedRadio;

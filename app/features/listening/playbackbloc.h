@@ -18,6 +18,7 @@ class ArticleListenProgress;
 class QJSEngine;
 class QQmlEngine;
 class AudioPlayerHandler;
+class ListenResume;
 class RadioBedService;
 
 /// The application language as a stream of codes; the language controller pushes each new code.
@@ -147,6 +148,13 @@ public:
     [[nodiscard]] double masterVolume() const { return m_masterVolume; }
     [[nodiscard]] AudioPlayer &narrationPlayer() const { return *m_voice; }
 
+    /// Where stories and queue sessions start again; none means always from the top.
+    void setListenResume(ListenResume *resume);
+    /// When set, the story now playing is the last: at its end nothing further starts.
+    /// Cleared when it takes effect.
+    void setStopAfterCurrentStory(bool stop) { m_stopAfterStory = stop; }
+    [[nodiscard]] bool stopsAfterCurrentStory() const { return m_stopAfterStory; }
+
 Q_SIGNALS:
     void statusChanged();
     void trackChanged();
@@ -155,6 +163,12 @@ Q_SIGNALS:
     void queueChanged();
     void articleChanged();
     void speedChanged();
+    /// The narration of the loaded story played to its end.
+    void storyCompleted();
+    /// Playback stopped at the end of a story because it was asked to stop there.
+    void stoppedAfterStory();
+    /// A seek settled at positionMs.
+    void seeked(qint64 positionMs);
 
 protected:
     void onClose() override;
@@ -205,6 +219,7 @@ private:
     void skipFailedRemote();
     void silenceEnginesImmediate();
     void onVoiceCompleted();
+    void advanceAfterStory();
     void onAppLanguageChanged(const QString &code);
     [[nodiscard]] bool narrationAtEnd() const;
     [[nodiscard]] bool hasNextInQueue() const;
@@ -215,6 +230,7 @@ private:
     void publishMediaSessionIdle();
     [[nodiscard]] std::optional<QString> remoteAudioUrl(const FeedItem &item, const QString &language) const;
     [[nodiscard]] QString resolveVoice(const QString &language) const;
+    [[nodiscard]] std::optional<std::chrono::milliseconds> resumePoint() const;
     [[nodiscard]] bool isSameArticle(const PlayArticleTts &event, const QString &voice) const;
     [[nodiscard]] bool isLoaded() const;
     [[nodiscard]] bool isCurrent(quint64 g) const { return !isClosed() && m_generation == g; }
@@ -244,5 +260,7 @@ private:
     double m_speed = 1.0;
     PlaybackState m_shown; // what the narrow signals last announced
     int m_articleRevision = 0;
+    QPointer<ListenResume> m_resume;
+    bool m_stopAfterStory = false;
     void announceChanges();
 };

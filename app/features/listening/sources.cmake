@@ -5,6 +5,10 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/audioplayerhandler.h ${CMAKE_CURRENT_LIST_DIR}/audioplayerhandler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/narrationspeed.h ${CMAKE_CURRENT_LIST_DIR}/narrationspeed.cpp
     ${CMAKE_CURRENT_LIST_DIR}/playbackbloc.h ${CMAKE_CURRENT_LIST_DIR}/playbackbloc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/listenresume.h ${CMAKE_CURRENT_LIST_DIR}/listenresume.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sleeptimer.h ${CMAKE_CURRENT_LIST_DIR}/sleeptimer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mprisbridge.h ${CMAKE_CURRENT_LIST_DIR}/mprisbridge.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mediakeys.h ${CMAKE_CURRENT_LIST_DIR}/mediakeys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/articlenarration.h ${CMAKE_CURRENT_LIST_DIR}/articlenarration.cpp
     ${CMAKE_CURRENT_LIST_DIR}/queuemixer.h ${CMAKE_CURRENT_LIST_DIR}/queuemixer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feedradio.h ${CMAKE_CURRENT_LIST_DIR}/feedradio.cpp
@@ -27,6 +31,8 @@ list(APPEND TIDELARK_QML_FILES
     features/listening/qml/EqualiserBadge.qml
     features/listening/qml/DockIconButton.qml
     features/listening/qml/SpeedChip.qml
+    features/listening/qml/SleepTimerChip.qml
+    features/listening/qml/HeardProgressBar.qml
 )
 
 # The QML type registrations include QML-facing headers by bare file name.

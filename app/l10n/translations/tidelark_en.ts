@@ -369,6 +369,26 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message id="sleep.timer">
+        <source>Sleep timer</source>
+        <translation>Sleep timer</translation>
+    </message>
+    <message id="sleep.off">
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message id="sleep.minutes">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message id="sleep.endOfStory">
+        <source>End of this story</source>
+        <translation>End of this story</translation>
+    </message>
+    <message id="sleep.chipEndOfStory">
+        <source>End of story</source>
+        <translation>End of story</translation>
+    </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>
         <translation>Now Playing</translation>

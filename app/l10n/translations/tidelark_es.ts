@@ -369,6 +369,26 @@
         <source>Close</source>
         <translation>Cerrar</translation>
     </message>
+    <message id="sleep.timer">
+        <source>Sleep timer</source>
+        <translation>Temporizador de apagado</translation>
+    </message>
+    <message id="sleep.off">
+        <source>Off</source>
+        <translation>Desactivado</translation>
+    </message>
+    <message id="sleep.minutes">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message id="sleep.endOfStory">
+        <source>End of this story</source>
+        <translation>Al final de esta historia</translation>
+    </message>
+    <message id="sleep.chipEndOfStory">
+        <source>End of story</source>
+        <translation>Fin de historia</translation>
+    </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>
         <translation>Reproduciendo</translation>

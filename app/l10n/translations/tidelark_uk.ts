@@ -369,6 +369,26 @@
         <source>Close</source>
         <translation>Закрити</translation>
     </message>
+    <message id="sleep.timer">
+        <source>Sleep timer</source>
+        <translation>Таймер сну</translation>
+    </message>
+    <message id="sleep.off">
+        <source>Off</source>
+        <translation>Вимкнено</translation>
+    </message>
+    <message id="sleep.minutes">
+        <source>%1 min</source>
+        <translation>%1 хв</translation>
+    </message>
+    <message id="sleep.endOfStory">
+        <source>End of this story</source>
+        <translation>Наприкінці цієї історії</translation>
+    </message>
+    <message id="sleep.chipEndOfStory">
+        <source>End of story</source>
+        <translation>Кінець історії</translation>
+    </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>
         <translation>Зараз грає</translation>

@@ -13,7 +13,6 @@
 #include "platform/qtaudioplayer.h"
 
 #include <QCoro/QCoroTask>
-#include <QDataStream>
 #include <QFile>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -30,25 +29,6 @@ QByteArray packaged(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing packaged asset %s", qPrintable(path));
     return file.readAll();
-}
-
-// A minute of silence as an 8 kHz mono WAV: a narration that cannot end on its own while a
-// test waits for something else to stop it.
-QByteArray silentWav(int seconds)
-{
-    const quint32 rate = 8000;
-    const quint32 bytes = rate * quint32(seconds) * 2;
-    QByteArray out;
-    QDataStream stream(&out, QIODevice::WriteOnly);
-    stream.setByteOrder(QDataStream::LittleEndian);
-    stream.writeRawData("RIFF", 4);
-    stream << quint32(36 + bytes);
-    stream.writeRawData("WAVEfmt ", 8);
-    stream << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
-    stream.writeRawData("data", 4);
-    stream << bytes;
-    out.append(QByteArray(qsizetype(bytes), '\0'));
-    return out;
 }
 
 FeedItem streamedStory(const QString &id, const QString &url)

@@ -125,6 +125,17 @@ Item {
                     }
                 }
 
+                HeardProgressBar {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 12
+                    // Light over the picture in either theme.
+                    color: Qt.rgba(0, 0, 0, 0.45)
+                    articleId: card.item ? card.item.id : ""
+                    language: card.language
+                }
+
                 Rectangle {
                     id: hotBadge
                     visible: card.hot

@@ -116,6 +116,16 @@ Item {
                     }
                 }
                 Item { width: 1; height: 12 }
+                Item {
+                    width: parent.width
+                    height: readerHeard.visible ? readerHeard.height + 12 : 0
+                    HeardProgressBar {
+                        id: readerHeard
+                        width: parent.width
+                        articleId: page.hasItem ? page.item.id : ""
+                        language: page.language
+                    }
+                }
                 Text {
                     objectName: "detailsTitle"
                     width: parent.width

@@ -32,7 +32,8 @@ Canvas {
         "clock": "M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18z M12 7v5l3.5 2",
         "external": "M14 4h6v6 M20 4l-9 9 M18 14v4.5a1.5 1.5 0 0 1-1.5 1.5h-11A1.5 1.5 0 0 1 4 18.5v-11A1.5 1.5 0 0 1 5.5 6H10",
         "close": "M6.5 6.5l11 11 M17.5 6.5l-11 11",
-        "sparkle": "M11 4.5l1.7 5.3 5.3 1.7-5.3 1.7L11 18.5l-1.7-5.3L4 11.5l5.3-1.7z M18 3.5v4 M16 5.5h4"
+        "sparkle": "M11 4.5l1.7 5.3 5.3 1.7-5.3 1.7L11 18.5l-1.7-5.3L4 11.5l5.3-1.7z M18 3.5v4 M16 5.5h4",
+        "moon": "M19.5 14.5A7.5 7.5 0 0 1 9.5 4.5a7.5 7.5 0 1 0 10 10z"
     })
     readonly property var filled: ["play", "pause", "skipPrevious", "skipNext", "flame"]
 

@@ -241,6 +241,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 menuAbove: true
             }
+            SleepTimerChip { anchors.verticalCenter: parent.verticalCenter }
 
             Row {
                 anchors.verticalCenter: parent.verticalCenter
