@@ -358,7 +358,15 @@ private Q_SLOTS:
         confirmEmailChange(m_email, m_newEmail);
         QVERIFY(canSignIn(m_newEmail, m_newPassword));
 
-        // Log out: the digest asks to sign in.
+        // Log out: the digest asks to sign in. The e-mail sheet has closed first, so the click
+        // cannot land on it.
+        const auto sheetGone = [this] {
+            QQuickItem *send = item(u"sendVerification"_s);
+            return !send || !send->isVisible();
+        };
+        if (!QTest::qWaitFor(sheetGone, 5000))
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(sheetGone(), 10000);
         click(u"logoutButton"_s);
         QTRY_VERIFY_WITH_TIMEOUT(item(u"loginRequiredView"_s) && item(u"loginRequiredView"_s)->isVisible(), 20000);
     }
