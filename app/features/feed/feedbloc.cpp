@@ -40,7 +40,7 @@ FeedBloc::FeedBloc(AppRepository &repository, ArticleListenProgress &listenProgr
 {
     connect(this, &BlocBase::stateChanged, this, [this] {
         const auto *loaded = std::get_if<FeedLoaded>(&state());
-        m_model->reset(loaded ? loaded->items : QList<FeedItem>());
+        m_model->update(loaded ? loaded->items : QList<FeedItem>());
     });
     m_listenProgress.ensureLoaded();
     addSubscription(connect(&m_listenProgress, &ArticleListenProgress::listenedIdsChanged, this,

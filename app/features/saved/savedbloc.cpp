@@ -47,7 +47,7 @@ SavedBloc::SavedBloc(AppRepository &repository, SavedSegmentsStore &segments, Pr
 {
     connect(this, &BlocBase::stateChanged, this, [this] {
         const SavedLoaded *shown = loaded();
-        m_model->reset(shown ? shown->savedItems : QList<FeedItem>());
+        m_model->update(shown ? shown->savedItems : QList<FeedItem>());
     });
     if (subscribeAuth)
         addSubscription(subscribeAuth(this, [this](const AuthState &change) { onAuthChange(change); }));

@@ -221,9 +221,13 @@ private Q_SLOTS:
         f.load({{u"a"_s, 1}, {u"b"_s, 2}, {u"c"_s, 3}});
         QCOMPARE(f.shown(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
         f.published.clear();
+        QSignalSpy resets(f.bloc.items(), &QAbstractItemModel::modelReset);
+        QSignalSpy moves(f.bloc.items(), &QAbstractItemModel::rowsMoved);
 
         f.listened.mark(u"a"_s);
         QCOMPARE(f.shown(), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
+        // The list view sees one row move, not a rebuilt list that snaps it to the top.
+        QCOMPARE(moves.count(), 1);
         QCOMPARE(f.repo.pendingCount(), 0); // no refetch
 
         f.listened.mark(u"b"_s); // a second change of the set moves only the new id
@@ -239,6 +243,7 @@ private Q_SLOTS:
         f.bloc.add(RefreshFeed{u"en"_s, QStringList{u"Tech"_s}, QStringList{}});
         f.repo.userFeedCalls.last()->succeed(f.articles({{u"a"_s, 1}, {u"b"_s, 2}, {u"c"_s, 3}}));
         QCOMPARE(f.shown(), (QStringList{u"c"_s, u"a"_s, u"b"_s}));
+        QCOMPARE(resets.count(), 0);
     }
 
     void listenedBeforeFirstListIsIgnoredUntilPublished()

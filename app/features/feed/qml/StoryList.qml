@@ -23,11 +23,12 @@ ListView {
     footer: Item { width: 1; height: 24 }
 
     delegate: FeedCard {
-        required property int index
         required property string articleId
+        // A role, so a story changed in place (a row's data change) reaches its card.
+        required property var story
         objectName: "card_" + articleId
         width: ListView.view.width
-        item: list.storyModel.itemAt(index)
+        item: story
         onOpenRequested: item => list.openRequested(item)
     }
 
