@@ -9,6 +9,7 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/feedradio.h ${CMAKE_CURRENT_LIST_DIR}/feedradio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/playerrules.h ${CMAKE_CURRENT_LIST_DIR}/playerrules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dockcontroller.h ${CMAKE_CURRENT_LIST_DIR}/dockcontroller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/audiooutputwatch.h ${CMAKE_CURRENT_LIST_DIR}/audiooutputwatch.cpp
 )
 
 # The packaged radio audio (tools/generate-radio-audio.sh), embedded under assets/audio.
@@ -25,6 +26,7 @@ list(APPEND TIDELARK_QML_FILES
     features/listening/qml/FullPlayerPage.qml
     features/listening/qml/EqualiserBadge.qml
     features/listening/qml/DockIconButton.qml
+    features/listening/qml/NoAudioNotice.qml
 )
 
 # The QML type registrations include QML-facing headers by bare file name.

@@ -357,6 +357,10 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message id="dock.noAudioOutput">
+        <source>No audio output</source>
+        <translation>No audio output</translation>
+    </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>
         <translation>Now Playing</translation>

@@ -357,6 +357,10 @@
         <source>Close</source>
         <translation>Cerrar</translation>
     </message>
+    <message id="dock.noAudioOutput">
+        <source>No audio output</source>
+        <translation>Sin salida de audio</translation>
+    </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>
         <translation>Reproduciendo</translation>

@@ -357,6 +357,10 @@
         <source>Close</source>
         <translation>Закрити</translation>
     </message>
+    <message id="dock.noAudioOutput">
+        <source>No audio output</source>
+        <translation>Немає аудіовиходу</translation>
+    </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>
         <translation>Зараз грає</translation>
