@@ -361,6 +361,10 @@
         <source>No audio output</source>
         <translation>No audio output</translation>
     </message>
+    <message id="shell.offline">
+        <source>Offline. Trying to reconnect…</source>
+        <translation>Offline. Trying to reconnect…</translation>
+    </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>
         <translation>Now Playing</translation>

@@ -361,6 +361,10 @@
         <source>No audio output</source>
         <translation>Sin salida de audio</translation>
     </message>
+    <message id="shell.offline">
+        <source>Offline. Trying to reconnect…</source>
+        <translation>Sin conexión. Intentando reconectar…</translation>
+    </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>
         <translation>Reproduciendo</translation>

@@ -361,6 +361,10 @@
         <source>No audio output</source>
         <translation>Немає аудіовиходу</translation>
     </message>
+    <message id="shell.offline">
+        <source>Offline. Trying to reconnect…</source>
+        <translation>Немає з’єднання. Пробуємо під’єднатися…</translation>
+    </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>
         <translation>Зараз грає</translation>

@@ -2,6 +2,7 @@
 #include "features/feed/feedlistmodel.h"
 
 #include "core/logging.h"
+#include "data/backend/backenderrors.h"
 #include "data/storage/articlelistenprogress.h"
 #include "data/storage/onboardingprefs.h"
 #include "fakes/fakecontentrepository.h"
@@ -270,6 +271,12 @@ private Q_SLOTS:
         QCOMPARE(f.shown(), QStringList{u"a"_s});
         f.bloc.add(RefreshFeed{u"en"_s, QStringList{}, QStringList{}});
         QCOMPARE(f.shown(), QStringList{u"a"_s}); // no loading state on refresh
+        // The backend out of reach: the stories shown stay (the offline notice says why).
+        f.repo.userFeedCalls.last()->fail(std::make_exception_ptr(NetworkException(u"Network error: connection refused"_s)));
+        QCOMPARE(f.shown(), QStringList{u"a"_s});
+        QCOMPARE(log.matching(u"Feed refresh failed, the shown stories stay: "_s).size(), 1);
+        // A backend that answers with a failure still makes an error state.
+        f.bloc.add(RefreshFeed{u"en"_s, QStringList{}, QStringList{}});
         f.repo.userFeedCalls.last()->fail(u"down"_s);
         QCOMPARE(f.bloc.state(), FeedState(FeedError{u"Could not refresh the feed."_s}));
         QCOMPARE(log.matching(u"Feed refresh failed: "_s).size(), 1);
