@@ -19,6 +19,8 @@ if [ ! -x "$binary" ]; then
 fi
 start=$(date +%s)
 status=0
-TIDELARK_SOAK_COUNT=$count TIDELARK_SOAK_FIRST=$first QT_QPA_PLATFORM=offscreen "$binary" || status=$?
+# Qt Test stops a test function after 5 minutes unless told otherwise; this one runs longer.
+TIDELARK_SOAK_COUNT=$count TIDELARK_SOAK_FIRST=$first QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=86400000 \
+    "$binary" || status=$?
 echo "bench_playback_soak: $count seeds from $first in $(( $(date +%s) - start )) s, exit $status"
 exit "$status"
