@@ -60,6 +60,9 @@ constexpr std::array segmentSubcategories{
     Label{u"science", QT_TRID_NOOP("label.segmentSubcategory.science")},
     Label{u"arts", QT_TRID_NOOP("label.segmentSubcategory.arts")},
     Label{u"history", QT_TRID_NOOP("label.segmentSubcategory.history")},
+    // What the daily wisdom and holiday segments carry, so they read in the listener's language.
+    Label{u"wisdom", QT_TRID_NOOP("label.segmentSubcategory.wisdom")},
+    Label{u"observances", QT_TRID_NOOP("label.segmentSubcategory.observances")},
 };
 
 constexpr std::array zodiacSigns{

@@ -143,6 +143,9 @@ private Q_SLOTS:
         QTest::newRow("subcategory padded zodiac") << u"segmentSubcategory"_s << u"uk"_s << u" Aries "_s << u"Овен"_s;
         QTest::newRow("subcategory table") << u"segmentSubcategory"_s << u"es"_s << u" History "_s << u"Historia"_s;
         QTest::newRow("subcategory fallback") << u"segmentSubcategory"_s << u"es"_s << u"world_cup"_s << u"World Cup"_s;
+        QTest::newRow("subcategory wisdom uk") << u"segmentSubcategory"_s << u"uk"_s << u"wisdom"_s << u"Мудрість"_s;
+        QTest::newRow("subcategory observances es")
+            << u"segmentSubcategory"_s << u"es"_s << u"Observances"_s << u"Celebraciones"_s;
 
         QTest::newRow("zodiac other case") << u"zodiac"_s << u"es"_s << u"SAGITTARIUS"_s << u"Sagitario"_s;
         QTest::newRow("title case runs of spaces")

@@ -6,10 +6,12 @@
 #include "features/feed/feedbloc.h"
 #include "features/feed/feedlistmodel.h"
 #include "features/listening/playbackbloc.h"
+#include "features/profile/languagebloc.h"
 #include "features/saved/savedbloc.h"
 #include "features/saved/savedpagecontroller.h"
 #include "l10n/l10n.h"
 #include "main/appsetup.h"
+#include "theme/themebloc.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -100,6 +102,24 @@ class TestDigestJourney : public QObject
         }
         return true;
     }
+    // The first feed card's pictures have arrived (or failed), not merely started loading.
+    bool firstCardPictured()
+    {
+        if (!feed() || feed()->status() != FeedBloc::Status::Loaded || feed()->items()->rowCount() == 0)
+            return false;
+        QQuickItem *card = item(u"card_"_s + feed()->items()->itemAt(0).id());
+        if (!card)
+            return false;
+        QList<QQuickItem *> pending{card};
+        while (!pending.isEmpty()) {
+            QQuickItem *node = pending.takeLast();
+            if (node->isVisible() && node->inherits("QQuickImage") && !node->property("source").toUrl().isEmpty()
+                && node->property("status").toInt() != 1 && node->property("status").toInt() != 3)
+                return false;
+            pending.append(node->childItems());
+        }
+        return true;
+    }
     static const PlaybackState &playback() { return PlaybackBloc::instance().state(); }
     QString dockTitle() { return item(u"dockTitle"_s)->property("text").toString(); }
     QString dockCounter()
@@ -113,7 +133,7 @@ private Q_SLOTS:
     {
         setUpApplicationLook();
         if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
-            QSKIP("no local backend: scripts/backend start, then source var/backend/env");
+            QFAIL("no local backend: scripts/backend start, then source var/backend/env");
         QVERIFY(startLocalBackendClient());
     }
     void cleanupTestCase()
@@ -169,7 +189,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(item(u"desktopMainScreen"_s), 20000);
         m_window->resize(1300, 820);
         QTRY_VERIFY_WITH_TIMEOUT(feed() && feed()->status() == FeedBloc::Status::Loaded, 20000);
-        QTRY_VERIFY(findItem(item(u"digestColumn"_s), u"loginRequiredView"_s)->isVisible());
+        const auto loginAsked = [this] {
+            QQuickItem *view = findItem(item(u"digestColumn"_s), u"loginRequiredView"_s);
+            return view && view->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(loginAsked(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(picturesLanded(), 10000);
         shoot(u"digest-guest.png"_s);
 
@@ -201,13 +225,33 @@ private Q_SLOTS:
                 continue;
             SavedBloc::instance().toggleSaved(story);
             m_savedHere.append(story.id());
-            QTRY_VERIFY(SavedBloc::instance().isSaved(story.id()));
+            QTRY_VERIFY_WITH_TIMEOUT(SavedBloc::instance().isSaved(story.id()), 20000);
         }
-        QTRY_VERIFY(digest()->count() >= 3);
-        const QList<FeedItem> shown = digest()->items()->itemList();
-        QTRY_VERIFY(item(u"saved_"_s + shown.at(0).id()));
+        // A save reloads the digest; the list is read again until its first row is on screen.
+        const auto firstRowShown = [this] {
+            if (digest()->count() < 3)
+                return false;
+            const QList<FeedItem> rows = digest()->items()->itemList();
+            return !rows.isEmpty() && item(u"saved_"_s + rows.at(0).id()) != nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(firstRowShown(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(picturesLanded(), 10000);
         shoot(u"digest-signed-in.png"_s);
+        if (!qEnvironmentVariableIsEmpty("TIDELARK_SCREENSHOT_DIR")) {
+            ThemeBloc::instance().toggle();
+            QTRY_VERIFY_WITH_TIMEOUT(picturesLanded(), 10000);
+            shoot(u"digest-light.png"_s);
+            ThemeBloc::instance().toggle();
+            const QString language = L10n::instance().language();
+            LanguageBloc::instance().setLanguage(u"uk"_s);
+            QTRY_COMPARE(L10n::instance().language(), u"uk"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(firstRowShown() && digest()->status() == int(SavedBloc::Status::Loaded), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(firstCardPictured() && picturesLanded(), 10000);
+            shoot(u"digest-uk.png"_s);
+            LanguageBloc::instance().setLanguage(language);
+            QTRY_COMPARE(L10n::instance().language(), language);
+            QTRY_VERIFY_WITH_TIMEOUT(firstRowShown() && digest()->status() == int(SavedBloc::Status::Loaded), 20000);
+        }
 
         // Play All: the station opener, then item 1, then item 2, each in the dock with the
         // counter. What the dock showed is recorded at every change of story.
@@ -218,17 +262,33 @@ private Q_SLOTS:
             qint64 furthestMs = 0;
         };
         QList<Shown> dock;
-        const auto onTrack = connect(&PlaybackBloc::instance(), &PlaybackBloc::trackChanged, this,
-                                     [&] { dock.append({dockTitle(), dockCounter(), 0}); });
+        // The recorders die with this function, also when a check below ends it early.
+        QObject recording;
+        connect(&PlaybackBloc::instance(), &PlaybackBloc::trackChanged, &recording,
+                [&] { dock.append({dockTitle(), dockCounter(), 0}); });
         // The queue's place is announced after the story, so the counter is read again then.
-        const auto onQueue = connect(&PlaybackBloc::instance(), &PlaybackBloc::queueChanged, this, [&] {
+        connect(&PlaybackBloc::instance(), &PlaybackBloc::queueChanged, &recording, [&] {
             if (!dock.isEmpty())
                 dock.last().counter = dockCounter();
         });
-        const auto onPosition = connect(&PlaybackBloc::instance(), &PlaybackBloc::positionChanged, this, [&] {
-            if (!dock.isEmpty() && dock.last().title == dockTitle())
+        connect(&PlaybackBloc::instance(), &PlaybackBloc::positionChanged, &recording, [&] {
+            if (dock.isEmpty())
+                return;
+            // Between two stories the dock may still show its idle title; the story's own title
+            // is the one it shows once the story sounds.
+            if (dock.last().furthestMs == 0 && playback().position.count() > 0) {
+                dock.last().title = dockTitle();
+                dock.last().counter = dockCounter();
+            }
+            if (dock.last().title == dockTitle())
                 dock.last().furthestMs = std::max(dock.last().furthestMs, qint64(playback().position.count()));
         });
+        const auto described = [&dock] {
+            QStringList lines;
+            for (const Shown &shown : std::as_const(dock))
+                lines.append(u"%1 [%2] %3 ms"_s.arg(shown.title, shown.counter).arg(shown.furthestMs));
+            return lines.join(u"; "_s);
+        };
         const auto shownIndex = [&dock](const QString &title, int from = 0) {
             for (int i = from; i < dock.size(); ++i) {
                 if (dock.at(i).title == title && dock.at(i).furthestMs > 0)
@@ -243,7 +303,8 @@ private Q_SLOTS:
         const QString title1 = PlaybackBloc::instance().queue().at(0).titleFor(u"en"_s);
         const QString title2 = PlaybackBloc::instance().queue().at(1).titleFor(u"en"_s);
         QTRY_VERIFY(item(u"playAllBanner"_s)->property("playing").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(shownIndex(title2) >= 0, 60000); // item 1 ran to its end, item 2 sounds
+        // Item 1 ran to its end, item 2 sounds.
+        QTRY_VERIFY2_WITH_TIMEOUT(shownIndex(title2) >= 0, qPrintable(described()), 60000);
         QVERIFY(!dock.isEmpty());
         QCOMPARE(dock.first().title, u"My Digest Radio"_s);
         QVERIFY(shownIndex(title1) > 0);
@@ -289,11 +350,9 @@ private Q_SLOTS:
             }
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(radioSounds(), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(radioSounds(), qPrintable(described()), 30000);
         QCOMPARE(dock.at(radioFrom).title, u"Feed Radio"_s);
-        disconnect(onTrack);
-        disconnect(onQueue);
-        disconnect(onPosition);
+        QObject::disconnect(&PlaybackBloc::instance(), nullptr, &recording, nullptr);
         click(u"instantRadioButton"_s); // Stop pauses it
         QTRY_COMPARE(playback().status, PlaybackStatus::Paused);
         QTRY_COMPARE(item(u"instantRadioButton"_s)->property("text").toString(), u"Start Radio Stream"_s);

@@ -153,7 +153,7 @@ private Q_SLOTS:
     {
         setUpApplicationLook();
         if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
-            QSKIP("no local backend: scripts/backend start, then source var/backend/env");
+            QFAIL("no local backend: scripts/backend start, then source var/backend/env");
         QVERIFY(startLocalBackendClient());
     }
     void cleanupTestCase()
@@ -207,7 +207,7 @@ private Q_SLOTS:
         // Scrolled down to the horoscopes, as the listener would.
         QQuickItem *list = item(u"segmentsList"_s);
         list->setProperty("contentY", item(u"carousel_horoscope"_s)->y());
-        QTest::qWait(300);
+        QTRY_VERIFY(card(u"horoscope"_s, 0) && card(u"horoscope"_s, 0)->isVisible());
 
         // Listen: the narration plays and advances, the dock shows the segment's title.
         click(item(u"segmentListenButton"_s, card(u"horoscope"_s, 0)), u"listen"_s);
@@ -231,7 +231,9 @@ private Q_SLOTS:
         QCOMPARE(item(u"segmentDigestButton"_s, card(u"horoscope"_s, 0))->property("text").toString(),
                  L10n::instance().l10n()->text(u"segments.inDigest"_s));
         QVERIFY(ids(SavedBloc::instance().items()->itemList()).contains(aries.id()));
+        // ...and on screen in the digest column.
         click(u"leftSwitch_0"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"saved_"_s + aries.id(), item(u"digestColumn"_s)), 10000);
 
         // The column in Ukrainian: reloaded in the new language.
         if (!qEnvironmentVariableIsEmpty("TIDELARK_SCREENSHOT_DIR") && language != u"uk") {

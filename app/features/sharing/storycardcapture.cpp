@@ -46,6 +46,17 @@ bool makePrivate(const QString &dir)
     return QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The render thread may swap twice before the first swap's queued call arrives; a wait on the
+// window itself would then be resumed a second time after it ended. The swaps go to a receiver
+// that dies with the wait instead, and Qt drops what was still queued for it.
+QCoro::Task<> frameSwap(QQuickWindow *window, std::chrono::milliseconds timeout)
+{
+    QObject receiver;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &receiver,
+                     [&receiver] { receiver.setObjectName(u"swapped"_s); });
+    co_await qCoro(&receiver, &QObject::objectNameChanged, timeout);
+}
+
 } // namespace
 
 StoryCardCapture::StoryCardCapture(QString folder)
@@ -122,7 +133,7 @@ QCoro::Task<QString> StoryCardCapture::render(QQuickItem *host, FeedItem item, Q
     for (int frame = 0; frame < 2 && entry && hostGuard && hostGuard->window(); ++frame) {
         QQuickWindow *window = hostGuard->window();
         window->update();
-        co_await qCoro(window, &QQuickWindow::frameSwapped, 1000ms);
+        co_await frameSwap(window, 1000ms);
     }
     co_await Scheduler::instance().delay(settleTime);
 
@@ -141,7 +152,11 @@ QCoro::Task<QString> StoryCardCapture::render(QQuickItem *host, FeedItem item, Q
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !QImageWriter(&buffer, "png").write(image) || png.isEmpty())
+    QImageWriter writer(&buffer, "png");
+    // zlib's fastest levels: a third of the default's encoding time for a file about a third
+    // larger, which matters more while the listener waits for the share sheet.
+    writer.setQuality(80);
+    if (image.isNull() || !writer.write(image) || png.isEmpty())
         fail(u"Story card encode failed."_s);
     co_return writeCardFile(folder, png);
 }

@@ -185,6 +185,14 @@
         <source>History</source>
         <translation>History</translation>
     </message>
+    <message id="label.segmentSubcategory.wisdom">
+        <source>Wisdom</source>
+        <translation>Wisdom</translation>
+    </message>
+    <message id="label.segmentSubcategory.observances">
+        <source>Observances</source>
+        <translation>Observances</translation>
+    </message>
     <message id="label.zodiac.aries">
         <source>Aries</source>
         <translation>Aries</translation>

@@ -185,6 +185,14 @@
         <source>History</source>
         <translation>Historia</translation>
     </message>
+    <message id="label.segmentSubcategory.wisdom">
+        <source>Wisdom</source>
+        <translation>Sabiduría</translation>
+    </message>
+    <message id="label.segmentSubcategory.observances">
+        <source>Observances</source>
+        <translation>Celebraciones</translation>
+    </message>
     <message id="label.zodiac.aries">
         <source>Aries</source>
         <translation>Aries</translation>

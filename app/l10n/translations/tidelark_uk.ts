@@ -185,6 +185,14 @@
         <source>History</source>
         <translation>Історія</translation>
     </message>
+    <message id="label.segmentSubcategory.wisdom">
+        <source>Wisdom</source>
+        <translation>Мудрість</translation>
+    </message>
+    <message id="label.segmentSubcategory.observances">
+        <source>Observances</source>
+        <translation>Свята</translation>
+    </message>
     <message id="label.zodiac.aries">
         <source>Aries</source>
         <translation>Овен</translation>

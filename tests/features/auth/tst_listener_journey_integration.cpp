@@ -129,13 +129,14 @@ private Q_SLOTS:
         QCOMPARE(run.profile->state().selectedCategories, categories);
         QCOMPARE(run.profile->state().preferredLanguage.value_or(QString()), u"es"_s);
 
-        // What was chosen is on the backend: a second run of the program sees it.
-        {
+        // What was chosen reaches the backend (the state above is published before the writes
+        // land): a second run of the program sees it.
+        const auto stored = [&run](const QString &column, const QString &expected) {
             const auto row = blockingWait(run.repo.getProfile());
-            QVERIFY(row.has_value());
-            QCOMPARE(row->value(u"preferred_language"_s).toString(), u"es"_s);
-            QCOMPARE(row->value(u"preferred_region"_s).toString(), u"Europe"_s);
-        }
+            return row.has_value() && row->value(column).toString() == expected;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stored(u"preferred_language"_s, u"es"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stored(u"preferred_region"_s, u"Europe"_s), 10000);
 
         // The feed: narrated stories in Spanish, from the chosen categories.
         FeedBloc feed(run.repo, run.progress, run.prefs.store(), Scheduler::instance());

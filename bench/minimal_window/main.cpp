@@ -1,0 +1,31 @@
+// The yardstick for start-up figures: a bare Qt Quick window of Tidelark's size with a plain
+// list, built like the app (QML module compiled ahead of time), logging its first frame the same way.
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QQmlApplicationEngine engine;
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/MinimalWindow/Main.qml")));
+    const auto roots = engine.rootObjects();
+    auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (!window)
+        return 1;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [connection] {
+            if (!*connection)
+                return;
+            QObject::disconnect(*connection);
+            *connection = {};
+            std::printf("First frame shown at %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+        },
+        Qt::QueuedConnection);
+    return app.exec();
+}
