@@ -208,20 +208,29 @@ void PreferenceStore::setStringList(const QString &key, const QStringList &value
 
 void PreferenceStore::remove(const QString &key)
 {
+    const QVariant previous = raw(key);
     m_settings->remove(key);
-    commit(key);
+    commit(key, previous);
 }
 
 void PreferenceStore::write(const QString &key, const QVariant &value)
 {
+    const QVariant previous = raw(key);
     m_settings->setValue(key, value);
-    commit(key);
+    commit(key, previous);
 }
 
-void PreferenceStore::commit(const QString &key)
+void PreferenceStore::commit(const QString &key, const QVariant &previous)
 {
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
+    if (m_settings->status() != QSettings::NoError) {
+        // QSettings keeps the change in its cache after a failed sync; put the old value back
+        // so reads give what is on disk instead of a value that was never saved.
+        if (previous.isValid())
+            m_settings->setValue(key, previous);
+        else
+            m_settings->remove(key);
         throw PreferenceStoreError("preference store could not be written: " + m_path.toStdString());
+    }
     Q_EMIT valueChanged(key);
 }

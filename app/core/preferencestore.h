@@ -47,7 +47,8 @@ public:
     [[nodiscard]] std::optional<QString> getString(const QString &key) const;
     [[nodiscard]] std::optional<QStringList> getStringList(const QString &key) const;
 
-    // Setters write through to disk; they throw PreferenceStoreError when that fails.
+    // Setters write through to disk; they throw PreferenceStoreError when that fails, and the
+    // key keeps its previous value then.
     void setBool(const QString &key, bool value);
     void setDouble(const QString &key, double value);
     void setString(const QString &key, const QString &value);
@@ -59,7 +60,7 @@ Q_SIGNALS:
 
 private:
     void write(const QString &key, const QVariant &value);
-    void commit(const QString &key);
+    void commit(const QString &key, const QVariant &previous);
     [[nodiscard]] QVariant raw(const QString &key) const;
 
     QString m_path;

@@ -5,6 +5,8 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bloc.h ${CMAKE_CURRENT_LIST_DIR}/bloc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/handlerscope.h ${CMAKE_CURRENT_LIST_DIR}/handlerscope.cpp
     ${CMAKE_CURRENT_LIST_DIR}/errortext.h ${CMAKE_CURRENT_LIST_DIR}/oneshot.h
+    ${CMAKE_CURRENT_LIST_DIR}/keyedlistmodel.h
+    ${CMAKE_CURRENT_LIST_DIR}/connectivity.h ${CMAKE_CURRENT_LIST_DIR}/connectivity.cpp
 )
 target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/appconfig.h ${CMAKE_CURRENT_LIST_DIR}/appconfig.cpp

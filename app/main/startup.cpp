@@ -16,9 +16,9 @@
 #include "features/profile/notificationservice.h"
 #include "l10n/applocalizations.h"
 #include "l10n/l10n.h"
+#include "main/messagerouter.h"
+#include "features/listening/audiooutputwatch.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QQmlApplicationEngine>
 #include <QDateTime>
 #include <QProcessEnvironment>
@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -33,28 +34,18 @@ namespace {
 
 QtMessageHandler s_previousHandler = nullptr;
 
-// Qt's own printing first (so the console looks as always), then our root-error line for
-// anything the engine reports as a warning or worse.
-void rootMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+MessageRouter &router()
 {
-    if (s_previousHandler)
-        s_previousHandler(type, context, message);
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
-        const QString where = context.file ? u" ("_s + QString::fromUtf8(context.file) + u':' +
-                                                 QString::number(context.line) + u')'
-                                           : QString();
-        logLine(u"❌ ROOT ERROR: "_s + message + where);
-    }
+    static MessageRouter instance;
+    return instance;
 }
 
-// Spoken-word playback needs an output device; desktop Qt has no session to configure, so
-// the honest check is that the system offers a default output at all.
-void checkAudioOutput()
+// Qt's own printing (so the console looks as always) unless the router writes the message
+// itself, once per cause.
+void rootMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    if (output.isNull())
-        throw std::runtime_error("no default audio output device");
-    logLine(u"✅ Audio output ready: "_s + output.description());
+    if (router().route(type, context, message) && s_previousHandler)
+        s_previousHandler(type, context, message);
 }
 
 // The first frame is when the program can be seen; its wall-clock time lets the start-up
@@ -76,8 +67,13 @@ void watchFirstFrame(QQmlApplicationEngine &engine)
     else if (!shot.isEmpty() && page == u"splash")
         QMetaObject::invokeMethod(window, "holdSplash");
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, shot] {
+    // Queued: a second frame can be swapped before the first call runs, so a flag, not only
+    // the disconnect, keeps the line to one.
+    auto shown = std::make_shared<bool>(false);
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, shown, shot] {
         QObject::disconnect(*connection);
+        if (std::exchange(*shown, true))
+            return;
         logLine(u"✅ First frame shown at "_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
         if (shot.isEmpty())
             return;
@@ -139,11 +135,8 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine)
         logLine(u"❌ Error hooks failed: "_s + failureText(error));
     }
 
-    try {
-        checkAudioOutput();
-    } catch (const std::exception &error) {
-        logLine(u"❌ Audio output failed: "_s + failureText(error));
-    }
+    // Logs whether an output is there; playback runs either way.
+    (void)AudioOutputWatch::instance();
 
     // Backend client, then the callback-link listener (only on a working client).
     bool backendReady = false;

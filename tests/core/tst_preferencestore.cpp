@@ -1,8 +1,10 @@
 #include "core/logging.h"
 #include "core/preferencestore.h"
+#include "data/storage/persistedidset.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,8 +123,30 @@ private Q_SLOTS:
         } else {
             QVERIFY(QDir().mkpath(path + u"/inside"_s));
         }
+        QSignalSpy changed(&s, &PreferenceStore::valueChanged);
         QVERIFY_THROWS_EXCEPTION(PreferenceStoreError, s.setBool(u"b"_s, true));
+        QVERIFY_THROWS_EXCEPTION(PreferenceStoreError, s.setBool(u"a"_s, false));
         QVERIFY_THROWS_EXCEPTION(PreferenceStoreError, s.remove(u"a"_s));
+        // What was not saved is not read back either: memory keeps agreeing with the disk.
+        QVERIFY(!s.contains(u"b"_s));
+        QCOMPARE(s.getBool(u"a"_s), std::optional<bool>(true));
+        QCOMPARE(changed.count(), 0);
+    }
+
+    // A set written through a store whose write failed keeps its old content in both places.
+    void failedWriteKeepsIdSetAndStoreAgreeing()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"store"_s);
+        PreferenceStore s(folder + u"/p.ini"_s);
+        PersistedIdSet ids(s, u"listened"_s);
+        QVERIFY(ids.insert(u"a1"_s));
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        QVERIFY_THROWS_EXCEPTION(PreferenceStoreError, ids.insert(u"a2"_s));
+        QVERIFY(!ids.contains(u"a2"_s));
+        QCOMPARE(s.getStringList(u"listened"_s), std::optional<QStringList>(QStringList{u"a1"_s}));
     }
 };
 

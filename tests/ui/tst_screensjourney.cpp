@@ -24,10 +24,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -362,6 +364,73 @@ QtObject {
         QTRY_COMPARE(navigator()->property("depth").toInt(), 1);
         QCOMPARE(playback.state().status, PlaybackStatus::Playing);
         playback.cutPlaybackImmediate();
+    }
+
+    // Goes on from the journey above, on the same desktop screen. The column switch still
+    // follows Ctrl+1 and Ctrl+2 after a click on it; the feed scrolled down keeps its place
+    // and its cards while a story is heard past 80 % and sinks to the bottom.
+    void feedKeepsItsPlaceWhileAStoryIsHeard()
+    {
+        QVERIFY(m_window && item(u"desktopMainScreen"_s));
+        QQuickItem *centerSwitch = item(u"centerSwitch"_s);
+        click(u"centerSwitch_1"_s);
+        QTRY_VERIFY(item(u"desktopOriginalsPage"_s)->isVisible());
+        QCOMPARE(centerSwitch->property("currentIndex").toInt(), 1);
+        key(Qt::Key_1, Qt::ControlModifier);
+        QTRY_VERIFY(item(u"desktopFeedPage"_s)->isVisible());
+        QCOMPARE(centerSwitch->property("currentIndex").toInt(), 0);
+        key(Qt::Key_2, Qt::ControlModifier);
+        QTRY_VERIFY(item(u"desktopOriginalsPage"_s)->isVisible());
+        QCOMPARE(centerSwitch->property("currentIndex").toInt(), 1);
+        click(u"centerSwitch_0"_s);
+        QTRY_VERIFY(item(u"desktopFeedPage"_s)->isVisible());
+        QCOMPARE(centerSwitch->property("currentIndex").toInt(), 0);
+
+        // Scroll the feed down with the wheel, as a listener does.
+        QQuickItem *list = item(u"feedList"_s);
+        QVERIFY(list);
+        const auto contentY = [list] { return list->property("contentY").toReal(); };
+        const QPointF middle = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        const auto still = [list] { return !list->property("moving").toBool() && !list->property("flicking").toBool(); };
+        for (int notch = 0; notch < 20 && contentY() < 300; ++notch) {
+            QWheelEvent wheel(middle, m_window->mapToGlobal(middle.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(m_window.get(), &wheel);
+            QTRY_VERIFY(still());
+        }
+        const qreal scrolled = contentY();
+        QVERIFY2(scrolled > 100, qPrintable(u"contentY %1 of %2"_s.arg(scrolled).arg(list->property("contentHeight").toReal())));
+
+        // The card at the top of the view, and the one below it, which the listener finishes.
+        int top = -1;
+        QVERIFY(QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, top), Q_ARG(qreal, 10.0),
+                                          Q_ARG(qreal, scrolled + 10)));
+        const QList<FeedItem> before = feed()->items()->itemList();
+        QVERIFY2(top >= 0 && top + 2 < before.size(), qPrintable(u"top %1 of %2"_s.arg(top).arg(before.size())));
+        const QString kept = before.at(top).id();
+        const QString heard = before.at(top + 1).id();
+        const QPointer<QQuickItem> keptCard = item(u"card_"_s + kept);
+        const QPointer<QQuickItem> laterCard = item(u"card_"_s + before.at(top + 2).id());
+        QVERIFY(keptCard && laterCard);
+        const qreal keptAt = keptCard->mapToItem(list, QPointF(0, 0)).y();
+        QVERIFY(!ArticleListenProgress::instance().isListened(heard));
+
+        PlaybackBloc &playback = PlaybackBloc::instance();
+        QTRY_VERIFY(clickable(inCard(heard, u"listenButton"_s)));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(inCard(heard, u"listenButton"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Playing, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(playback.state().duration.count() > 0 && positionMs() > 0, 20000);
+        playback.seek(double(playback.state().duration.count()) * 0.9);
+        QTRY_VERIFY_WITH_TIMEOUT(ArticleListenProgress::instance().isListened(heard), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(feed()->items()->itemList().last().id(), heard, 10000);
+        playback.cutPlaybackImmediate();
+
+        // Same place, same cards: the story left from under the top card, the rest moved up.
+        QTRY_VERIFY(still());
+        QCOMPARE(contentY(), scrolled);
+        QVERIFY2(keptCard && laterCard, "cards were rebuilt");
+        QCOMPARE(keptCard->mapToItem(list, QPointF(0, 0)).y(), keptAt);
+        QCOMPARE(item(u"card_"_s + kept), keptCard.data());
     }
 
     void cleanupTestCase()

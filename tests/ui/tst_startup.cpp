@@ -114,10 +114,15 @@ private Q_SLOTS:
         output += QString::fromUtf8(program.readAll());
 
         QVERIFY2(stillRunning, qPrintable(output));
-        QVERIFY2(output.contains(u"✅ First frame shown at "_s), qPrintable(output));
+        QVERIFY2(output.count(u"✅ First frame shown at "_s) == 1, qPrintable(output));
+        // Without a sound server the run says so once and plays on.
+        QVERIFY2(output.count(u"🔇 No audio output detected"_s) + output.count(u"✅ Audio output ready: "_s) == 1,
+                 qPrintable(output));
         QVERIFY2(output.contains(shown), qPrintable(output));
         QVERIFY2(output.contains(failure), qPrintable(output));
         QVERIFY2(!output.contains(u"UNCAUGHT PLATFORM ERROR"_s), qPrintable(output));
+        // Only QML and script errors earn the root-error line, and this start has none.
+        QVERIFY2(!output.contains(u"❌ ROOT ERROR"_s), qPrintable(output));
     }
 };
 

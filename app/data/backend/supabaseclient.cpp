@@ -1,5 +1,6 @@
 #include "supabaseclient.h"
 
+
 #include "core/handlerscope.h"
 #include "core/logging.h"
 
@@ -104,12 +105,19 @@ ClientOptions ClientOptions::fromEnvironment()
 SupabaseClient::SupabaseClient(QObject *parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this))
+    , m_connectivity(new Connectivity([this] { return probe(); }, nullptr, this))
 {
 }
 
 SupabaseClient::~SupabaseClient()
 {
     m_ticker.cancel();
+}
+
+// The run's watch belongs to the run's client, whose requests it follows.
+Connectivity &Connectivity::instance()
+{
+    return SupabaseClient::instance().connectivity();
 }
 
 SupabaseClient &SupabaseClient::instance()
@@ -262,6 +270,7 @@ QCoro::Task<SupabaseClient::HttpResponse> SupabaseClient::send(QByteArray verb, 
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body);
+    QPointer self(this);
 
     auto timedOut = std::make_shared<bool>(false);
     QPointer<QNetworkReply> guard(reply);
@@ -277,11 +286,30 @@ QCoro::Task<SupabaseClient::HttpResponse> SupabaseClient::send(QByteArray verb, 
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
 
     const QString where = hostLabel(url);
-    if (*timedOut)
-        throw NetworkException(u"Network error: no answer from "_s + where + u" in time (connection timed out)"_s, true);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        switch (reply->error()) {
+    try {
+        unreachable(*timedOut, status.isValid() ? QNetworkReply::NoError : reply->error(), where, url);
+    } catch (const NetworkException &error) {
+        if (self)
+            self->m_connectivity->reportUnreachable(error.message());
+        throw;
+    }
+    if (self)
+        self->m_connectivity->reportAnswered();
+    HttpResponse response;
+    response.status = status.toInt();
+    response.body = reply->readAll();
+    for (const auto &pair : reply->rawHeaderPairs())
+        response.headers.insert(pair.first.toLower(), pair.second);
+    co_return response;
+}
+
+void SupabaseClient::unreachable(bool timedOut, QNetworkReply::NetworkError error, const QString &where, const QUrl &url)
+{
+    if (timedOut)
+        throw NetworkException(u"Network error: no answer from "_s + where + u" in time (connection timed out)"_s, true);
+    if (error != QNetworkReply::NoError) {
+        switch (error) {
         case QNetworkReply::ConnectionRefusedError:
             throw NetworkException(u"Network error: connection refused by "_s + where);
         case QNetworkReply::HostNotFoundError:
@@ -296,15 +324,25 @@ QCoro::Task<SupabaseClient::HttpResponse> SupabaseClient::send(QByteArray verb, 
             throw NetworkException(u"Network error: secure connection to "_s + where + u" failed"_s);
         default:
             throw NetworkException(u"Network error: connection to "_s + where + u" failed (code "_s
-                                   + QString::number(int(reply->error())) + u')');
+                                   + QString::number(int(error)) + u')');
         }
     }
-    HttpResponse response;
-    response.status = status.toInt();
-    response.body = reply->readAll();
-    for (const auto &pair : reply->rawHeaderPairs())
-        response.headers.insert(pair.first.toLower(), pair.second);
-    co_return response;
+}
+
+QCoro::Task<bool> SupabaseClient::probe()
+{
+    if (!m_initialized)
+        co_return false;
+    // Built before the await: GCC 12 mishandles temporaries inside an awaited expression.
+    const QUrl url = endpoint(u"/auth/v1/health"_s);
+    const QList<QPair<QByteArray, QByteArray>> headers{{"apikey", m_options.publishableKey.toUtf8()},
+                                                       {"Accept", "application/json"}};
+    try {
+        const HttpResponse response = co_await send(QByteArrayLiteral("GET"), url, headers, QByteArray());
+        co_return response.status < 500;
+    } catch (const NetworkException &) {
+        co_return false;
+    }
 }
 
 void SupabaseClient::throwAuthError(const HttpResponse &response) const

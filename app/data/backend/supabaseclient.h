@@ -9,12 +9,14 @@
 #include "core/bloc.h"
 #include "data/repositories/useridprovider.h"
 #include "core/scheduler.h"
+#include "core/connectivity.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -127,6 +129,12 @@ public:
     /// set-returning procedures).
     QCoro::Task<QJsonValue> rpc(QString function, QJsonObject params = {});
 
+    /// Asks the authentication service's health address; true when the backend answers
+    /// (below 500), false when it cannot be reached or is not initialised.
+    QCoro::Task<bool> probe();
+    /// Whether this client's requests reach the backend.
+    [[nodiscard]] Connectivity &connectivity() const { return *m_connectivity; }
+
     /// Low-level data request used by PostgrestQuery: refreshes an expiring token first and
     /// retries once after a 401. Throws PostgrestException or NetworkException.
     QCoro::Task<QJsonValue> restRequest(QByteArray verb, QString path, QByteArray query, QJsonValue body,
@@ -149,6 +157,8 @@ public:
 private:
     struct Subscriber;
 
+    /// Throws the NetworkException for a request that got no HTTP answer.
+    static void unreachable(bool timedOut, QNetworkReply::NetworkError error, const QString &where, const QUrl &url);
     QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
                                    QByteArray body);
     QCoro::Task<QJsonValue> authRequest(QByteArray verb, QString path, QUrlQuery query, QJsonObject body,
@@ -177,6 +187,7 @@ private:
     ClientOptions m_options;
     bool m_initialized = false;
     QNetworkAccessManager *m_network = nullptr;
+    Connectivity *m_connectivity = nullptr;
     std::shared_ptr<SecretStore> m_store;
     std::optional<Session> m_session;
     std::optional<QString> m_codeVerifier;

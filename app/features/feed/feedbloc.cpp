@@ -3,6 +3,7 @@
 #include "articleranking.h"
 #include "core/errortext.h"
 #include "core/logging.h"
+#include "data/backend/backenderrors.h"
 #include "data/models/appregions.h"
 #include "data/repositories/apprepository.h"
 #include "data/storage/articlelistenprogress.h"
@@ -40,7 +41,7 @@ FeedBloc::FeedBloc(AppRepository &repository, ArticleListenProgress &listenProgr
 {
     connect(this, &BlocBase::stateChanged, this, [this] {
         const auto *loaded = std::get_if<FeedLoaded>(&state());
-        m_model->reset(loaded ? loaded->items : QList<FeedItem>());
+        m_model->update(loaded ? loaded->items : QList<FeedItem>());
     });
     m_listenProgress.ensureLoaded();
     addSubscription(connect(&m_listenProgress, &ArticleListenProgress::listenedIdsChanged, this,
@@ -103,7 +104,12 @@ QCoro::Task<> FeedBloc::on(RefreshFeed event)
     try {
         co_await live(fetch(generation, std::move(event.categories), std::move(event.regions)));
     } catch (const std::exception &error) {
-        if (!isStale(generation, error)) {
+        if (isStale(generation, error)) {
+            // a newer request answers
+        } else if (std::holds_alternative<FeedLoaded>(state()) && dynamic_cast<const NetworkException *>(&error)) {
+            // The backend is away (the offline notice says so): the stories shown stay.
+            logLine(u"Feed refresh failed, the shown stories stay: "_s + failureText(error));
+        } else {
             logLine(u"Feed refresh failed: "_s + failureText(error));
             publish(FeedError{u"Could not refresh the feed."_s});
         }

@@ -1,10 +1,22 @@
 #include "feedlistmodel.h"
 
-void FeedListModel::reset(QList<FeedItem> items)
+namespace {
+
+// Every value a role shows; another copy of the same story that looks the same is no change.
+bool looksSame(const FeedItem &a, const FeedItem &b)
 {
-    beginResetModel();
-    m_items = std::move(items);
-    endResetModel();
+    return a == b
+           || (a.title() == b.title() && a.summary() == b.summary() && a.imageUrl() == b.imageUrl()
+               && a.sourceName() == b.sourceName() && a.timeAgo() == b.timeAgo() && a.category() == b.category()
+               && a.isHot() == b.isHot() && a.audioUrl() == b.audioUrl()
+               && a.readTimeMinutes() == b.readTimeMinutes() && a.isSegment() == b.isSegment());
+}
+
+} // namespace
+
+void FeedListModel::update(const QList<FeedItem> &items)
+{
+    syncRows(m_items, items, [](const FeedItem &item) { return item.id(); }, looksSame);
 }
 
 int FeedListModel::rowCount(const QModelIndex &parent) const
@@ -41,6 +53,8 @@ QVariant FeedListModel::data(const QModelIndex &index, int role) const
         return item.readTimeMinutes() ? QVariant(*item.readTimeMinutes()) : QVariant();
     case IsSegmentRole:
         return item.isSegment();
+    case ItemRole:
+        return QVariant::fromValue(item);
     default:
         return {};
     }
@@ -51,5 +65,6 @@ QHash<int, QByteArray> FeedListModel::roleNames() const
     return {{ArticleIdRole, "articleId"},   {TitleRole, "title"},         {SummaryRole, "summary"},
             {ImageUrlRole, "imageUrl"},     {SourceNameRole, "sourceName"}, {TimeAgoRole, "timeAgo"},
             {CategoryRole, "category"},     {IsHotRole, "isHot"},         {AudioUrlRole, "audioUrl"},
-            {ReadTimeMinutesRole, "readTimeMinutes"}, {IsSegmentRole, "isSegment"}};
+            {ReadTimeMinutesRole, "readTimeMinutes"}, {IsSegmentRole, "isSegment"},
+            {ItemRole, "story"}};
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/keyedlistmodel.h"
 #include "data/models/feeditem.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
-/// The feed's stories for QML list views, refilled from the controller's state.
-class FeedListModel : public QAbstractListModel
+/// The feed's stories for QML list views, brought to the controller's state by story id.
+class FeedListModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,12 +25,15 @@ public:
         AudioUrlRole,
         ReadTimeMinutesRole,
         IsSegmentRole,
+        /// The whole story, for delegates that read more than the roles above.
+        ItemRole,
     };
     Q_ENUM(Role)
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
-    void reset(QList<FeedItem> items);
+    /// Moves, inserts, removes and changes rows (by id) until they are items.
+    void update(const QList<FeedItem> &items);
     [[nodiscard]] const QList<FeedItem> &itemList() const { return m_items; }
     /// The item at row, or an empty item when out of range.
     Q_INVOKABLE FeedItem itemAt(int row) const { return m_items.value(row); }

@@ -14,6 +14,7 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/feedradio.h ${CMAKE_CURRENT_LIST_DIR}/feedradio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/playerrules.h ${CMAKE_CURRENT_LIST_DIR}/playerrules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dockcontroller.h ${CMAKE_CURRENT_LIST_DIR}/dockcontroller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/audiooutputwatch.h ${CMAKE_CURRENT_LIST_DIR}/audiooutputwatch.cpp
 )
 
 # The packaged radio audio (tools/generate-radio-audio.sh), embedded under assets/audio.
@@ -33,6 +34,7 @@ list(APPEND TIDELARK_QML_FILES
     features/listening/qml/SpeedChip.qml
     features/listening/qml/SleepTimerChip.qml
     features/listening/qml/HeardProgressBar.qml
+    features/listening/qml/NoAudioNotice.qml
 )
 
 # The QML type registrations include QML-facing headers by bare file name.

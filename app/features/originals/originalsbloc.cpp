@@ -24,7 +24,7 @@ OriginalsBloc::OriginalsBloc(AppRepository &repository, QObject *parent)
     connect(this, &BlocBase::stateChanged, this, [this] {
         // Loading and error states only appear while nothing is shown.
         const auto *loaded = std::get_if<OriginalsLoaded>(&state());
-        m_model->reset(loaded ? loaded->items : QList<FeedItem>());
+        m_model->update(loaded ? loaded->items : QList<FeedItem>());
     });
 }
 

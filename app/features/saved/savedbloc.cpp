@@ -2,6 +2,8 @@
 
 #include "core/errortext.h"
 #include "core/logging.h"
+#include "data/backend/backenderrors.h"
+#include "core/connectivity.h"
 #include "data/backend/supabaseclient.h"
 #include "data/repositories/apprepository.h"
 #include "data/repositories/savedsegmentsstore.h"
@@ -47,7 +49,7 @@ SavedBloc::SavedBloc(AppRepository &repository, SavedSegmentsStore &segments, Pr
 {
     connect(this, &BlocBase::stateChanged, this, [this] {
         const SavedLoaded *shown = loaded();
-        m_model->reset(shown ? shown->savedItems : QList<FeedItem>());
+        m_model->update(shown ? shown->savedItems : QList<FeedItem>());
     });
     if (subscribeAuth)
         addSubscription(subscribeAuth(this, [this](const AuthState &change) { onAuthChange(change); }));
@@ -130,6 +132,10 @@ QCoro::Task<> SavedBloc::on(LoadSavedItems event)
             m_preferences.getStringList(QString::fromLatin1(kOrderKey)).value_or(QStringList());
         QList<FeedItem> items = DigestOrder::applyCustomOrder(DigestOrder::merge(segmentItems, articleItems), order);
 
+        // Removals the backend has not had yet stay done.
+        items.removeIf([this](const FeedItem &item) {
+            return m_unsent.contains(std::pair<QString, bool>(item.id(), false));
+        });
         // Saves the backend did not have yet when it answered stay listed until a load finds them.
         QSet<QString> ids = idSet(items);
         m_optimistic.removeIf([&ids](const FeedItem &item) { return ids.contains(item.id()); });
@@ -181,7 +187,11 @@ QCoro::Task<> SavedBloc::on(ToggleSaved event)
         if (isSaved(id)) {
             forgetOptimistic(id);
             takeOutOfState(id);
-            co_await live(m_repository.removeSavedArticle(id)); // not rolled back: the next load shows the truth
+            try {
+                co_await live(m_repository.removeSavedArticle(id)); // not rolled back: the next load shows the truth
+            } catch (const NetworkException &) {
+                keepUnsent(id, false);
+            }
             co_return;
         }
         const FeedItem stamped = item.copyWith(m_clock.now());
@@ -190,6 +200,9 @@ QCoro::Task<> SavedBloc::on(ToggleSaved event)
         addToState(stamped);
         try {
             co_await live(m_repository.saveArticle(id));
+        } catch (const NetworkException &) {
+            // The backend is away, not refusing: the save stays and goes out when it is back.
+            keepUnsent(id, true);
         } catch (const std::exception &error) {
             added = false;
             logLine(u"Toggle save persist failed: "_s + failureText(error));
@@ -299,7 +312,52 @@ void SavedBloc::on(SavedSessionReset)
 {
     ++m_session;
     m_optimistic.clear();
+    m_unsent.clear();
+    m_sendingUnsent = false;
     publish(SavedInitial{});
+}
+
+QCoro::Task<> SavedBloc::on(SavedBackendRestored)
+{
+    // A sign-out meanwhile drops what was kept for the previous listener.
+    const HandlerScope live(*this, &m_session);
+    if (m_sendingUnsent)
+        co_return;
+    m_sendingUnsent = true;
+    while (!m_unsent.isEmpty()) {
+        const auto [id, save] = m_unsent.first();
+        try {
+            if (save)
+                co_await live(m_repository.saveArticle(id));
+            else
+                co_await live(m_repository.removeSavedArticle(id));
+            logLine(u"Kept "_s + (save ? u"save"_s : u"removal"_s) + u" sent: "_s + id);
+        } catch (const NetworkException &error) {
+            // Away again: the rest waits for the next time it answers.
+            logLine(u"Kept saves wait for the backend: "_s + failureText(error));
+            m_sendingUnsent = false;
+            co_return;
+        } catch (const std::exception &error) {
+            logLine(u"Kept "_s + (save ? u"save"_s : u"removal"_s) + u" refused: "_s + failureText(error));
+            if (save && isSaved(id)) {
+                forgetOptimistic(id);
+                takeOutOfState(id);
+            }
+        }
+        // A toggle made while this one was on its way replaced it and still has to go.
+        const qsizetype at = m_unsent.indexOf(std::pair<QString, bool>(id, save));
+        if (at >= 0)
+            m_unsent.removeAt(at);
+    }
+    m_sendingUnsent = false;
+    add(LoadSavedItems{m_language});
+}
+
+void SavedBloc::keepUnsent(const QString &id, bool save)
+{
+    logLine(u"Backend unreachable, "_s + (save ? u"save"_s : u"removal"_s) + u" kept to send later: "_s + id);
+    m_unsent.removeIf([&id](const auto &entry) { return entry.first == id; });
+    m_unsent.append({id, save});
 }
 
 SavedLoaded SavedBloc::freshLoaded(FeedItem item) const
@@ -373,8 +431,12 @@ SavedBloc *s_instance = nullptr; // the run's controller, or one a test put in i
 
 SavedBloc &SavedBloc::instance()
 {
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = new SavedBloc(nullptr); // lives for the run
+        SavedBloc *bloc = s_instance;
+        QObject::connect(&Connectivity::instance(), &Connectivity::restored, bloc,
+                         [bloc] { bloc->add(SavedBackendRestored{}); });
+    }
     return *s_instance;
 }
 

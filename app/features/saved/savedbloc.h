@@ -71,8 +71,15 @@ struct SavedSessionReset
     bool operator==(const SavedSessionReset &) const = default;
 };
 
+/// The backend answers again after an outage: the saves and removals it missed are sent,
+/// then the digest loads again.
+struct SavedBackendRestored
+{
+    bool operator==(const SavedBackendRestored &) const = default;
+};
+
 using SavedEvent = std::variant<LoadSavedItems, ToggleSaved, ToggleSavedSegment, ChangeSavedFilter,
-                                ChangeQueueMixMode, ReorderDigestQueue, SavedSessionReset>;
+                                ChangeQueueMixMode, ReorderDigestQueue, SavedSessionReset, SavedBackendRestored>;
 
 struct SavedInitial
 {
@@ -106,7 +113,9 @@ struct SavedError
 using SavedState = std::variant<SavedInitial, SavedLoading, SavedLoaded, SavedError>;
 
 /// The listener's digest for the whole run. Saves are optimistic: an item shows at once and
-/// is taken out again when the backend or the local store refuses it. Handlers run
+/// is taken out again when the backend or the local store refuses it. A save or removal the
+/// backend could not be reached for is kept, shown as made, and sent when the backend is back
+/// (SavedBackendRestored). Handlers run
 /// concurrently; the map of unconfirmed saves keeps an in-flight save listed across a load
 /// that started before the backend had it.
 class SavedBloc : public Bloc<SavedState>
@@ -167,6 +176,7 @@ private:
     void on(ChangeQueueMixMode event);
     void on(ReorderDigestQueue event);
     void on(SavedSessionReset event);
+    QCoro::Task<> on(SavedBackendRestored event);
     void onAuthChange(const AuthState &change);
 
     [[nodiscard]] const SavedLoaded *loaded() const { return std::get_if<SavedLoaded>(&state()); }
@@ -176,6 +186,7 @@ private:
     void removeSavedSegment(const QString &id);
     void storeOrder(const QList<FeedItem> &items);
     void forgetOptimistic(const QString &id);
+    void keepUnsent(const QString &id, bool save);
 
     AppRepository &m_repository;
     SavedSegmentsStore &m_segments;
@@ -187,6 +198,10 @@ private:
     QueueMixMode m_mixMode = QueueMixMode::Recommended;
     // Saves not yet confirmed by a load, in the order they were made.
     QList<FeedItem> m_optimistic;
+    // Saves (true) and removals (false) the backend could not be reached for, oldest first,
+    // one per story (the latest toggle wins); sent when it answers again.
+    QList<std::pair<QString, bool>> m_unsent;
+    bool m_sendingUnsent = false;
     // Bumped by every sign-out: a load that began for the previous listener publishes nothing.
     quint64 m_session = 0;
     // Bumped by every load: only the newest load publishes its result.

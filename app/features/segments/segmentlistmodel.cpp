@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
-void SegmentListModel::reset(QList<DailySegment> segments)
+void SegmentListModel::update(const QList<DailySegment> &segments)
 {
-    // Records compare by identity: the very same list (a state republished) keeps its rows.
-    if (segments == m_segments)
-        return;
     const int before = count();
-    beginResetModel();
-    m_segments = std::move(segments);
-    endResetModel();
+    // Records compare by identity: a segment loaded again counts as changed, a state
+    // republished with the very same records changes nothing.
+    syncRows(m_segments, segments, [](const DailySegment &segment) { return segment.id(); },
+             [](const DailySegment &a, const DailySegment &b) { return a == b; });
     if (count() != before)
         Q_EMIT countChanged();
 }

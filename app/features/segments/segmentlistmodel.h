@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/keyedlistmodel.h"
 #include "data/models/dailysegment.h"
 #include "data/models/feeditem.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
-/// One carousel's segments for QML, in display order, refilled when a load publishes.
-class SegmentListModel : public QAbstractListModel
+/// One carousel's segments for QML, in display order, brought by id to each load's list.
+class SegmentListModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,10 +25,11 @@ public:
     };
     Q_ENUM(Role)
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
-    /// Replaces the rows; a list with the same segments in the same order changes nothing.
-    void reset(QList<DailySegment> segments);
+    /// Moves, inserts, removes and changes rows (by id) until they are segments; the same
+    /// segments in the same order change nothing.
+    void update(const QList<DailySegment> &segments);
     [[nodiscard]] const QList<DailySegment> &segments() const { return m_segments; }
     [[nodiscard]] int count() const { return int(m_segments.size()); }
     /// The segment at row as a story, or an empty item when out of range.

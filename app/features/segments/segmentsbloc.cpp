@@ -48,7 +48,7 @@ SegmentsBloc::SegmentsBloc(AppRepository &repository, Scheduler &clock, QObject 
             return;
         const QStringList &keys = SegmentOrdering::categoryOrder();
         for (qsizetype i = 0; i < keys.size(); ++i)
-            m_models[size_t(i)]->reset(loaded->ofCategory(keys.at(i)));
+            m_models[size_t(i)]->update(loaded->ofCategory(keys.at(i)));
     });
 }
 

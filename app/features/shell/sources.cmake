@@ -5,6 +5,7 @@ list(APPEND TIDELARK_QML_FILES
     features/shell/qml/SetupRequiredPage.qml
     features/shell/qml/FirstRunHint.qml
     features/shell/qml/LoginRequiredView.qml
+    features/shell/qml/OfflineNotice.qml
 )
 target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/splashrouter.h ${CMAKE_CURRENT_LIST_DIR}/splashrouter.cpp

@@ -388,6 +388,13 @@
     <message id="sleep.chipEndOfStory">
         <source>End of story</source>
         <translation>End of story</translation>
+    <message id="dock.noAudioOutput">
+        <source>No audio output</source>
+        <translation>No audio output</translation>
+    </message>
+    <message id="shell.offline">
+        <source>Offline. Trying to reconnect…</source>
+        <translation>Offline. Trying to reconnect…</translation>
     </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>

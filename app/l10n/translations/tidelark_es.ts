@@ -388,6 +388,13 @@
     <message id="sleep.chipEndOfStory">
         <source>End of story</source>
         <translation>Fin de historia</translation>
+    <message id="dock.noAudioOutput">
+        <source>No audio output</source>
+        <translation>Sin salida de audio</translation>
+    </message>
+    <message id="shell.offline">
+        <source>Offline. Trying to reconnect…</source>
+        <translation>Sin conexión. Intentando reconectar…</translation>
     </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>

@@ -388,6 +388,13 @@
     <message id="sleep.chipEndOfStory">
         <source>End of story</source>
         <translation>Кінець історії</translation>
+    <message id="dock.noAudioOutput">
+        <source>No audio output</source>
+        <translation>Немає аудіовиходу</translation>
+    </message>
+    <message id="shell.offline">
+        <source>Offline. Trying to reconnect…</source>
+        <translation>Немає з’єднання. Пробуємо під’єднатися…</translation>
     </message>
     <message id="player.nowPlaying">
         <source>Now Playing</source>

@@ -2,6 +2,7 @@
 #include "features/feed/feedlistmodel.h"
 
 #include "core/logging.h"
+#include "data/backend/backenderrors.h"
 #include "data/storage/articlelistenprogress.h"
 #include "data/storage/onboardingprefs.h"
 #include "fakes/fakecontentrepository.h"
@@ -221,9 +222,13 @@ private Q_SLOTS:
         f.load({{u"a"_s, 1}, {u"b"_s, 2}, {u"c"_s, 3}});
         QCOMPARE(f.shown(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
         f.published.clear();
+        QSignalSpy resets(f.bloc.items(), &QAbstractItemModel::modelReset);
+        QSignalSpy moves(f.bloc.items(), &QAbstractItemModel::rowsMoved);
 
         f.listened.mark(u"a"_s);
         QCOMPARE(f.shown(), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
+        // The list view sees one row move, not a rebuilt list that snaps it to the top.
+        QCOMPARE(moves.count(), 1);
         QCOMPARE(f.repo.pendingCount(), 0); // no refetch
 
         f.listened.mark(u"b"_s); // a second change of the set moves only the new id
@@ -239,6 +244,7 @@ private Q_SLOTS:
         f.bloc.add(RefreshFeed{u"en"_s, QStringList{u"Tech"_s}, QStringList{}});
         f.repo.userFeedCalls.last()->succeed(f.articles({{u"a"_s, 1}, {u"b"_s, 2}, {u"c"_s, 3}}));
         QCOMPARE(f.shown(), (QStringList{u"c"_s, u"a"_s, u"b"_s}));
+        QCOMPARE(resets.count(), 0);
     }
 
     void listenedBeforeFirstListIsIgnoredUntilPublished()
@@ -265,6 +271,12 @@ private Q_SLOTS:
         QCOMPARE(f.shown(), QStringList{u"a"_s});
         f.bloc.add(RefreshFeed{u"en"_s, QStringList{}, QStringList{}});
         QCOMPARE(f.shown(), QStringList{u"a"_s}); // no loading state on refresh
+        // The backend out of reach: the stories shown stay (the offline notice says why).
+        f.repo.userFeedCalls.last()->fail(std::make_exception_ptr(NetworkException(u"Network error: connection refused"_s)));
+        QCOMPARE(f.shown(), QStringList{u"a"_s});
+        QCOMPARE(log.matching(u"Feed refresh failed, the shown stories stay: "_s).size(), 1);
+        // A backend that answers with a failure still makes an error state.
+        f.bloc.add(RefreshFeed{u"en"_s, QStringList{}, QStringList{}});
         f.repo.userFeedCalls.last()->fail(u"down"_s);
         QCOMPARE(f.bloc.state(), FeedState(FeedError{u"Could not refresh the feed."_s}));
         QCOMPARE(log.matching(u"Feed refresh failed: "_s).size(), 1);

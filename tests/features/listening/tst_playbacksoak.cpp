@@ -3,14 +3,16 @@
 #include "features/listening/seededrandom.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 // Thousands of seeded random sequences of listener events and player outcomes, with the
-// controller's invariants checked after every step. A failure names its seed; replay one
-// with TIDELARK_SOAK_SEED=<seed> (its steps are then printed). TIDELARK_SOAK_COUNT and
-// TIDELARK_SOAK_FIRST run more seeds.
+// controller's invariants checked after every step: 2,000 seeds in the test run,
+// bench/bench_playback_soak.sh runs 50,000. Every failing seed is printed with the line that
+// replays it (TIDELARK_SOAK_SEED=<seed>; its steps are then printed). TIDELARK_SOAK_COUNT and
+// TIDELARK_SOAK_FIRST choose other windows of seeds.
 namespace {
 
 constexpr int kStories = 6;
@@ -340,7 +342,7 @@ private Q_SLOTS:
         if (only.isEmpty())
             quiet.emplace();
         const int count = qEnvironmentVariableIsSet("TIDELARK_SOAK_COUNT") ? qEnvironmentVariableIntValue("TIDELARK_SOAK_COUNT")
-                                                                           : 400;
+                                                                           : 2000;
         // TIDELARK_SOAK_FIRST moves the window of seeds for longer runs.
         std::uint32_t first = qEnvironmentVariableIsSet("TIDELARK_SOAK_FIRST")
                                   ? std::uint32_t(qEnvironmentVariableIntValue("TIDELARK_SOAK_FIRST"))
@@ -348,6 +350,10 @@ private Q_SLOTS:
         std::uint32_t last = first + std::uint32_t(count) - 1;
         if (!only.isEmpty())
             first = last = only.toUInt();
+        // Every seed runs; each failing one is printed with the line that replays it.
+        QStringList failures;
+        QElapsedTimer clock;
+        clock.start();
         for (std::uint32_t seed = first; seed <= last; ++seed) {
             Sequence seq{coverage, seed, !only.isEmpty(), catalogue, {}, {}};
             bool ok = false;
@@ -355,10 +361,17 @@ private Q_SLOTS:
                 Soak soak(seq, store);
                 ok = soak.run();
             }
-            QVERIFY2(ok, qPrintable(seq.failure));
+            if (!ok) {
+                failures << seq.failure;
+                qWarning("FAILED %s\n  replay: TIDELARK_SOAK_SEED=%u %s", qPrintable(seq.failure), seed,
+                         qPrintable(QCoreApplication::applicationFilePath()));
+            }
         }
-        qInfo("%d checks: narration audible in %d, paused in %d, queue session in %d, bed audible in %d",
-              coverage.steps, coverage.narrationAudible, coverage.paused, coverage.queueRunning, coverage.bedAudible);
+        qInfo("%u seeds in %lld ms, %lld failed; %d checks: narration audible in %d, paused in %d, "
+              "queue session in %d, bed audible in %d",
+              last - first + 1, clock.elapsed(), qsizetype(failures.size()), coverage.steps,
+              coverage.narrationAudible, coverage.paused, coverage.queueRunning, coverage.bedAudible);
+        QVERIFY2(failures.isEmpty(), qPrintable(u"%1 failing seeds:\n"_s.arg(failures.size()) + failures.join(u'\n')));
         if (only.isEmpty()) {
             QVERIFY(coverage.narrationAudible > coverage.steps / 50);
             QVERIFY(coverage.paused > 0 && coverage.queueRunning > 0 && coverage.bedAudible > 0);

@@ -1,4 +1,5 @@
 #include "features/saved/savedbloc.h"
+#include "data/backend/backenderrors.h"
 
 #include "core/logging.h"
 #include "data/repositories/savedsegmentsstore.h"
@@ -129,6 +130,65 @@ private Q_SLOTS:
         // The rolled-back save is not resurrected by the next load.
         f.load({f.article(u"x"_s)});
         QCOMPARE(f.shown(), QStringList{u"x"_s});
+    }
+
+    // The backend away (no answer at all, unlike a refusal): saves and removals made meanwhile
+    // stay as the listener made them and are sent, oldest first, when it is back; a load in
+    // between keeps them; the digest loads again afterwards.
+    void changesMadeWhileTheBackendIsAwayAreKeptAndSent()
+    {
+        Fixture f;
+        LogCapture log;
+        const auto away = [] { return std::make_exception_ptr(NetworkException(u"Network error: connection refused"_s)); };
+        f.load({f.article(u"x"_s), f.article(u"y"_s)});
+        f.bloc.add(ToggleSaved{f.story(u"a"_s)});
+        f.repo.saveCalls.last()->fail(away());
+        f.bloc.add(ToggleSaved{f.story(u"y"_s)}); // unsave
+        f.repo.removeCalls.last()->fail(away());
+        QCOMPARE(f.shown(), (QStringList{u"x"_s, u"a"_s}));
+        QVERIFY(f.bloc.isSaved(u"a"_s));
+
+        // A load answered by a backend that has none of it yet changes nothing shown.
+        f.load({f.article(u"x"_s), f.article(u"y"_s)});
+        QCOMPARE(f.shown(), (QStringList{u"x"_s, u"a"_s}));
+
+        // Still away at the first retry: nothing is dropped.
+        f.bloc.add(SavedBackendRestored{});
+        QCOMPARE(f.repo.saveCalls.size(), 2);
+        QCOMPARE(f.repo.saveCalls.last()->args(), QStringList{u"a"_s});
+        f.repo.saveCalls.last()->fail(away());
+        QCOMPARE(f.shown(), (QStringList{u"x"_s, u"a"_s}));
+
+        // Back: the save, then the removal, then a fresh load.
+        f.bloc.add(SavedBackendRestored{});
+        QCOMPARE(f.repo.saveCalls.size(), 3);
+        f.repo.saveCalls.last()->succeed();
+        QCOMPARE(f.repo.removeCalls.size(), 2);
+        QCOMPARE(f.repo.removeCalls.last()->args(), QStringList{u"y"_s});
+        f.repo.removeCalls.last()->succeed();
+        QVERIFY(!f.repo.savedArticlesCalls.isEmpty());
+        f.repo.savedArticlesCalls.last()->succeed({f.article(u"x"_s), f.article(u"a"_s)});
+        QCOMPARE(f.shown(), (QStringList{u"x"_s, u"a"_s}));
+        QCOMPARE(log.matching(u"Kept save sent: a"_s).size(), 1);
+        QCOMPARE(log.matching(u"Kept removal sent: y"_s).size(), 1);
+
+        // Nothing is left to send.
+        f.bloc.add(SavedBackendRestored{});
+        QCOMPARE(f.repo.saveCalls.size(), 3);
+        QCOMPARE(f.repo.removeCalls.size(), 2);
+    }
+
+    void keptSaveRefusedWhenSentIsTakenOut()
+    {
+        Fixture f;
+        f.load({f.article(u"x"_s)});
+        f.bloc.add(ToggleSaved{f.story(u"a"_s)});
+        f.repo.saveCalls.last()->fail(std::make_exception_ptr(NetworkException(u"Network error: timed out"_s, true)));
+        QCOMPARE(f.shown(), (QStringList{u"x"_s, u"a"_s}));
+        f.bloc.add(SavedBackendRestored{});
+        f.repo.saveCalls.last()->fail(u"refused"_s);
+        QCOMPARE(f.shown(), QStringList{u"x"_s});
+        QVERIFY(!f.bloc.isSaved(u"a"_s));
     }
 
     void unsavingAnArticleRewritesTheOrderButASegmentDoesNot()

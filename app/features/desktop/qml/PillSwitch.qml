@@ -6,6 +6,7 @@ Rectangle {
     id: control
 
     property var labels: []
+    // Bound by the owner, which sets it from activated().
     property int currentIndex: 0
     signal activated(int index)
 
@@ -54,10 +55,8 @@ Rectangle {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: {
-                        control.currentIndex = segment.index;
-                        control.activated(segment.index);
-                    }
+                    // The owner moves currentIndex; assigning it here would cut its binding.
+                    onClicked: control.activated(segment.index)
                 }
             }
         }

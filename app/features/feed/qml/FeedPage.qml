@@ -15,6 +15,15 @@ Item {
         feedBloc: page.feedBloc
     }
 
+    // A feed that could not load while the backend was away loads by itself when it is back.
+    Connections {
+        target: Connectivity
+        function onRestored() {
+            if (page.status === FeedBloc.Error)
+                controller.refresh();
+        }
+    }
+
     Component {
         id: detailsPage
         FeedDetailsPage {}

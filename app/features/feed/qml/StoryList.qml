@@ -65,11 +65,12 @@ Item {
                 footer: Item { width: 1; height: 24 }
 
                 delegate: FeedCard {
-                    required property int index
                     required property string articleId
+                    // A role, so a story changed in place (a row's data change) reaches its card.
+                    required property var story
                     objectName: "card_" + articleId
                     width: ListView.view.width
-                    item: root.storyModel.itemAt(index)
+                    item: story
                     onOpenRequested: item => root.openRequested(item)
                 }
             }
@@ -104,12 +105,12 @@ Item {
                 footer: Item { width: 1; height: 24 }
 
                 delegate: FeedCard {
-                    required property int index
                     required property string articleId
+                    required property var story
                     objectName: "card_" + articleId
                     width: GridView.view.cellWidth
                     uniform: true
-                    item: root.storyModel.itemAt(index)
+                    item: story
                     onOpenRequested: item => root.openRequested(item)
                 }
             }

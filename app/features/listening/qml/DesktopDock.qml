@@ -166,6 +166,7 @@ Item {
                     id: dockTitle
                     objectName: "dockTitle"
                     width: parent.width - (queueCounter.visible ? queueCounter.implicitWidth + 8 : 0)
+                           - (noAudio.visible ? noAudio.implicitWidth + 8 : 0)
                     text: dock.active ? PlaybackBloc.title : "Tidelark"
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -186,6 +187,12 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.bold: true
+                }
+                NoAudioNotice {
+                    id: noAudio
+                    anchors.right: queueCounter.visible ? queueCounter.left : parent.right
+                    anchors.rightMargin: queueCounter.visible ? 8 : 0
+                    anchors.verticalCenter: dockTitle.verticalCenter
                 }
             }
             Row {

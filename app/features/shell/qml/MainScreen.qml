@@ -81,7 +81,9 @@ Item {
             const message = ProfileBloc.errorMessage;
             if (message.length > 0) {
                 console.log("Profile error: " + message);
-                SnackBar.showError(message);
+                // While offline the one notice says it; a message per failed request would pile up.
+                if (!Connectivity.offline)
+                    SnackBar.showError(message);
                 ProfileBloc.errorShown();
             }
         }
@@ -93,9 +95,17 @@ Item {
     Connections {
         target: SavedBloc
         function onStateChanged() {
-            if (SavedBloc.status === SavedBloc.Error && SavedBloc.errorText.length > 0)
+            if (SavedBloc.status === SavedBloc.Error && SavedBloc.errorText.length > 0 && !Connectivity.offline)
                 SnackBar.showError(SavedBloc.errorText);
         }
+    }
+
+    // Above the dock, clear of the column switches.
+    OfflineNotice {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 100
+        z: 10
     }
 
     Component.onCompleted: syncLanguage()
