@@ -388,6 +388,7 @@
     <message id="sleep.chipEndOfStory">
         <source>End of story</source>
         <translation>End of story</translation>
+    </message>
     <message id="dock.noAudioOutput">
         <source>No audio output</source>
         <translation>No audio output</translation>
