@@ -387,7 +387,10 @@ QtObject {
         QCOMPARE(centerSwitch->property("currentIndex").toInt(), 0);
 
         // Scroll the feed down with the wheel, as a listener does.
-        QQuickItem *list = item(u"feedList"_s);
+        // The list or grid the feed shows at this width.
+        QQuickItem *storyList = item(u"feedList"_s);
+        QVERIFY(storyList);
+        auto *list = qobject_cast<QQuickItem *>(storyList->property("view").value<QObject *>());
         QVERIFY(list);
         const auto contentY = [list] { return list->property("contentY").toReal(); };
         const QPointF middle = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));

@@ -1,4 +1,5 @@
 #include "features/profile/profilebloc.h"
+#include "features/profile/profilerules.h"
 
 #include "core/errortext.h"
 #include "core/logging.h"
@@ -235,7 +236,7 @@ QCoro::Task<> ProfileBloc::on(LoadProfile)
             storedSetup = profile.hasCompletedSetup();
         }
         next.hasCompletedSetup =
-            storedSetup || (next.selectedCategories.size() >= 3 && next.preferredLanguage.has_value());
+            storedSetup || (next.selectedCategories.size() >= ProfileRules::kMinCategories && next.preferredLanguage.has_value());
         next.isProfileLoaded = true;
         publish(next);
         setLoadedUser(user ? user->id : QString());
@@ -331,7 +332,7 @@ QCoro::Task<> ProfileBloc::on(UpdateProfile event)
 
 QCoro::Task<> ProfileBloc::on(FinishSetup)
 {
-    if (state().selectedCategories.size() < 3)
+    if (state().selectedCategories.size() < ProfileRules::kMinCategories)
         co_return;
     ProfileState next = state();
     next.hasCompletedSetup = true;

@@ -16,11 +16,18 @@ class ProfileRules : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int minPasswordLength READ minPasswordLength CONSTANT)
+    Q_PROPERTY(int minSignUpPasswordLength READ minSignUpPasswordLength CONSTANT)
+    Q_PROPERTY(int minCategories READ minCategories CONSTANT)
     Q_PROPERTY(double musicVolumeMin READ musicVolumeMin CONSTANT)
     Q_PROPERTY(double musicVolumeMax READ musicVolumeMax CONSTANT)
     Q_PROPERTY(double musicVolumeStep READ musicVolumeStep CONSTANT)
 public:
+    /// A password set or changed on the profile.
     static constexpr int kMinPasswordLength = 8;
+    /// The registration form's own, older rule.
+    static constexpr int kMinSignUpPasswordLength = 6;
+    /// Favourite categories first-run setup asks for.
+    static constexpr int kMinCategories = 3;
     static constexpr int kMusicVolumeSteps = 10;
     static constexpr auto kAppVersion = "1.0.0 (9)";
 
@@ -28,6 +35,8 @@ public:
     static ProfileRules *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     [[nodiscard]] static int minPasswordLength() { return kMinPasswordLength; }
+    [[nodiscard]] static int minSignUpPasswordLength() { return kMinSignUpPasswordLength; }
+    [[nodiscard]] static int minCategories() { return kMinCategories; }
     [[nodiscard]] static double musicVolumeMin();
     [[nodiscard]] static double musicVolumeMax();
     [[nodiscard]] static double musicVolumeStep();

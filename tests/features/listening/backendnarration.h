@@ -60,13 +60,15 @@ struct BackendNarration
             found.error = u"the local backend lists no narrated story at "_s + rows.toString();
             return found;
         }
+        QStringList unreachable;
         for (const QJsonValue &value : list) {
             const QJsonObject row = value.toObject();
             const QString url = row.value(u"audio_url_en"_s).toString();
+            // Rows other tests left behind may point nowhere; any story the backend serves will do.
             const auto audio = get(QUrl(url), false);
             if (!audio) {
-                found.error = u"cannot download the narration "_s + url;
-                return found;
+                unreachable << url;
+                continue;
             }
             if (audio->size() > found.bytes.size()) { // one bit rate: the biggest file lasts longest
                 found.id = row.value(u"id"_s).toString();
@@ -75,6 +77,8 @@ struct BackendNarration
                 found.bytes = *audio;
             }
         }
+        if (found.bytes.isEmpty())
+            found.error = u"cannot download any narration: "_s + unreachable.join(u", "_s);
         return found;
     }
 };

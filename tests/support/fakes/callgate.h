@@ -7,6 +7,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 /// Lets a test decide when a fake's asynchronous call finishes, and how. While `holding` is
 /// false calls go straight through; while it is true each call waits in arrival order until
@@ -15,6 +16,24 @@ class CallGate
 {
 public:
     bool holding = false;
+
+    CallGate() = default;
+    CallGate(const CallGate &) = delete;
+    CallGate &operator=(const CallGate &) = delete;
+    /// Calls still waiting fail, so their callers unwind instead of leaking their frames.
+    ~CallGate() { failAll(); }
+
+    /// Fails every waiting call (including calls started meanwhile).
+    void failAll()
+    {
+        holding = false;
+        while (!m_pending.empty()) {
+            const std::shared_ptr<Entry> entry = m_pending.front();
+            m_pending.pop_front();
+            entry->error = std::make_exception_ptr(std::runtime_error("the call was abandoned"));
+            entry->handle.resume();
+        }
+    }
 
     struct Entry
     {

@@ -21,6 +21,8 @@ public:
     explicit FakeAppRepository(PreferenceStore &preferences)
         : AppRepository(m_client, preferences, m_opener)
     {}
+    // Before the members the waiting calls read go.
+    ~FakeAppRepository() override { gate.failAll(); }
 
     CallGate gate;
     /// The signed-in user; calls that sign in set it to signInUser.

@@ -50,7 +50,33 @@ FakeContentRepository::FakeContentRepository(std::unique_ptr<Collaborators> deps
 {
 }
 
-FakeContentRepository::~FakeContentRepository() = default;
+// A call the test never finished would leave the awaiting handler's frames behind (a leak
+// LeakSanitizer reports): fail them so the handlers unwind. Failing one may start another.
+FakeContentRepository::~FakeContentRepository()
+{
+    for (int round = 0; round < 100; ++round) {
+        bool failed = false;
+        const auto failAll = [&failed](const auto &calls) {
+            const auto copy = calls;
+            for (const auto &call : copy) {
+                if (!call->isSettled()) {
+                    call->fail(u"The fake repository went away."_s);
+                    failed = true;
+                }
+            }
+        };
+        failAll(userFeedCalls);
+        failAll(articlesCalls);
+        failAll(originalsCalls);
+        failAll(segmentsCalls);
+        failAll(savedArticlesCalls);
+        failAll(saveCalls);
+        failAll(removeCalls);
+        failAll(profileCalls);
+        if (!failed)
+            break;
+    }
+}
 
 template<typename T>
 QCoro::Task<T> FakeContentRepository::wait(PendingCalls<T> &calls, QStringList args)

@@ -27,7 +27,7 @@ FocusScope {
             SnackBar.show(qsTrId("signin.fillAll"));
             return;
         }
-        if (password.length < 6) {
+        if (password.length < ProfileRules.minSignUpPasswordLength) {
             SnackBar.show(qsTrId("register.weakPassword"));
             return;
         }

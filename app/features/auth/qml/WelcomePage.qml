@@ -11,7 +11,7 @@ FocusScope {
     id: page
     objectName: "welcomePage"
 
-    readonly property int minimumCategories: 3
+    readonly property int minimumCategories: ProfileRules.minCategories
     property int step: 0
     property string region: ""
     property string language: L10n.language

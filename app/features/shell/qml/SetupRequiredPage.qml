@@ -19,7 +19,7 @@ Item {
                                              ? ProfileBloc.preferredLanguage.toLowerCase()
                                              : LanguageBloc.languageCode.toLowerCase()
     readonly property int selectedCount: ProfileBloc.selectedCategories.length
-    readonly property bool canContinue: selectedCount >= 3
+    readonly property bool canContinue: selectedCount >= ProfileRules.minCategories
 
     function chooseLanguage(code) {
         ProfileBloc.selectLanguage(code);
