@@ -107,6 +107,24 @@ std::optional<Reply> RestApi::checkTable(const QString &name)
     return std::nullopt;
 }
 
+Reply RestApi::inTransaction(const Request &request, const Caller &caller, bool readOnly, const QString &sql,
+                             const QVariantList &params, const std::function<Reply(const DbResult &)> &answer)
+{
+    std::optional<Transaction> tx;
+    if (auto e = beginRequestTransaction(tx, caller, request, readOnly))
+        return *e;
+    const DbResult result = m_db.exec(sql, params);
+    if (!result.ok)
+        return sqlError(result, caller);
+    Reply reply = answer(result);
+    // Refused for its row count: nothing written stays.
+    if (reply.status == 406)
+        return reply;
+    if (!tx->commit())
+        return restError(500, u"PGRST000"_s, u"Could not commit the transaction"_s);
+    return reply;
+}
+
 Reply RestApi::handle(const Request &request, const QString &subPath)
 {
     for (const QByteArray &header : {QByteArray("accept-profile"), QByteArray("content-profile")}) {

@@ -4,6 +4,7 @@
 #include "db.h"
 #include "http.h"
 #include "jwt.h"
+#include "restquery.h"
 #include "routes.h"
 
 #include <QElapsedTimer>
@@ -47,6 +48,12 @@ private:
     std::optional<Reply> beginRequestTransaction(std::optional<Transaction> &tx, const Caller &caller,
                                                  const Request &request, bool readOnly);
     Reply sqlError(const DbResult &result, const Caller &caller) const;
+    // Runs one statement in the request's transaction and commits unless the answer refuses.
+    Reply inTransaction(const Request &request, const Caller &caller, bool readOnly, const QString &sql,
+                        const QVariantList &params, const std::function<Reply(const DbResult &)> &answer);
+    // Projection and filters of an update or delete, which take no limit or order.
+    std::optional<Reply> writeTarget(const Request &request, const QString &tableName, const QString &verb,
+                                     QString *projection, SqlParts *parts, QString *tail) const;
 
     // resttables.cpp
     Reply read(const Request &request, const Caller &caller, const QString &table);

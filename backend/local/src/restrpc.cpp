@@ -129,24 +129,13 @@ Reply RestApi::rpc(const Request &request, const Caller &caller, const QString &
         sql = u"select to_json("_s + call + u")::text as body, 1 as total"_s;
     }
     params += toVariants(parts.params);
-    std::optional<Transaction> tx;
-    if (auto e = beginRequestTransaction(tx, caller, request, viaGet || chosen->readOnly))
-        return *e;
-    const DbResult result = m_db.exec(sql, params);
-    if (!result.ok)
-        return sqlError(result, caller);
-    Reply reply;
-    if (chosen->returnsVoid)
-        reply = Reply::empty(204);
-    else if (chosen->returnsSet || chosen->returnsComposite)
-        reply = rowsReply(request, result, 200, true);
-    else
-        reply = Reply::raw(200, result.text(u"body").toUtf8(), "application/json; charset=utf-8");
-    if (reply.status == 406)
-        return reply;
-    if (!tx->commit())
-        return restError(500, u"PGRST000"_s, u"Could not commit the transaction"_s);
-    return reply;
+    return inTransaction(request, caller, viaGet || chosen->readOnly, sql, params, [&](const DbResult &result) {
+        if (chosen->returnsVoid)
+            return Reply::empty(204);
+        if (chosen->returnsSet || chosen->returnsComposite)
+            return rowsReply(request, result, 200, true);
+        return Reply::raw(200, result.text(u"body").toUtf8(), "application/json; charset=utf-8");
+    });
 }
 
 } // namespace tidelark::backend

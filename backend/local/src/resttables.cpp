@@ -9,6 +9,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tidelark::backend {
 
+namespace {
+// The answer of an update or delete: the rows when asked for, else none.
+Reply writtenRows(const Request &request, const DbResult &result, const Prefer &prefer)
+{
+    const bool representation = prefer.returning == u"representation"_s;
+    return rowsReply(request, result, representation ? 200 : 204, representation);
+}
+} // namespace
+
 Reply RestApi::read(const Request &request, const Caller &caller, const QString &tableName)
 {
     const TableInfo *table = m_catalog.table(tableName);
@@ -130,25 +139,18 @@ Reply RestApi::insert(const Request &request, const Caller &caller, const QStrin
            "select coalesce((select json_agg(_r) from (select "_s + proj + u" from _w _t) _r), '[]')::text as body, "
            "(select count(*) from _w) as total, (select count(*) from _w where \"__inserted\") as inserted"_s;
 
-    std::optional<Transaction> tx;
-    if (auto e = beginRequestTransaction(tx, caller, request, false))
-        return *e;
     QVariantList params;
     if (!columns.isEmpty())
         params << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-    const DbResult result = m_db.exec(sql, params);
-    if (!result.ok)
-        return sqlError(result, caller);
-    const qint64 inserted = result.value(u"inserted").toLongLong();
-    const int status = (!prefer.resolution.isEmpty() && inserted == 0 && result.value(u"total").toLongLong() > 0) ? 200 : 201;
-    Reply reply = rowsReply(request, result, status, prefer.returning == u"representation"_s);
-    if (reply.status == 406)
+    return inTransaction(request, caller, false, sql, params, [&](const DbResult &result) {
+        const qint64 inserted = result.value(u"inserted").toLongLong();
+        const int status =
+            (!prefer.resolution.isEmpty() && inserted == 0 && result.value(u"total").toLongLong() > 0) ? 200 : 201;
+        Reply reply = rowsReply(request, result, status, prefer.returning == u"representation"_s);
+        if (reply.status != 406 && !prefer.applied.isEmpty())
+            reply.setHeader("Preference-Applied", prefer.applied.join(u", "_s).toUtf8());
         return reply;
-    if (!tx->commit())
-        return restError(500, u"PGRST000"_s, u"Could not commit the transaction"_s);
-    if (!prefer.applied.isEmpty())
-        reply.setHeader("Preference-Applied", prefer.applied.join(u", "_s).toUtf8());
-    return reply;
+    });
 }
 
 Reply RestApi::update(const Request &request, const Caller &caller, const QString &tableName)
@@ -164,14 +166,10 @@ Reply RestApi::update(const Request &request, const Caller &caller, const QStrin
                              u"Could not find the '%1' column of '%2' in the schema cache"_s.arg(c, tableName));
     const Prefer prefer = parsePrefer(request);
     QString proj;
-    if (auto e = projection(request, table, tableName, &proj))
-        return *e;
     SqlParts parts;
     QString tail;
-    if (auto e = filtersAndPaging(request, table, tableName, {}, parts, &tail))
+    if (auto e = writeTarget(request, tableName, u"updates"_s, &proj, &parts, &tail))
         return *e;
-    if (request.hasQuery(u"limit"_s) || request.hasQuery(u"order"_s))
-        return restError(400, u"PGRST100"_s, u"limit and order are not available on updates here"_s);
     if (columns.isEmpty())
         return restError(400, u"PGRST102"_s, u"Empty or invalid json"_s);
     QStringList sets;
@@ -182,52 +180,40 @@ Reply RestApi::update(const Request &request, const Caller &caller, const QStrin
         + u" from (select * from json_populate_record(null::"_s + target + u", ?::json)) _s"_s + tail
         + u" returning _t.*) select coalesce((select json_agg(_r) from (select "_s + proj
         + u" from _w _t) _r), '[]')::text as body, (select count(*) from _w) as total"_s;
-    std::optional<Transaction> tx;
-    if (auto e = beginRequestTransaction(tx, caller, request, false))
-        return *e;
     QVariantList params{QString::fromUtf8(request.body)};
     params += toVariants(parts.params);
-    const DbResult result = m_db.exec(sql, params);
-    if (!result.ok)
-        return sqlError(result, caller);
-    const bool representation = prefer.returning == u"representation"_s;
-    Reply reply = rowsReply(request, result, representation ? 200 : 204, representation);
-    if (reply.status == 406)
-        return reply;
-    if (!tx->commit())
-        return restError(500, u"PGRST000"_s, u"Could not commit the transaction"_s);
-    return reply;
+    return inTransaction(request, caller, false, sql, params, [&](const DbResult &result) {
+        return writtenRows(request, result, prefer);
+    });
 }
 
 Reply RestApi::remove(const Request &request, const Caller &caller, const QString &tableName)
 {
-    const TableInfo *table = m_catalog.table(tableName);
     const Prefer prefer = parsePrefer(request);
     QString proj;
-    if (auto e = projection(request, table, tableName, &proj))
-        return *e;
     SqlParts parts;
     QString tail;
-    if (auto e = filtersAndPaging(request, table, tableName, {}, parts, &tail))
+    if (auto e = writeTarget(request, tableName, u"deletes"_s, &proj, &parts, &tail))
         return *e;
-    if (request.hasQuery(u"limit"_s) || request.hasQuery(u"order"_s))
-        return restError(400, u"PGRST100"_s, u"limit and order are not available on deletes here"_s);
     const QString sql = u"with _w as (delete from public."_s + quoteIdent(tableName) + u" as _t"_s + tail
         + u" returning _t.*) select coalesce((select json_agg(_r) from (select "_s + proj
         + u" from _w _t) _r), '[]')::text as body, (select count(*) from _w) as total"_s;
-    std::optional<Transaction> tx;
-    if (auto e = beginRequestTransaction(tx, caller, request, false))
-        return *e;
-    const DbResult result = m_db.exec(sql, toVariants(parts.params));
-    if (!result.ok)
-        return sqlError(result, caller);
-    const bool representation = prefer.returning == u"representation"_s;
-    Reply reply = rowsReply(request, result, representation ? 200 : 204, representation);
-    if (reply.status == 406)
-        return reply;
-    if (!tx->commit())
-        return restError(500, u"PGRST000"_s, u"Could not commit the transaction"_s);
-    return reply;
+    return inTransaction(request, caller, false, sql, toVariants(parts.params), [&](const DbResult &result) {
+        return writtenRows(request, result, prefer);
+    });
+}
+
+std::optional<Reply> RestApi::writeTarget(const Request &request, const QString &tableName, const QString &verb,
+                                          QString *proj, SqlParts *parts, QString *tail) const
+{
+    const TableInfo *table = m_catalog.table(tableName);
+    if (auto e = projection(request, table, tableName, proj))
+        return e;
+    if (auto e = filtersAndPaging(request, table, tableName, {}, *parts, tail))
+        return e;
+    if (request.hasQuery(u"limit"_s) || request.hasQuery(u"order"_s))
+        return restError(400, u"PGRST100"_s, u"limit and order are not available on %1 here"_s.arg(verb));
+    return std::nullopt;
 }
 
 } // namespace tidelark::backend
