@@ -413,6 +413,11 @@ Reply AuthCall::errorRedirect(const QString &redirect, bool pkce, int status, co
     if (!oauth.isEmpty())
         params << qMakePair(u"error"_s, oauth);
     params << qMakePair(u"error_code"_s, code) << qMakePair(u"error_description"_s, description);
+    return linkRedirect(redirect, params, pkce);
+}
+
+Reply AuthCall::linkRedirect(const QString &redirect, const QList<QPair<QString, QString>> &params, bool pkce)
+{
     QString target = redirect;
     if (pkce)
         target = appendParams(target, params, false);

@@ -94,6 +94,8 @@ public:
                           const QString &method, const QString &redirect);
     Reply errorRedirect(const QString &redirect, bool pkce, int status, const QString &code,
                         const QString &description);
+    // A mailed link's answer: the parameters in the fragment, and in the query too for PKCE flows.
+    static Reply linkRedirect(const QString &redirect, const QList<QPair<QString, QString>> &params, bool pkce);
     Reply sessionRedirect(const QString &redirect, const QJsonObject &session, const QString &type, int status = 303,
                           const QString &providerToken = {});
     std::optional<QString> completeFlow(const QString &userId, const QString &authMethod);

@@ -136,14 +136,10 @@ Reply verify(AuthCall &call)
             call.q(isNew ? u"update auth.users set email_change_token_new = '', email_change_confirm_status = 1 where id = ?::uuid"_s
                         : u"update auth.users set email_change_token_current = '', email_change_confirm_status = 1 where id = ?::uuid"_s,
                   {userId});
-            const QList<QPair<QString, QString>> message{
-                {u"message"_s, u"Confirmation link accepted. Please proceed to confirm link sent to the other email"_s}};
-            QString target = redirect;
-            if (pkce)
-                target = appendParams(target, message, false);
-            auto fragment = message;
-            fragment << qMakePair(u"sb"_s, QString());
-            return Reply::redirect(303, appendParams(target, fragment, true));
+            return AuthCall::linkRedirect(
+                redirect,
+                {{u"message"_s, u"Confirmation link accepted. Please proceed to confirm link sent to the other email"_s}},
+                pkce);
         }
         const QString newEmail = r.text(u"email_change");
         const DbResult clash = call.q(u"select 1 from auth.users where lower(email) = lower(?) and id <> ?::uuid"_s,
