@@ -90,7 +90,7 @@ class TestDemoContent : public QObject
         const DbResult result = m_db->exec(query, params);
         if (!result.ok)
             qWarning("%s: %s", qPrintable(query), qPrintable(result.message));
-        return result.value(0, 0);
+        return result.scalar();
     }
 
     QDate demoDay() { return sql(u"select as_of_day from demo.state"_s).toDate(); }

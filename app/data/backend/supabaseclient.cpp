@@ -1,16 +1,13 @@
 #include "supabaseclient.h"
 
+#include "callbacklink.h"
 
 #include "core/handlerscope.h"
 #include "core/logging.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
 
 #include <array>
@@ -23,7 +20,6 @@ constexpr auto kTag = u"[Supabase] ";
 constexpr qint64 kExpiryMarginSecs = 90;   // refresh before use when less is left
 constexpr qint64 kTickMs = 30'000;         // auto-refresh ticker
 constexpr int kTickThreshold = 3;          // refresh when at most this many ticks are left
-const QByteArray kApiVersion = "2024-01-01";
 
 QString base64Url(const QByteArray &bytes)
 {
@@ -40,28 +36,6 @@ QString newCodeVerifier()
 QString codeChallenge(const QString &verifier)
 {
     return base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256));
-}
-
-QString hostLabel(const QUrl &url)
-{
-    return url.host() + (url.port() > 0 ? u":"_s + QString::number(url.port()) : QString());
-}
-
-QJsonValue parseJson(const QByteArray &body)
-{
-    if (body.trimmed().isEmpty())
-        return {};
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return {};
-    if (doc.isArray())
-        return doc.array();
-    if (doc.isObject())
-        return doc.object();
-    // A scalar result: wrap to parse, then unwrap.
-    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]");
-    return wrapped.array().isEmpty() ? QJsonValue() : wrapped.array().first();
 }
 
 std::optional<QString> optionalString(const QJsonObject &json, const QString &key)
@@ -104,9 +78,10 @@ ClientOptions ClientOptions::fromEnvironment()
 
 SupabaseClient::SupabaseClient(QObject *parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
+    , m_transport(new BackendTransport(this))
     , m_connectivity(new Connectivity([this] { return probe(); }, nullptr, this))
 {
+    m_transport->setConnectivity(m_connectivity);
 }
 
 SupabaseClient::~SupabaseClient()
@@ -136,18 +111,6 @@ QString SupabaseClient::storageKey() const
     return u"sb-"_s + m_options.url.host().section(u'.', 0, 0) + u"-auth-token"_s;
 }
 
-QUrl SupabaseClient::endpoint(const QString &path) const
-{
-    QUrl url = m_options.url;
-    QString base = url.path();
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    url.setPath(base + path);
-    url.setQuery(QString());
-    url.setFragment(QString());
-    return url;
-}
-
 void SupabaseClient::requireInitialized() const
 {
     if (!m_initialized)
@@ -164,9 +127,12 @@ QCoro::Task<> SupabaseClient::initialize(ClientOptions options)
 
     m_ticker.cancel();
     m_options = std::move(options);
-    m_store = m_options.secretStore;
-    if (!m_store)
-        m_store = std::make_shared<KeychainSecretStore>(u"Tidelark"_s, FileSecretStore::defaultPath());
+    m_transport->configure(m_options.url, m_options.publishableKey.toUtf8(), m_options.connectTimeout,
+                           m_options.requestTimeout);
+    auto store = m_options.secretStore;
+    if (!store)
+        store = std::make_shared<KeychainSecretStore>(u"Tidelark"_s, FileSecretStore::defaultPath());
+    m_sessions = SessionStore(std::move(store), storageKey());
     m_session.reset();
     m_codeVerifier.reset();
     m_lastEvent.reset();
@@ -175,19 +141,8 @@ QCoro::Task<> SupabaseClient::initialize(ClientOptions options)
     m_exchangedCodes.clear();
     m_initialized = true;
 
-    bool discard = false;
-    if (const auto stored = co_await m_store->read(storageKey())) {
-        const QJsonObject json = QJsonDocument::fromJson(stored->toUtf8()).object();
-        m_session = Session::fromJson(json, nowSecs());
-        // A stored session without an explicit expiry is not trusted.
-        if (!m_session || json.value(u"expires_at"_s).toInteger(0) <= 0) {
-            m_session.reset();
-            discard = true;
-        }
-    }
-    if (discard)
-        co_await m_store->remove(storageKey());
-    m_codeVerifier = co_await m_store->read(storageKey() + u"-code-verifier"_s);
+    m_session = co_await m_sessions.load(nowSecs());
+    m_codeVerifier = co_await m_sessions.readVerifier();
 
     if (m_session && m_session->expiresAt - nowSecs() < kExpiryMarginSecs) {
         try {
@@ -258,136 +213,28 @@ void SupabaseClient::notifyError(std::exception_ptr error)
     }
 }
 
-QCoro::Task<SupabaseClient::HttpResponse> SupabaseClient::send(QByteArray verb, QUrl url,
-                                                               QList<QPair<QByteArray, QByteArray>> headers,
-                                                               QByteArray body)
-{
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    // Qt's own inactivity limit covers connecting and a stalled transfer; the total limit
-    // runs on the scheduler so tests can reach it in virtual time.
-    request.setTransferTimeout(int(m_options.connectTimeout.count()));
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body);
-    QPointer self(this);
-
-    auto timedOut = std::make_shared<bool>(false);
-    QPointer<QNetworkReply> guard(reply);
-    TimerHandle totalTimer = Scheduler::instance().singleShot(m_options.requestTimeout, reply, [timedOut, guard] {
-        if (guard && guard->isRunning()) {
-            *timedOut = true;
-            guard->abort();
-        }
-    });
-
-    co_await reply;
-    totalTimer.cancel();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
-
-    const QString where = hostLabel(url);
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    try {
-        unreachable(*timedOut, status.isValid() ? QNetworkReply::NoError : reply->error(), where, url);
-    } catch (const NetworkException &error) {
-        if (self)
-            self->m_connectivity->reportUnreachable(error.message());
-        throw;
-    }
-    if (self)
-        self->m_connectivity->reportAnswered();
-    HttpResponse response;
-    response.status = status.toInt();
-    response.body = reply->readAll();
-    for (const auto &pair : reply->rawHeaderPairs())
-        response.headers.insert(pair.first.toLower(), pair.second);
-    co_return response;
-}
-
-void SupabaseClient::unreachable(bool timedOut, QNetworkReply::NetworkError error, const QString &where, const QUrl &url)
-{
-    if (timedOut)
-        throw NetworkException(u"Network error: no answer from "_s + where + u" in time (connection timed out)"_s, true);
-    if (error != QNetworkReply::NoError) {
-        switch (error) {
-        case QNetworkReply::ConnectionRefusedError:
-            throw NetworkException(u"Network error: connection refused by "_s + where);
-        case QNetworkReply::HostNotFoundError:
-            throw NetworkException(u"Network error: failed host lookup for "_s + url.host() + u" (no connection)"_s);
-        case QNetworkReply::RemoteHostClosedError:
-            throw NetworkException(u"Network error: connection closed by "_s + where);
-        case QNetworkReply::TimeoutError:
-            throw NetworkException(u"Network error: connection to "_s + where + u" timed out"_s, true);
-        case QNetworkReply::OperationCanceledError: // only the inactivity limit cancels
-            throw NetworkException(u"Network error: connection to "_s + where + u" timed out"_s, true);
-        case QNetworkReply::SslHandshakeFailedError:
-            throw NetworkException(u"Network error: secure connection to "_s + where + u" failed"_s);
-        default:
-            throw NetworkException(u"Network error: connection to "_s + where + u" failed (code "_s
-                                   + QString::number(int(error)) + u')');
-        }
-    }
-}
-
 QCoro::Task<bool> SupabaseClient::probe()
 {
     if (!m_initialized)
         co_return false;
     // Built before the await: GCC 12 mishandles temporaries inside an awaited expression.
-    const QUrl url = endpoint(u"/auth/v1/health"_s);
+    const QUrl url = m_transport->endpoint(u"/auth/v1/health"_s);
     const QList<QPair<QByteArray, QByteArray>> headers{{"apikey", m_options.publishableKey.toUtf8()},
                                                        {"Accept", "application/json"}};
     try {
-        const HttpResponse response = co_await send(QByteArrayLiteral("GET"), url, headers, QByteArray());
+        const HttpResponse response = co_await m_transport->send(QByteArrayLiteral("GET"), url, headers, QByteArray());
         co_return response.status < 500;
     } catch (const NetworkException &) {
         co_return false;
     }
 }
 
-void SupabaseClient::throwAuthError(const HttpResponse &response) const
-{
-    const QJsonObject json = parseJson(response.body).toObject();
-    QString message;
-    for (const auto &key : {u"msg"_s, u"message"_s, u"error_description"_s, u"error"_s}) {
-        if (json.value(key).isString() && !json.value(key).toString().isEmpty()) {
-            message = json.value(key).toString();
-            break;
-        }
-    }
-    if (message.isEmpty())
-        message = u"Request failed with status "_s + QString::number(response.status);
-    QString code = json.value(u"code"_s).isString() ? json.value(u"code"_s).toString()
-                                                    : json.value(u"error_code"_s).toString();
-    if (code.isEmpty())
-        code = QString::fromLatin1(response.headers.value("x-sb-error-code"));
-    throw AuthException(message, QString::number(response.status), code);
-}
-
 QCoro::Task<QJsonValue> SupabaseClient::authRequest(QByteArray verb, QString path, QUrlQuery query, QJsonObject body,
                                                     std::optional<QString> bearer)
 {
     requireInitialized();
-    QUrl url = endpoint(u"/auth/v1/"_s + path);
-    if (!query.isEmpty())
-        url.setQuery(query);
-    const QByteArray key = m_options.publishableKey.toUtf8();
-    QList<QPair<QByteArray, QByteArray>> headers{
-        {"apikey", key},
-        {"Authorization", "Bearer " + (bearer ? bearer->toUtf8() : key)},
-        {"X-Supabase-Api-Version", kApiVersion},
-        {"X-Client-Info", "tidelark-qt/0.1"},
-        {"Accept", "application/json"},
-    };
-    QByteArray payload;
-    if (verb != "GET" && verb != "DELETE") {
-        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json;charset=UTF-8")));
-        payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    }
-    const HttpResponse response = co_await send(verb, url, headers, payload);
-    if (response.status < 200 || response.status >= 300)
-        throwAuthError(response);
-    co_return parseJson(response.body);
+    return m_transport->authRequest(std::move(verb), std::move(path), std::move(query), std::move(body),
+                                    std::move(bearer));
 }
 
 QCoro::Task<QString> SupabaseClient::startPkce(bool recovery)
@@ -395,35 +242,21 @@ QCoro::Task<QString> SupabaseClient::startPkce(bool recovery)
     const QString verifier = newCodeVerifier();
     // One slot: a later flow replaces an earlier pending one, as the hosted client does.
     m_codeVerifier = recovery ? verifier + u"/PASSWORD_RECOVERY"_s : verifier;
-    try {
-        co_await m_store->write(storageKey() + u"-code-verifier"_s, *m_codeVerifier);
-    } catch (const BackendException &error) {
-        logLine(kTag + u"Could not store the sign-in verifier: "_s + error.message());
-    }
+    co_await m_sessions.writeVerifier(*m_codeVerifier);
     co_return codeChallenge(verifier);
 }
 
 QCoro::Task<> SupabaseClient::saveSession(Session session)
 {
     m_session = std::move(session);
-    const QString text = QString::fromUtf8(QJsonDocument(m_session->toJson()).toJson(QJsonDocument::Compact));
-    try {
-        co_await m_store->write(storageKey(), text);
-    } catch (const BackendException &error) {
-        logLine(kTag + u"Could not store the session: "_s + error.message());
-    }
+    co_await m_sessions.save(*m_session);
 }
 
 QCoro::Task<> SupabaseClient::removeSession()
 {
     m_session.reset();
     m_codeVerifier.reset();
-    try {
-        co_await m_store->remove(storageKey());
-        co_await m_store->remove(storageKey() + u"-code-verifier"_s);
-    } catch (const BackendException &error) {
-        logLine(kTag + u"Could not clear the stored session: "_s + error.message());
-    }
+    co_await m_sessions.clear();
 }
 
 QCoro::Task<AuthResponse> SupabaseClient::signUp(QString email, QString password, QJsonObject data,
@@ -470,7 +303,8 @@ QCoro::Task<Session> SupabaseClient::tokenGrant(QString grantType, QJsonObject b
 {
     QUrlQuery query;
     query.addQueryItem(u"grant_type"_s, grantType);
-    const QJsonObject json = (co_await authRequest("POST", u"token"_s, query, body, std::nullopt)).toObject();
+    const HandlerScope live(*this);
+    const QJsonObject json = (co_await live(authRequest("POST", u"token"_s, query, body, std::nullopt))).toObject();
     std::optional<Session> session = Session::fromJson(json, nowSecs());
     if (!session)
         throw AuthException(u"The "_s + answer + u" answer held no usable session"_s);
@@ -490,15 +324,16 @@ QCoro::Task<QUrl> SupabaseClient::getOAuthSignInUrl(QString provider, QString re
     QStringList parts;
     for (const auto &[key, value] : items)
         parts.append(key + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value)));
-    QUrl url = endpoint(u"/auth/v1/authorize"_s);
+    QUrl url = m_transport->endpoint(u"/auth/v1/authorize"_s);
     url.setQuery(parts.join(u'&'), QUrl::StrictMode);
     co_return url;
 }
 
 QCoro::Task<SessionFromUrl> SupabaseClient::exchangeOnce(QString authCode)
 {
+    const HandlerScope live(*this);
     if (!m_codeVerifier)
-        m_codeVerifier = co_await m_store->read(storageKey() + u"-code-verifier"_s);
+        m_codeVerifier = co_await live(m_sessions.readVerifier());
     if (!m_codeVerifier || m_codeVerifier->isEmpty())
         throw AuthException(u"Code verifier could not be found in local storage."_s);
     const QString stored = *m_codeVerifier;
@@ -507,13 +342,10 @@ QCoro::Task<SessionFromUrl> SupabaseClient::exchangeOnce(QString authCode)
     const QJsonObject exchange{{u"auth_code"_s, authCode}, {u"code_verifier"_s, verifier}};
     const QString grant = u"pkce"_s;
     const QString answer = u"code exchange"_s;
-    const Session session = co_await tokenGrant(grant, exchange, answer);
-    co_await saveSession(session);
+    const Session session = co_await live(tokenGrant(grant, exchange, answer));
+    co_await live(saveSession(session));
     m_codeVerifier.reset();
-    try {
-        co_await m_store->remove(storageKey() + u"-code-verifier"_s);
-    } catch (const BackendException &) {
-    }
+    co_await live(m_sessions.removeVerifier());
     notify(recovery ? AuthChangeEvent::PasswordRecovery : AuthChangeEvent::SignedIn);
     co_return SessionFromUrl{*m_session, recovery ? std::optional<QString>(u"recovery"_s) : std::nullopt};
 }
@@ -534,12 +366,18 @@ QCoro::Task<SessionFromUrl> SupabaseClient::exchangeShared(QString authCode)
     }
     OneShot<SessionFromUrl> done;
     m_exchanges.insert(authCode, done);
+    const HandlerScope live(*this);
     std::exception_ptr failure;
     SessionFromUrl result;
     try {
         result = co_await exchangeOnce(authCode);
     } catch (...) {
         failure = std::current_exception();
+    }
+    // The client may have gone while the exchange waited: then its bookkeeping went with it.
+    if (!live.current()) {
+        done.fail(std::make_exception_ptr(HandlerCancelled{}));
+        throw HandlerCancelled{};
     }
     m_exchanges.remove(authCode);
     if (failure) {
@@ -559,58 +397,34 @@ QCoro::Task<Session> SupabaseClient::exchangeCodeForSession(QString authCode)
 QCoro::Task<SessionFromUrl> SupabaseClient::getSessionFromUrl(QUrl url)
 {
     requireInitialized();
-    // Fragment first, then the query, which wins on duplicates.
-    // The server writes these parameters form-encoded, so "+" is a blank.
-    const auto formItems = [](QString encoded) {
-        encoded.replace(u'+', u"%20"_s);
-        return QUrlQuery(encoded).queryItems(QUrl::FullyDecoded);
-    };
-    QHash<QString, QString> params;
-    for (const auto &[key, value] : formItems(url.fragment(QUrl::FullyEncoded)))
-        params.insert(key, value);
-    for (const auto &[key, value] : formItems(url.query(QUrl::FullyEncoded)))
-        params.insert(key, value);
-
-    if (params.contains(u"error"_s) || params.contains(u"error_description"_s) || params.contains(u"error_code"_s)) {
-        const QString description = params.value(u"error_description"_s).trimmed();
-        const QString code = params.value(u"error_code"_s, params.value(u"error"_s));
-        throw AuthException(description.isEmpty() ? u"The sign-in link reported an error"_s : description,
-                            code.isEmpty() ? std::nullopt : std::optional<QString>(code), code);
+    const HandlerScope live(*this);
+    const CallbackLink link = CallbackLink::parse(url);
+    switch (link.kind) {
+    case CallbackLink::Kind::Error:
+        throw AuthException(link.message, link.errorCode.isEmpty() ? std::nullopt : std::optional<QString>(link.errorCode),
+                            link.errorCode);
+    case CallbackLink::Kind::Invalid:
+        throw AuthException(link.message);
+    case CallbackLink::Kind::Code:
+        co_return co_await exchangeShared(link.code);
+    case CallbackLink::Kind::Tokens:
+        break;
     }
-    if (params.contains(u"code"_s)) {
-        const QString code = params.value(u"code"_s).trimmed();
-        if (code.isEmpty())
-            throw AuthException(u"The sign-in link carries an empty code"_s);
-        co_return co_await exchangeShared(code);
-    }
-    if (params.contains(u"access_token"_s)) {
-        const QString accessToken = params.value(u"access_token"_s);
-        const QString refreshToken = params.value(u"refresh_token"_s);
-        bool ok = false;
-        const qint64 expiresIn = params.value(u"expires_in"_s).toLongLong(&ok);
-        if (accessToken.isEmpty() || refreshToken.isEmpty() || !ok || expiresIn <= 0
-            || params.value(u"token_type"_s).isEmpty())
-            throw AuthException(u"The sign-in link does not hold a valid session"_s);
-        // The link is outside input: the tokens count only once the server accepts them.
-        const QJsonObject userJson
-            = (co_await authRequest("GET", u"user"_s, {}, {}, accessToken)).toObject();
-        auto user = User::fromJson(userJson);
-        if (!user)
-            throw AuthException(u"The sign-in link's session has no user"_s);
-        Session session;
-        session.accessToken = accessToken;
-        session.refreshToken = refreshToken;
-        session.tokenType = params.value(u"token_type"_s);
-        session.expiresIn = expiresIn;
-        const qint64 expiresAt = params.value(u"expires_at"_s).toLongLong(&ok);
-        session.expiresAt = ok && expiresAt > 0 ? expiresAt : nowSecs() + expiresIn;
-        session.user = *user;
-        co_await saveSession(session);
-        const bool recovery = params.value(u"type"_s) == u"recovery"_s;
-        notify(recovery ? AuthChangeEvent::PasswordRecovery : AuthChangeEvent::SignedIn);
-        co_return SessionFromUrl{*m_session, recovery ? std::optional<QString>(u"recovery"_s) : std::nullopt};
-    }
-    throw AuthException(u"The sign-in link holds neither a code nor a session"_s);
+    // The link is outside input: the tokens count only once the server accepts them.
+    const QJsonObject userJson = (co_await live(authRequest("GET", u"user"_s, {}, {}, link.accessToken))).toObject();
+    auto user = User::fromJson(userJson);
+    if (!user)
+        throw AuthException(u"The sign-in link's session has no user"_s);
+    Session session;
+    session.accessToken = link.accessToken;
+    session.refreshToken = link.refreshToken;
+    session.tokenType = link.tokenType;
+    session.expiresIn = link.expiresIn;
+    session.expiresAt = link.expiresAt.value_or(nowSecs() + link.expiresIn);
+    session.user = *user;
+    co_await live(saveSession(session));
+    notify(link.isRecovery() ? AuthChangeEvent::PasswordRecovery : AuthChangeEvent::SignedIn);
+    co_return SessionFromUrl{*m_session, link.isRecovery() ? std::optional<QString>(u"recovery"_s) : std::nullopt};
 }
 
 void SupabaseClient::handleIncomingLink(const QUrl &url)
@@ -843,10 +657,10 @@ QCoro::Task<QJsonValue> SupabaseClient::restRequest(QByteArray verb, QString pat
                                                     QList<QByteArray> prefer)
 {
     requireInitialized();
-    QUrl url = endpoint(u"/rest/v1/"_s + path);
+    QUrl url = m_transport->endpoint(u"/rest/v1/"_s + path);
     if (!query.isEmpty())
         url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-    const QByteArray key = m_options.publishableKey.toUtf8();
+    const QByteArray key = m_transport->publishableKey();
     QByteArray payload;
     if (!body.isUndefined() && !body.isNull()) {
         payload = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
@@ -869,7 +683,7 @@ QCoro::Task<QJsonValue> SupabaseClient::restRequest(QByteArray verb, QString pat
         }
         if (!prefer.isEmpty())
             headers.append(qMakePair(QByteArray("Prefer"), prefer.join(',')));
-        response = co_await send(verb, url, headers, payload);
+        response = co_await m_transport->send(verb, url, headers, payload);
         // An access token the server no longer accepts: refresh once and try again.
         if (response.status == 401 && session && attempt == 0) {
             try {
@@ -880,7 +694,7 @@ QCoro::Task<QJsonValue> SupabaseClient::restRequest(QByteArray verb, QString pat
         }
         break;
     }
-    const QJsonValue json = parseJson(response.body);
+    const QJsonValue json = BackendTransport::parseJson(response.body);
     if (response.status >= 200 && response.status < 300)
         co_return json;
     const QJsonObject error = json.toObject();

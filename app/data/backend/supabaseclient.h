@@ -1,10 +1,12 @@
 #pragma once
 
 #include "authtypes.h"
+#include "backendtransport.h"
 #include "backenderrors.h"
 #include "core/oneshot.h"
 #include "postgrestquery.h"
 #include "secretstore.h"
+#include "sessionstore.h"
 
 #include "core/bloc.h"
 #include "data/repositories/useridprovider.h"
@@ -32,7 +34,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
 
 /// How the client is set up: the service address and publishable key (settings), the
 /// authentication options and the network time-outs.
@@ -147,24 +148,13 @@ public:
     /// The storage key of the session, "sb-<ref>-auth-token".
     [[nodiscard]] QString storageKey() const;
 
-    struct HttpResponse
-    {
-        int status = 0;
-        QByteArray body;
-        QHash<QByteArray, QByteArray> headers; ///< names lower-cased
-    };
+    using HttpResponse = BackendTransport::Response;
 
 private:
     struct Subscriber;
 
-    /// Throws the NetworkException for a request that got no HTTP answer.
-    static void unreachable(bool timedOut, QNetworkReply::NetworkError error, const QString &where, const QUrl &url);
-    QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
-                                   QByteArray body);
     QCoro::Task<QJsonValue> authRequest(QByteArray verb, QString path, QUrlQuery query, QJsonObject body,
                                         std::optional<QString> bearer);
-    [[noreturn]] void throwAuthError(const HttpResponse &response) const;
-    QUrl endpoint(const QString &path) const;
     void requireInitialized() const;
 
     /// A session good for at least 90 s more, refreshed when needed; a refresh that fails
@@ -186,9 +176,9 @@ private:
 
     ClientOptions m_options;
     bool m_initialized = false;
-    QNetworkAccessManager *m_network = nullptr;
+    BackendTransport *m_transport = nullptr;
     Connectivity *m_connectivity = nullptr;
-    std::shared_ptr<SecretStore> m_store;
+    SessionStore m_sessions;
     std::optional<Session> m_session;
     std::optional<QString> m_codeVerifier;
     std::optional<AuthState> m_lastEvent;

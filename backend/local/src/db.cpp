@@ -185,6 +185,9 @@ DbResult Db::exec(const QString &sql, const QVariantList &params)
     }
     const int rows = PQntuples(res);
     const int columns = PQnfields(res);
+    result.columns.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        result.columns << QString::fromUtf8(PQfname(res, c));
     result.rows.reserve(rows);
     for (int r = 0; r < rows; ++r) {
         QVariantList row;
@@ -221,11 +224,11 @@ void Db::rollback()
 bool Catalog::load(Db &db, QString *error)
 {
     const DbResult columns = db.exec(uR"(
-        select c.relname, a.attname, format_type(a.atttypid, a.atttypmod),
+        select c.relname as table_name, a.attname as column_name, format_type(a.atttypid, a.atttypmod) as type,
                exists (select 1 from pg_index i
-                       where i.indrelid = c.oid and i.indisprimary and a.attnum = any (i.indkey)),
+                       where i.indrelid = c.oid and i.indisprimary and a.attnum = any (i.indkey)) as primary_key,
                (select pg_get_expr(d.adbin, d.adrelid) from pg_attrdef d
-                where d.adrelid = c.oid and d.adnum = a.attnum)
+                where d.adrelid = c.oid and d.adnum = a.attnum) as default_value
         from pg_class c
         join pg_namespace n on n.oid = c.relnamespace
         join pg_attribute a on a.attrelid = c.oid
@@ -237,26 +240,26 @@ bool Catalog::load(Db &db, QString *error)
         return false;
     }
     QHash<QString, TableInfo> tables;
-    for (const auto &row : columns.rows) {
-        TableInfo &t = tables[row[0].toString()];
-        const QString column = row[1].toString();
+    for (int i = 0; i < columns.rows.size(); ++i) {
+        TableInfo &t = tables[columns.text(i, u"table_name")];
+        const QString column = columns.text(i, u"column_name");
         t.columns << column;
-        t.types.insert(column, row[2].toString());
-        if (row[3].toBool())
+        t.types.insert(column, columns.text(i, u"type"));
+        if (columns.value(i, u"primary_key").toBool())
             t.primaryKey << column;
-        if (!row[4].isNull())
-            t.defaults.insert(column, row[4].toString());
+        if (!columns.value(i, u"default_value").isNull())
+            t.defaults.insert(column, columns.text(i, u"default_value"));
     }
 
     const DbResult functions = db.exec(uR"(
-        select p.proname,
-               array_to_string(coalesce(p.proargnames, '{}'), ','),
-               array_to_string(coalesce(p.proargmodes::text[], '{}'), ','),
-               p.pronargs, p.pronargdefaults, p.proretset, p.provolatile,
-               format_type(p.prorettype, null), t.typtype,
+        select p.proname as name,
+               array_to_string(coalesce(p.proargnames, '{}'), ',') as arg_names,
+               array_to_string(coalesce(p.proargmodes::text[], '{}'), ',') as arg_modes,
+               p.pronargs as input_count, p.pronargdefaults as default_count, p.proretset as returns_set,
+               p.provolatile as volatility, format_type(p.prorettype, null) as return_type,
                (select string_agg(format_type(x, null), ',' order by o)
-                from unnest(p.proargtypes::oid[]) with ordinality as u(x, o)),
-               t.typrelid <> 0 or p.prorettype = 'record'::regtype
+                from unnest(p.proargtypes::oid[]) with ordinality as u(x, o)) as arg_types,
+               t.typrelid <> 0 or p.prorettype = 'record'::regtype as returns_composite
         from pg_proc p
         join pg_namespace n on n.oid = p.pronamespace
         join pg_type t on t.oid = p.prorettype
@@ -266,19 +269,20 @@ bool Catalog::load(Db &db, QString *error)
         return false;
     }
     QMultiHash<QString, FunctionInfo> fns;
-    for (const auto &row : functions.rows) {
+    for (int row = 0; row < functions.rows.size(); ++row) {
+        const auto text = [&](QStringView column) { return functions.text(row, column); };
         FunctionInfo f;
-        f.name = row[0].toString();
-        const QStringList names = row[1].toString().split(u',');
-        const QStringList modes = row[2].toString().isEmpty() ? QStringList() : row[2].toString().split(u',');
-        const int inputCount = row[3].toInt();
-        const int defaults = row[4].toInt();
-        f.returnsSet = row[5].toBool();
-        f.readOnly = row[6].toString() != u"v"_s;
-        f.returnsVoid = row[7].toString() == u"void"_s;
-        f.returnsComposite = row[10].toBool();
+        f.name = text(u"name");
+        const QStringList names = text(u"arg_names").split(u',');
+        const QStringList modes = text(u"arg_modes").isEmpty() ? QStringList() : text(u"arg_modes").split(u',');
+        const int inputCount = functions.value(row, u"input_count").toInt();
+        const int defaults = functions.value(row, u"default_count").toInt();
+        f.returnsSet = functions.value(row, u"returns_set").toBool();
+        f.readOnly = text(u"volatility") != u"v"_s;
+        f.returnsVoid = text(u"return_type") == u"void"_s;
+        f.returnsComposite = functions.value(row, u"returns_composite").toBool();
         // Type names may contain commas only for parameterised types, which are not used here.
-        const QStringList types = row[9].toString().split(u',');
+        const QStringList types = text(u"arg_types").split(u',');
         int input = 0;
         for (qsizetype i = 0; i < names.size() || input < inputCount; ++i) {
             const QString mode = modes.value(i, u"i"_s);

@@ -17,10 +17,18 @@ struct DbResult {
     bool ok = true;
     QString sqlState;
     QString message;   // "message[\nDETAIL: …][\nHINT: …]"
+    QStringList columns;   // the result's column names, in order
     QList<QVariantList> rows;
 
-    QVariant value(int row, int column) const { return rows.value(row).value(column); }
-    QString text(int row = 0, int column = 0) const { return value(row, column).toString(); }
+    // Values are read by column name, so a reordered select list cannot shift them; an unknown
+    // name reads as null.
+    QVariant value(int row, QStringView column) const { return rows.value(row).value(columns.indexOf(column)); }
+    QVariant value(QStringView column) const { return value(0, column); }
+    QString text(int row, QStringView column) const { return value(row, column).toString(); }
+    QString text(QStringView column) const { return text(0, column); }
+    // The one value of a one-column, one-row answer.
+    QVariant scalar() const { return rows.value(0).value(0); }
+    QString text() const { return scalar().toString(); }
     bool isEmpty() const { return rows.isEmpty(); }
     // The connection itself failed (class 08): the database is away, not the statement wrong.
     bool connectionLost() const { return sqlState.startsWith(QLatin1String("08")); }

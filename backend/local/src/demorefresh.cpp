@@ -80,23 +80,23 @@ DemoRefresh::Runner DemoRefresh::databaseRunner(const Db::Params &params)
         outcome.ok = false;
         if (!db->ensureOpen(&outcome.error))
             return outcome;
-        if (!db->begin()) {
+        Transaction tx(*db);
+        if (!tx.active()) {
             outcome.error = u"cannot begin a transaction"_s;
             return outcome;
         }
         // The service role may run demo.refresh and nothing of the demo schema beyond reading.
         DbResult result = db->exec(u"set local role service_role"_s);
         if (result.ok)
-            result = db->exec(u"select demo.refresh(?::timestamptz, ?::date, ?::timestamptz, false)"_s,
+            result = db->exec(u"select demo.refresh(?::timestamptz, ?::date, ?::timestamptz, false) as moved"_s,
                               {stamp.now.toUTC().toString(Qt::ISODateWithMs), stamp.today.toString(Qt::ISODate),
                                stamp.dayStart.toUTC().toString(Qt::ISODateWithMs)});
-        if (!result.ok || !db->commit()) {
-            db->rollback();
+        if (!result.ok || !tx.commit()) {
             outcome.error = result.ok ? u"commit failed"_s : result.message;
             return outcome;
         }
         outcome.ok = true;
-        outcome.moved = result.value(0, 0).toBool();
+        outcome.moved = result.value(u"moved").toBool();
         return outcome;
     };
 }

@@ -1,5 +1,8 @@
 #include "server.h"
 
+#include "authapi.h"
+#include "restapi.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -157,12 +160,6 @@ Server::Server(Config config, QObject *parent)
     , m_jwt(m_config.jwtSecret)
     , m_mailbox(m_config.mailboxDir)
 {
-    const qint64 window = qint64(m_config.rateLimitWindowSecs) * 1000;
-    m_limiter.setLimit(u"token"_s, m_config.rateLimitToken, window);
-    m_limiter.setLimit(u"signup"_s, m_config.rateLimitSignup, window);
-    m_limiter.setLimit(u"verify"_s, m_config.rateLimitVerify, window);
-    m_limiter.setLimit(u"otp"_s, m_config.rateLimitOtp, window);
-    m_limiter.setLimit(u"account"_s, m_config.rateLimitAccount, window);
     // Named after the port, so a session can be told apart when several servers share a cluster.
     const QString name = u"tidelark-backend:%1:"_s.arg(m_config.port);
     m_restDb = std::make_unique<Db>(Db::Params{m_config.pgHost, m_config.pgPort, m_config.database, u"authenticator"_s,
@@ -171,6 +168,9 @@ Server::Server(Config config, QObject *parent)
     m_authDb = std::make_unique<Db>(Db::Params{m_config.pgHost, m_config.pgPort, m_config.database,
                                                u"supabase_auth_admin"_s, m_config.authAdminPassword, name + u"auth"_s,
                                                m_config.statementTimeoutMs});
+    m_auth = std::make_unique<AuthApi>(m_config, m_jwt, *m_authDb, m_mailbox,
+                                       [this](const Request &request) { return checkApiKey(request); });
+    m_rest = std::make_unique<RestApi>(m_jwt, *m_restDb);
 }
 
 Server::~Server() = default;
@@ -179,9 +179,8 @@ bool Server::start(QString *error)
 {
     if (!m_restDb->ensureOpen(error) || !m_authDb->ensureOpen(error))
         return false;
-    if (!m_catalog.load(*m_restDb, error))
+    if (!m_rest->loadCatalogue(error))
         return false;
-    m_sinceCatalogueLoad.start();
     QDir().mkpath(m_config.mailboxDir);
     QDir().mkpath(m_config.storageDir);
     m_listener = new HttpListener(m_config.http, [this](const Request &r) { return handle(r); }, this);
@@ -247,17 +246,6 @@ Reply Server::mailboxPage(const Request &request) const
     return r;
 }
 
-void Server::reloadCatalogue()
-{
-    if (m_sinceCatalogueLoad.isValid() && m_sinceCatalogueLoad.elapsed() < 5000)
-        return;
-    qInfo("reloading the schema catalogue");
-    QString error;
-    if (!m_catalog.load(*m_restDb, &error))
-        qWarning("schema catalogue: %s", qPrintable(error));
-    m_sinceCatalogueLoad.start();
-}
-
 std::optional<Reply> Server::checkApiKey(const Request &request) const
 {
     QByteArray key = request.header("apikey");
@@ -281,11 +269,11 @@ Reply Server::dispatch(const Request &request)
     if (path == u"/_mailbox"_s || path == u"/_mailbox/"_s)
         return mailboxPage(request);
     if (path.startsWith(u"/auth/v1/"_s))
-        return handleAuth(request, path.mid(8));
+        return m_auth->handle(request, path.mid(8));
     if (path.startsWith(u"/rest/v1/"_s)) {
         if (auto denied = checkApiKey(request))
             return *denied;
-        return handleRest(request, path.mid(8));
+        return m_rest->handle(request, path.mid(8));
     }
     static const QString storagePrefix = u"/storage/v1/object/public/"_s;
     if (request.rawPath.startsWith(storagePrefix.toUtf8()))

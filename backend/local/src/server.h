@@ -5,9 +5,7 @@
 #include "httpserver.h"
 #include "jwt.h"
 #include "mailbox.h"
-#include "ratelimiter.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 
 #include <memory>
@@ -56,12 +54,11 @@ struct Config {
     QByteArray serviceKey() const;
 };
 
-// Identity of one request, from its JWT.
-struct Caller {
-    QString role = QStringLiteral("anon");
-    QJsonObject claims;
-};
+class AuthApi;
+class RestApi;
 
+// The local server: the gateway (host and API key checks) in front of the auth API, the data
+// API, public storage, the mailbox page and the health check.
 class Server : public QObject
 {
     Q_OBJECT
@@ -70,65 +67,27 @@ public:
     ~Server() override;
 
     bool start(QString *error);
+    // Answers one request; a handler that throws answers 500, its transaction rolled back.
+    Reply handle(const Request &request);
     Reply dispatch(const Request &request);
+    AuthApi &auth() { return *m_auth; }
 
 private:
-    Reply handle(const Request &request);
     bool hostAllowed(const QByteArray &host) const;
     Reply health();
     Reply mailboxPage(const Request &request) const;
-    // Looks a missing name up again, at most every few seconds.
-    void reloadCatalogue();
-
-    // gateway
     std::optional<Reply> checkApiKey(const Request &request) const;
-
-    // data API (rest.cpp)
-    Reply handleRest(const Request &request, const QString &subPath);
-    std::optional<Reply> restCaller(const Request &request, Caller *caller);
-    Reply restRead(const Request &request, const Caller &caller, const QString &table);
-    Reply restInsert(const Request &request, const Caller &caller, const QString &table);
-    Reply restUpdate(const Request &request, const Caller &caller, const QString &table);
-    Reply restDelete(const Request &request, const Caller &caller, const QString &table);
-    Reply restRpc(const Request &request, const Caller &caller, const QString &function);
-    std::optional<Reply> beginRequestTransaction(std::optional<Transaction> &tx, const Caller &caller,
-                                                 const Request &request, bool readOnly);
-    Reply sqlError(const DbResult &result, const Caller &caller);
-
-    // auth API (auth.cpp)
-    Reply handleAuth(const Request &request, const QString &subPath);
-    Reply authSignup(const Request &request);
-    Reply authToken(const Request &request);
-    Reply authLogout(const Request &request);
-    Reply authRecover(const Request &request);
-    Reply authResend(const Request &request);
-    Reply authVerify(const Request &request);
-    Reply authGetUser(const Request &request);
-    Reply authUpdateUser(const Request &request);
-    Reply authUnlinkIdentity(const Request &request, const QString &identityId);
-    Reply authAuthorize(const Request &request);
-    Reply authConsentPage(const Request &request);
-    Reply authConsentDecision(const Request &request);
-    Reply authConsentConfirm(const Request &request);
-    Reply finishProviderSignIn(class AuthOps &ops, const QString &state, const QString &email, const QString &name,
-                               const DbResult &flow);
-    Reply authSettings() const;
-
-    // storage (storage.cpp)
+    // storage.cpp
     Reply handleStorage(const Request &request, const QString &objectPath);
 
     Config m_config;
     HttpListener *m_listener = nullptr;
-    QElapsedTimer m_sinceCatalogueLoad;
-    QByteArray m_dummyHash;   // compared against for unknown addresses, so they take as long
     Jwt m_jwt;
     std::unique_ptr<Db> m_restDb;
     std::unique_ptr<Db> m_authDb;
-    Catalog m_catalog;
     Mailbox m_mailbox;
-    RateLimiter m_limiter;
-    QHash<QString, qint64> m_lastMailTo;   // lower-cased address -> ms; per-address mail window
-    friend class AuthOps;
+    std::unique_ptr<AuthApi> m_auth;
+    std::unique_ptr<RestApi> m_rest;
 };
 
 } // namespace tidelark::backend

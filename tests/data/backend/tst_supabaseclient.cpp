@@ -6,7 +6,11 @@
 #include "blockingwait.h"
 #include "fakehttpserver.h"
 #include "requestsinflight.h"
+#include "poisonedafterdeath.h"
 #include "testsupport.h"
+
+#include "core/handlerscope.h"
+#include "core/oneshot.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -67,6 +71,28 @@ struct Fixture
             out.append(e.event);
         return out;
     }
+};
+
+// Reads wait, once closed, until the test hands out a value.
+class GatedSecretStore final : public SecretStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (!m_closed)
+            co_return co_await m_inner.read(key);
+        const OneShot<QString> gate = m_gate;
+        co_return std::optional<QString>(co_await gate);
+    }
+    QCoro::Task<> write(QString key, QString value) override { return m_inner.write(key, value); }
+    QCoro::Task<> remove(QString key) override { return m_inner.remove(key); }
+    void close() { m_closed = true; }
+    void open(const QString &value) { m_gate.complete(value); }
+
+private:
+    MemorySecretStore m_inner;
+    OneShot<QString> m_gate;
+    bool m_closed = false;
 };
 
 qint64 virtualNow()
@@ -367,6 +393,36 @@ private Q_SLOTS:
             QCOMPARE(body.value(u"auth_code"_s).toString(), u"c-1"_s);
             QVERIFY(!f.store->values().contains(f.client.storageKey() + u"-code-verifier"_s));
         }
+    }
+
+    void clientGoneWhileCodeExchangeWaits()
+    {
+        FakeHttpServer server;
+        server.setHandler([](const FakeHttpServer::Request &) -> std::optional<Response> {
+            return FakeHttpServer::json(200, sessionJson(u"at-x"_s, u"rt-x"_s, QDateTime::currentSecsSinceEpoch() + 3600));
+        });
+        auto store = std::make_shared<GatedSecretStore>();
+        PoisonedAfterDeath<SupabaseClient> client;
+        ClientOptions options;
+        options.url = server.url();
+        options.publishableKey = u"anon-key"_s;
+        options.autoRefreshToken = false;
+        options.secretStore = store;
+        blockingWait(client->initialize(options));
+        store->close();
+        // The exchange waits for the stored verifier while the client goes away.
+        auto exchange = client->getSessionFromUrl(QUrl(u"tidelark://login-callback?code=c-1"_s));
+        client.destroy();
+        store->open(QString(43, u'v'));
+        bool cancelled = false;
+        try {
+            blockingWait(exchange);
+        } catch (const HandlerCancelled &) {
+            cancelled = true;
+        }
+        QVERIFY(cancelled);
+        QVERIFY(client.untouched());
+        QCOMPARE(server.count(u"/auth/v1/token"_s), 0);
     }
 
     void newSubscriberGetsLatestEventFirst()
