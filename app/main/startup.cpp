@@ -72,7 +72,9 @@ OneShot<> watchFirstFrame(QQmlApplicationEngine &engine)
     const QString shot = env.value(u"TIDELARK_SCREENSHOT"_s);
     const QString page = env.value(u"TIDELARK_SCREENSHOT_PAGE"_s);
     if (!shot.isEmpty() && page == u"shell") {
-        // Once the backend client is set up, as when the splash routes there.
+        // Once the backend client is set up, as when the splash routes there; the splash is
+        // held meanwhile, so its fail-safe cannot route elsewhere first.
+        QMetaObject::invokeMethod(window, "holdSplash");
         StartUpGate &gate = StartUpGate::instance();
         if (gate.isOpen())
             QMetaObject::invokeMethod(window, "showMainScreen");
