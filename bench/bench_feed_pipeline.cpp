@@ -22,7 +22,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDateTime kNow(QDate(2025, 3, 7), QTime(12, 0));
+// In UTC, and rows carry an explicit offset, as the backend writes its times ("+00:00"): the
+// product never converts a story's time through the local zone, which in Qt 6.4 costs a time-zone
+// file check per call and would swamp the figures.
+const QDateTime kNow(QDate(2025, 3, 7), QTime(12, 0), Qt::UTC);
 
 class NoLinkOpener final : public LinkOpener
 {

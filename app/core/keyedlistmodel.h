@@ -21,34 +21,74 @@ protected:
     /// row looks the same (false reports the row as changed). A key repeated in next keeps as
     /// many rows as it has there. The fewest rows move: those already in order among
     /// themselves (the longest such run) stay, so a story sinking to the bottom is one move.
-    /// Quadratic in the worst case; the lists here are short.
+    /// Neighbouring rows that leave or arrive together do so in one step. O(n log n) plus a
+    /// linear step per moved row.
     template<class Row, class KeyOf, class Same>
     void syncRows(QList<Row> &rows, const QList<Row> &next, KeyOf keyOf, Same same)
     {
-        // Rows whose key is gone (or repeated too often) leave first, from the end.
+        // The usual cases, without building the key tables: a first fill, and the same keys in
+        // the same order (a refresh that changed no story's place).
+        if (rows.isEmpty()) {
+            if (!next.isEmpty()) {
+                beginInsertRows({}, 0, int(next.size()) - 1);
+                rows = next;
+                endInsertRows();
+            }
+            return;
+        }
+        if (rows.size() == next.size()) {
+            qsizetype differ = 0;
+            while (differ < rows.size() && keyOf(rows.at(differ)) == keyOf(next.at(differ)))
+                ++differ;
+            if (differ == rows.size()) {
+                refreshRows(rows, next, same);
+                return;
+            }
+        }
+
+        // Rows whose key is gone (or repeated too often) leave first, from the end: of a
+        // repeated key the last rows stay.
         QHash<QString, int> wanted;
+        wanted.reserve(next.size());
         for (const Row &row : next)
             ++wanted[keyOf(row)];
-        QHash<QString, int> kept;
-        for (int at = int(rows.size()) - 1; at >= 0; --at) {
-            const QString key = keyOf(rows.at(at));
-            if (kept.value(key) < wanted.value(key)) {
-                ++kept[key];
-                continue;
+        for (int at = int(rows.size()) - 1; at >= 0;) {
+            int first = at;
+            while (first >= 0) {
+                const auto left = wanted.find(keyOf(rows.at(first)));
+                if (left != wanted.end() && *left > 0) {
+                    --*left;
+                    break;
+                }
+                --first;
             }
-            beginRemoveRows({}, at, at);
-            rows.removeAt(at);
-            endRemoveRows();
+            // rows first+1 .. at leave together; row first (if any) stays.
+            if (first < at) {
+                beginRemoveRows({}, first + 1, at);
+                rows.remove(first + 1, at - first);
+                endRemoveRows();
+            }
+            at = first - 1;
         }
 
         // Where each remaining row goes in next: the n-th row of a key to its n-th place.
-        QHash<QString, QList<int>> places;
-        for (int to = 0; to < next.size(); ++to)
-            places[keyOf(next.at(to))].append(to);
+        // Places of one key are chained, so a unique key costs no list of its own.
+        QHash<QString, int> firstPlace;
+        firstPlace.reserve(next.size());
+        QList<int> laterPlace(next.size(), -1);
+        for (int to = int(next.size()) - 1; to >= 0; --to) {
+            int &head = firstPlace[keyOf(next.at(to))]; // one up: a fresh entry reads 0, "none"
+            laterPlace[to] = head - 1;
+            head = to + 1;
+        }
         QList<int> target; // parallel to rows while they move
         target.reserve(rows.size());
-        for (const Row &row : rows)
-            target.append(places[keyOf(row)].takeFirst());
+        for (const Row &row : rows) {
+            int &head = firstPlace[keyOf(row)];
+            const int to = head - 1;
+            head = laterPlace.at(to) + 1;
+            target.append(to);
+        }
 
         // Rows of the longest run already in target order stay where they are.
         const QList<bool> placed = longestIncreasingRun(target);
@@ -81,43 +121,69 @@ protected:
             settled[target.indexOf(goal)] = true;
         }
 
-        // The kept rows are in order now: new rows go in at their places, kept ones are refreshed.
-        for (int at = 0; at < next.size(); ++at) {
-            const Row &wantedRow = next.at(at);
+        // The kept rows are in order now: new rows go in at their places (a run of them in
+        // one step), kept ones are refreshed.
+        for (int at = 0; at < next.size();) {
             if (at < target.size() && target.at(at) == at) {
+                const Row &wantedRow = next.at(at);
                 const bool changed = !same(rows.at(at), wantedRow);
                 rows[at] = wantedRow;
                 if (changed)
                     Q_EMIT dataChanged(index(at), index(at));
+                ++at;
                 continue;
             }
-            beginInsertRows({}, at, at);
-            rows.insert(at, wantedRow);
-            target.insert(at, at);
+            // Up to the place of the next kept row, every row is new.
+            const int end = at < target.size() ? target.at(at) : int(next.size());
+            beginInsertRows({}, at, end - 1);
+            QList<Row> tail = rows.mid(at);
+            rows.remove(at, rows.size() - at);
+            rows.append(next.mid(at, end - at));
+            rows.append(std::move(tail));
+            QList<int> targetTail = target.mid(at);
+            target.remove(at, target.size() - at);
+            for (int to = at; to < end; ++to)
+                target.append(to);
+            target.append(std::move(targetTail));
             endInsertRows();
+            at = end;
         }
     }
 
 private:
-    /// Marks one longest strictly increasing subsequence of values.
+    /// Rows whose keys already match next position by position take next's values; those
+    /// that look different are reported as changed.
+    template<class Row, class Same>
+    void refreshRows(QList<Row> &rows, const QList<Row> &next, Same same)
+    {
+        for (int at = 0; at < next.size(); ++at) {
+            const bool changed = !same(rows.at(at), next.at(at));
+            rows[at] = next.at(at);
+            if (changed)
+                Q_EMIT dataChanged(index(at), index(at));
+        }
+    }
+
+    /// Marks one longest strictly increasing subsequence of values (patience sorting,
+    /// O(n log n)).
     static QList<bool> longestIncreasingRun(const QList<int> &values)
     {
         const qsizetype n = values.size();
-        QList<int> length(n, 1);
+        QList<int> tails; // tails[k]: index ending the best run of length k + 1 found so far
         QList<int> previous(n, -1);
-        int best = -1;
         for (int i = 0; i < n; ++i) {
-            for (int j = 0; j < i; ++j) {
-                if (values.at(j) < values.at(i) && length.at(j) + 1 > length.at(i)) {
-                    length[i] = length.at(j) + 1;
-                    previous[i] = j;
-                }
-            }
-            if (best < 0 || length.at(i) > length.at(best))
-                best = i;
+            const auto slot = std::lower_bound(tails.begin(), tails.end(), values.at(i),
+                                               [&values](int index, int value) { return values.at(index) < value; });
+            const qsizetype length = slot - tails.begin();
+            if (length > 0)
+                previous[i] = tails.at(length - 1);
+            if (slot == tails.end())
+                tails.append(i);
+            else
+                *slot = i;
         }
         QList<bool> marked(n, false);
-        for (int i = best; i >= 0; i = previous.at(i))
+        for (int i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = previous.at(i))
             marked[i] = true;
         return marked;
     }

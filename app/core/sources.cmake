@@ -7,6 +7,7 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/errortext.h ${CMAKE_CURRENT_LIST_DIR}/oneshot.h
     ${CMAKE_CURRENT_LIST_DIR}/keyedlistmodel.h
     ${CMAKE_CURRENT_LIST_DIR}/connectivity.h ${CMAKE_CURRENT_LIST_DIR}/connectivity.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/startupgate.h
 )
 target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/appconfig.h ${CMAKE_CURRENT_LIST_DIR}/appconfig.cpp

@@ -3,7 +3,10 @@
 #include "core/errortext.h"
 #include "core/appconfig.h"
 #include "core/logging.h"
+#include "core/oneshot.h"
 #include "core/preferencestore.h"
+#include "core/scheduler.h"
+#include "core/startupgate.h"
 #include "data/backend/supabaseclient.h"
 #include "data/storage/appstorage.h"
 #include "data/storage/articlereadtracker.h"
@@ -52,29 +55,45 @@ void rootMessageHandler(QtMsgType type, const QMessageLogContext &context, const
 // benchmark measure from process start. TIDELARK_SCREENSHOT=<file.png>[@<ms>] saves the
 // window that long after the first frame (at the first frame without a delay) and quits;
 // TIDELARK_SCREENSHOT_PAGE=shell opens the main screen instead of the splash for it, =splash
-// keeps the splash from routing on.
-void watchFirstFrame(QQmlApplicationEngine &engine)
+// keeps the splash from routing on. The result completes at the first frame, or after
+// kFrameWait when none comes (a window that never draws must not stall start-up).
+constexpr std::chrono::milliseconds kFrameWait{3000};
+
+OneShot<> watchFirstFrame(QQmlApplicationEngine &engine)
 {
+    OneShot<> firstFrame;
     const auto roots = engine.rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
-    if (!window)
-        return;
+    if (!window) {
+        firstFrame.complete();
+        return firstFrame;
+    }
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString shot = env.value(u"TIDELARK_SCREENSHOT"_s);
     const QString page = env.value(u"TIDELARK_SCREENSHOT_PAGE"_s);
-    if (!shot.isEmpty() && page == u"shell")
-        QMetaObject::invokeMethod(window, "showMainScreen");
-    else if (!shot.isEmpty() && page == u"splash")
+    if (!shot.isEmpty() && page == u"shell") {
+        // Once the backend client is set up, as when the splash routes there; the splash is
+        // held meanwhile, so its fail-safe cannot route elsewhere first.
+        QMetaObject::invokeMethod(window, "holdSplash");
+        StartUpGate &gate = StartUpGate::instance();
+        if (gate.isOpen())
+            QMetaObject::invokeMethod(window, "showMainScreen");
+        else
+            QObject::connect(&gate, &StartUpGate::opened, window, [window] {
+                QMetaObject::invokeMethod(window, "showMainScreen");
+            }, Qt::SingleShotConnection);
+    } else if (!shot.isEmpty() && page == u"splash")
         QMetaObject::invokeMethod(window, "holdSplash");
     auto connection = std::make_shared<QMetaObject::Connection>();
     // Queued: a second frame can be swapped before the first call runs, so a flag, not only
     // the disconnect, keeps the line to one.
     auto shown = std::make_shared<bool>(false);
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, shown, shot] {
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, shown, shot, firstFrame] {
         QObject::disconnect(*connection);
         if (std::exchange(*shown, true))
             return;
         logLine(u"✅ First frame shown at "_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
+        firstFrame.complete();
         if (shot.isEmpty())
             return;
         const QString file = shot.section(u'@', 0, 0);
@@ -85,36 +104,51 @@ void watchFirstFrame(QQmlApplicationEngine &engine)
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }, Qt::QueuedConnection);
+    Scheduler::instance().singleShot(kFrameWait, window, [firstFrame] { firstFrame.complete(); });
+    return firstFrame;
 }
 
 // The desktop's media controls: the keyboard's media keys while the window has the focus,
-// and MPRIS on the session bus for the panel, the lock screen and headsets.
+// and MPRIS on the session bus for the panel, the lock screen and headsets. Set up when the
+// media session first has something to show: until then every control does nothing, and the
+// bus connection and the player stay unmade for a run that never plays.
 void startSystemMediaControls(QQmlApplicationEngine &engine)
 {
-    PlaybackBloc &playback = PlaybackBloc::instance();
-    QCoreApplication::instance()->installEventFilter(new MediaKeys(playback, &engine));
-    auto *bridge = new MprisBridge(playback, AudioPlayerHandler::instance(), &engine);
-    QPointer<QQuickWindow> window;
-    const auto roots = engine.rootObjects();
-    if (!roots.isEmpty())
-        window = qobject_cast<QQuickWindow *>(roots.first());
-    bridge->setRaiseHandler([window] {
-        if (!window)
+    AudioPlayerHandler &session = AudioPlayerHandler::instance();
+    auto started = std::make_shared<QMetaObject::Connection>();
+    *started = QObject::connect(&session, &AudioPlayerHandler::changed, &engine, [&engine, &session, started] {
+        if (!session.mediaItem())
             return;
-        if (window->windowStates() & Qt::WindowMinimized)
-            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->requestActivate();
+        QObject::disconnect(*started);
+        try {
+            PlaybackBloc &playback = PlaybackBloc::instance();
+            QCoreApplication::instance()->installEventFilter(new MediaKeys(playback, &engine));
+            auto *bridge = new MprisBridge(playback, session, &engine);
+            QPointer<QQuickWindow> window;
+            const auto roots = engine.rootObjects();
+            if (!roots.isEmpty())
+                window = qobject_cast<QQuickWindow *>(roots.first());
+            bridge->setRaiseHandler([window] {
+                if (!window)
+                    return;
+                if (window->windowStates() & Qt::WindowMinimized)
+                    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+                window->show();
+                window->raise();
+                window->requestActivate();
+            });
+            bridge->setQuitHandler([window] {
+                // As closing the window does.
+                if (window)
+                    window->close();
+                else
+                    QCoreApplication::quit();
+            });
+            bridge->publishOn(QDBusConnection::sessionBus());
+        } catch (const std::exception &error) {
+            logLine(u"❌ System media controls failed: "_s + failureText(error));
+        }
     });
-    bridge->setQuitHandler([window] {
-        // As closing the window does.
-        if (window)
-            window->close();
-        else
-            QCoreApplication::quit();
-    });
-    bridge->publishOn(QDBusConnection::sessionBus());
 }
 
 } // namespace
@@ -125,7 +159,7 @@ void installErrorHooks()
         s_previousHandler = qInstallMessageHandler(rootMessageHandler);
 }
 
-QCoro::Task<> runStartUp(QQmlApplicationEngine &engine)
+QCoro::Task<> runStartUp(QQmlApplicationEngine &engine, StartUpOptions options)
 {
     // Error hooks. The last-resort half (exceptions escaping event delivery) lives in the
     // application object, which the host creates.
@@ -135,20 +169,48 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine)
         logLine(u"❌ Error hooks failed: "_s + failureText(error));
     }
 
+    // Saved interface language (one local file), so the first frame is in it; an unreadable
+    // store gives English like a missing key.
+    QLocale locale = localeFromLanguageCode(u"en"_s);
+    try {
+        locale = LanguageBloc::loadSavedLocale();
+    } catch (const std::exception &error) {
+        logLine(u"❌ Saved language unreadable, using English: "_s + failureText(error));
+    }
+    L10n::instance().setLocale(locale);
+    L10n::instance().registerEngine(&engine);
+
+    // The window first: everything below may wait on the keychain or the network, and the
+    // splash routes only once the gate opens (its fail-safe bounds the wait).
+    StartUpGate &gate = StartUpGate::instance();
+    gate.hold();
+    engine.load(options.window);
+    try {
+        startSystemMediaControls(engine);
+    } catch (const std::exception &error) {
+        logLine(u"❌ System media controls failed: "_s + failureText(error));
+    }
+    co_await watchFirstFrame(engine);
+
     // Logs whether an output is there; playback runs either way.
-    (void)AudioOutputWatch::instance();
+    try {
+        (void)AudioOutputWatch::instance();
+    } catch (const std::exception &error) {
+        logLine(u"❌ Audio output watch failed: "_s + failureText(error));
+    }
 
     // Backend client, then the callback-link listener (only on a working client).
     bool backendReady = false;
     try {
         logLine(u"[Supabase] Initializing Supabase client..."_s);
         const AppConfig &config = AppConfig::instance();
-        ClientOptions options;
-        options.url = config.backendUrl();
-        options.publishableKey = config.publishableKey();
-        if (!options.url.isValid() || options.url.isEmpty())
+        ClientOptions client;
+        client.url = config.backendUrl();
+        client.publishableKey = config.publishableKey();
+        client.secretStore = std::move(options.secretStore);
+        if (!client.url.isValid() || client.url.isEmpty())
             throw std::runtime_error("no backend address configured");
-        co_await SupabaseClient::instance().initialize(options);
+        co_await SupabaseClient::instance().initialize(client);
         backendReady = true;
         logLine(u"✅ Supabase connected successfully"_s);
     } catch (const std::exception &error) {
@@ -161,6 +223,7 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine)
             logLine(u"❌ OAuth deep link listener failed: "_s + failureText(error));
         }
     }
+    gate.release();
 
     // Background store work: the next turns of the loop, not awaited.
     QTimer::singleShot(0, &engine, [] {
@@ -178,30 +241,11 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine)
         }
     });
 
-    // Saved interface language; an unreadable store gives English like a missing key.
-    QLocale locale = localeFromLanguageCode(u"en"_s);
-    try {
-        locale = LanguageBloc::loadSavedLocale();
-    } catch (const std::exception &error) {
-        logLine(u"❌ Saved language unreadable, using English: "_s + failureText(error));
-    }
-
     try {
         NotificationService::instance().initialize(languageKeyFromLocale(locale));
         NotificationService::instance().clearBadgeCount();
     } catch (const std::exception &error) {
         logLine(u"❌ Notification service failed: "_s + failureText(error));
-    }
-
-    L10n::instance().setLocale(locale);
-    L10n::instance().registerEngine(&engine);
-    engine.load(QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
-    watchFirstFrame(engine);
-
-    try {
-        startSystemMediaControls(engine);
-    } catch (const std::exception &error) {
-        logLine(u"❌ System media controls failed: "_s + failureText(error));
     }
 }
 

@@ -1,14 +1,29 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QUrl>
+
+#include <memory>
 
 class QQmlApplicationEngine;
+class SecretStore;
 
-/// Runs the program's start-up on the UI thread: error hooks, audio output watch, backend
-/// client, callback-link listener, background store work, saved language, notifications, and
-/// finally loads the window into engine. Every step but the language read is guarded: a
-/// failure is logged and start-up goes on, so the window always opens.
-QCoro::Task<> runStartUp(QQmlApplicationEngine &engine);
+struct StartUpOptions
+{
+    /// The window's QML.
+    QUrl window{QStringLiteral("qrc:/qt/qml/Tidelark/main/Main.qml")};
+    /// Where the backend client keeps the session; the OS keychain (file fallback) when null.
+    std::shared_ptr<SecretStore> secretStore;
+};
+
+/// Runs the program's start-up on the UI thread. Before the first frame only what the window
+/// needs: error hooks, the saved language and the window itself (loaded before the first
+/// suspension, so it exists when this returns). After the first frame: audio output watch,
+/// backend client with the stored session, callback-link listener, background store work and
+/// notifications, while StartUpGate keeps the splash from routing. Every step but the language
+/// read is guarded: a failure is logged and start-up goes on, so the window always opens.
+/// System media controls appear once something plays.
+QCoro::Task<> runStartUp(QQmlApplicationEngine &engine, StartUpOptions options = {});
 
 /// The Qt message handler: the root-error line for QML and JavaScript errors, multimedia and
 /// network warnings once per cause, Qt's own printing for the rest.

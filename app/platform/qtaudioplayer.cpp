@@ -35,27 +35,38 @@ QtAudioPlayer::QtAudioPlayer(QString playerId, QObject *parent)
 
 QtAudioPlayer::QtAudioPlayer(QString playerId, Pitch pitch, QObject *parent)
     : AudioPlayer(std::move(playerId), parent)
+    , m_pitch(pitch)
 {
-    m_output = makeOutput(pitch, &m_keepsPitch);
-    m_player.setAudioOutput(m_output.get());
-    connect(&m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+}
+
+QMediaPlayer &QtAudioPlayer::media()
+{
+    if (m_player)
+        return *m_player;
+    m_output = makeOutput(m_pitch, &m_keepsPitch);
+    m_output->setVolume(float(m_volume));
+    m_player = std::make_unique<QMediaPlayer>();
+    m_player->setAudioOutput(m_output.get());
+    m_player->setLoops(m_releaseMode == ReleaseMode::Loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    QMediaPlayer *player = m_player.get();
+    connect(player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
         if (m_state != PlayerState::Disposed)
             Q_EMIT positionChanged(std::chrono::milliseconds(position));
     });
-    connect(&m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+    connect(player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
         if (duration > 0 && m_state != PlayerState::Disposed) {
             if (m_ratePending)
                 applyRate();
             Q_EMIT durationChanged(std::chrono::milliseconds(duration));
         }
     });
-    connect(&m_player, &QMediaPlayer::playbackStateChanged, this, [this] { notifyChange(); });
-    connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+    connect(player, &QMediaPlayer::playbackStateChanged, this, [this] { notifyChange(); });
+    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia && m_state == PlayerState::Playing) {
             if (m_releaseMode == ReleaseMode::Loop) {
                 // The backend may not loop by itself; start again from the top.
-                m_player.setPosition(0);
-                m_player.play();
+                m_player->setPosition(0);
+                m_player->play();
             } else {
                 setState(PlayerState::Completed);
                 Q_EMIT completed();
@@ -63,11 +74,18 @@ QtAudioPlayer::QtAudioPlayer(QString playerId, Pitch pitch, QObject *parent)
         }
         notifyChange();
     });
-    connect(&m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &message) {
+    connect(player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &message) {
         m_loadError = message.isEmpty() ? u"media error"_s : message;
         Q_EMIT log(u"error: "_s + m_loadError);
         notifyChange();
     });
+    return *m_player;
+}
+
+bool QtAudioPlayer::keepsPitch()
+{
+    (void)media();
+    return m_keepsPitch;
 }
 
 QtAudioPlayer::~QtAudioPlayer()
@@ -122,18 +140,21 @@ QCoro::Task<> QtAudioPlayer::play(AudioSource source, std::optional<double> volu
     ensureUsable();
     const QUrl url = source.kind == AudioSource::Kind::Asset ? assetFileUrl(source.location)
                                                              : QUrl(source.location);
-    if (volume)
-        m_output->setVolume(float(std::clamp(*volume, 0.0, 1.0)));
+    QMediaPlayer &player = media();
+    if (volume) {
+        m_volume = std::clamp(*volume, 0.0, 1.0);
+        m_output->setVolume(float(m_volume));
+    }
     const quint64 serial = ++m_loadSerial;
     m_loadError.clear();
-    m_player.setLoops(m_releaseMode == ReleaseMode::Loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    player.setLoops(m_releaseMode == ReleaseMode::Loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
     // A rate only takes on a source that plays (applyRate); one left over from the last
     // source would otherwise be taken as already set.
     m_ratePending = false;
-    if (m_player.playbackRate() != 1.0)
-        m_player.setPlaybackRate(1.0);
-    m_player.setSource(url);
-    m_player.play();
+    if (player.playbackRate() != 1.0)
+        player.setPlaybackRate(1.0);
+    player.setSource(url);
+    player.play();
     setState(PlayerState::Playing);
 
     // Not a handler: a player stopped, replaced or deleted while loading reports nothing to its
@@ -142,15 +163,15 @@ QCoro::Task<> QtAudioPlayer::play(AudioSource source, std::optional<double> volu
     while (true) {
         if (!loading.current())
             co_return; // stopped or replaced while loading: nothing to report
-        if (!m_loadError.isEmpty() || m_player.mediaStatus() == QMediaPlayer::InvalidMedia) {
+        if (!m_loadError.isEmpty() || player.mediaStatus() == QMediaPlayer::InvalidMedia) {
             const QString message = m_loadError.isEmpty() ? u"invalid media"_s : m_loadError;
             setState(PlayerState::Stopped);
             throw AudioPlayerError(message.toStdString());
         }
-        const auto status = m_player.mediaStatus();
+        const auto status = player.mediaStatus();
         if (status == QMediaPlayer::EndOfMedia)
             co_return;
-        if (m_player.playbackState() == QMediaPlayer::PlayingState
+        if (player.playbackState() == QMediaPlayer::PlayingState
             && (status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::BufferingMedia
                 || status == QMediaPlayer::LoadedMedia)) {
             applyRate();
@@ -163,8 +184,8 @@ QCoro::Task<> QtAudioPlayer::play(AudioSource source, std::optional<double> volu
 QCoro::Task<> QtAudioPlayer::pause()
 {
     ensureUsable();
-    if (m_state == PlayerState::Playing) {
-        m_player.pause();
+    if (m_state == PlayerState::Playing && m_player) {
+        m_player->pause();
         setState(PlayerState::Paused);
     }
     co_return;
@@ -173,9 +194,9 @@ QCoro::Task<> QtAudioPlayer::pause()
 QCoro::Task<> QtAudioPlayer::resume()
 {
     ensureUsable();
-    if (m_player.source().isEmpty())
+    if (!m_player || m_player->source().isEmpty())
         co_return;
-    m_player.play();
+    m_player->play();
     setState(PlayerState::Playing);
     co_return;
 }
@@ -184,7 +205,8 @@ QCoro::Task<> QtAudioPlayer::stop()
 {
     ensureUsable();
     ++m_loadSerial;
-    m_player.stop();
+    if (m_player)
+        m_player->stop();
     setState(PlayerState::Stopped);
     notifyChange();
     co_return;
@@ -193,14 +215,17 @@ QCoro::Task<> QtAudioPlayer::stop()
 QCoro::Task<> QtAudioPlayer::seek(std::chrono::milliseconds position)
 {
     ensureUsable();
-    m_player.setPosition(std::max<qint64>(0, position.count()));
+    if (m_player)
+        m_player->setPosition(std::max<qint64>(0, position.count()));
     co_return;
 }
 
 QCoro::Task<> QtAudioPlayer::setVolume(double volume)
 {
     ensureUsable();
-    m_output->setVolume(float(std::clamp(volume, 0.0, 1.0)));
+    m_volume = std::clamp(volume, 0.0, 1.0);
+    if (m_output)
+        m_output->setVolume(float(m_volume));
     co_return;
 }
 
@@ -208,8 +233,10 @@ QCoro::Task<> QtAudioPlayer::setPlaybackRate(double rate)
 {
     ensureUsable();
     m_rate = rate > 0 ? rate : 1.0;
-    const auto status = m_player.mediaStatus();
-    if (m_player.playbackState() != QMediaPlayer::StoppedState
+    if (!m_player)
+        co_return; // the next play sets it
+    const auto status = m_player->mediaStatus();
+    if (m_player->playbackState() != QMediaPlayer::StoppedState
         && (status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::BufferingMedia
             || status == QMediaPlayer::LoadedMedia))
         applyRate();
@@ -221,20 +248,21 @@ void QtAudioPlayer::applyRate()
     // The GStreamer backend changes the rate with a seek to the end of the source, which a
     // source not yet playing ignores and one of unknown length ends at once (an MP3 learns
     // its length only after it started); so the rate is set once both are there.
-    if (m_player.duration() <= 0) {
+    if (!m_player || m_player->duration() <= 0) {
         m_ratePending = true;
         return;
     }
     m_ratePending = false;
-    if (m_player.playbackRate() != m_rate)
-        m_player.setPlaybackRate(m_rate);
+    if (m_player->playbackRate() != m_rate)
+        m_player->setPlaybackRate(m_rate);
 }
 
 QCoro::Task<> QtAudioPlayer::setReleaseMode(ReleaseMode mode)
 {
     ensureUsable();
     m_releaseMode = mode;
-    m_player.setLoops(mode == ReleaseMode::Loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    if (m_player)
+        m_player->setLoops(mode == ReleaseMode::Loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
     co_return;
 }
 
@@ -248,13 +276,13 @@ QCoro::Task<> QtAudioPlayer::setAudioContext(AudioContext context)
 QCoro::Task<std::optional<std::chrono::milliseconds>> QtAudioPlayer::getCurrentPosition()
 {
     ensureUsable();
-    co_return std::chrono::milliseconds(m_player.position());
+    co_return std::chrono::milliseconds(m_player ? m_player->position() : 0);
 }
 
 QCoro::Task<std::optional<std::chrono::milliseconds>> QtAudioPlayer::getDuration()
 {
     ensureUsable();
-    const qint64 d = m_player.duration();
+    const qint64 d = m_player ? m_player->duration() : 0;
     if (d <= 0)
         co_return std::nullopt;
     co_return std::chrono::milliseconds(d);
@@ -265,8 +293,10 @@ void QtAudioPlayer::dispose()
     if (m_state == PlayerState::Disposed)
         return;
     ++m_loadSerial;
-    m_player.stop();
-    m_player.setSource(QUrl());
+    if (m_player) {
+        m_player->stop();
+        m_player->setSource(QUrl());
+    }
     setState(PlayerState::Disposed);
     notifyChange();
 }

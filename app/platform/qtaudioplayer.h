@@ -10,7 +10,9 @@
 
 /// AudioPlayer on Qt Multimedia: streams http(s) URLs and plays packaged assets, which are
 /// embedded in the application and copied once into the cache directory (the media backend
-/// reads files and network streams, not Qt resources).
+/// reads files and network streams, not Qt resources). The media player and its output are
+/// made on the first play: building them loads the media backend, which a run that never
+/// plays should not pay for; volume, rate and loop settings given before wait for it.
 class QtAudioPlayer final : public AudioPlayer
 {
     Q_OBJECT
@@ -40,8 +42,11 @@ public:
     /// Throws AudioPlayerError when the application carries no such asset.
     static QUrl assetFileUrl(const QString &path);
 
-    /// Whether the tempo stage that keeps the pitch is in place (asked with Pitch::Kept).
-    [[nodiscard]] bool keepsPitch() const { return m_keepsPitch; }
+    /// Whether the tempo stage that keeps the pitch is in place (asked with Pitch::Kept); makes
+    /// the media player when there is none yet.
+    [[nodiscard]] bool keepsPitch();
+    /// Whether the media player was made (by a play, or keepsPitch()).
+    [[nodiscard]] bool hasMedia() const { return m_player != nullptr; }
 
 private:
     void setState(PlayerState state);
@@ -49,10 +54,14 @@ private:
     void ensureUsable() const;
     void applyRate();
     static std::unique_ptr<QAudioOutput> makeOutput(Pitch pitch, bool *kept);
+    QMediaPlayer &media();
 
-    QMediaPlayer m_player;
-    bool m_keepsPitch = false;
+    Pitch m_pitch;
+    // The output is declared first so it outlives the player that plays into it.
     std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;
+    bool m_keepsPitch = false;
+    double m_volume = 1.0;
     double m_rate = 1.0;
     bool m_ratePending = false; // to be set once the source's length is known
     PlayerState m_state = PlayerState::Stopped;

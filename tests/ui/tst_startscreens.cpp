@@ -1,3 +1,4 @@
+#include "core/startupgate.h"
 #include "features/desktop/desktopfeedinputs.h"
 #include "fakes/fakeapprepository.h"
 #include "fakes/fakelocalnotifier.h"
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -202,6 +204,55 @@ private Q_SLOTS:
         QCOMPARE(pageType(currentPage()), expected);
         // The splash never stays underneath.
         QCOMPARE(m_window->property("stack").value<QObject *>()->property("depth").toInt(), 1);
+    }
+
+    // Start-up still restoring the session holds the decision, never the fail-safe.
+    void splashWaitsForStartUp_data()
+    {
+        QTest::addColumn<int>("signedInAtMs"); // -1: the status stays initial
+        QTest::addColumn<int>("releasedAtMs"); // -1: not within the test
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("checkAsked");
+        QTest::newRow("session restored, then start-up done") << 200 << 400 << u"MainScreen"_s << false;
+        QTest::newRow("nothing restored: the check follows start-up") << -1 << 400 << u"SplashScreen"_s << true;
+        QTest::newRow("start-up outlasts the fail-safe") << -1 << -1 << u"LoginPage"_s << false;
+    }
+    void splashWaitsForStartUp()
+    {
+        QFETCH(int, signedInAtMs);
+        QFETCH(int, releasedAtMs);
+        QFETCH(QString, expected);
+        QFETCH(bool, checkAsked);
+
+        m_prefs.store().setBool(u"onboarding_seen"_s, true);
+        StartUpGate &gate = StartUpGate::instance();
+        gate.hold();
+        auto release = qScopeGuard([&gate] { gate.release(); });
+        show("SplashScreen { auth: fakeAuth }",
+             "property QtObject fakeAuth: QtObject { property int status: 0; property int checks: 0; "
+             "function checkSession() { checks++ } }");
+        QObject *fakeAuth = m_window->property("fakeAuth").value<QObject *>();
+        QObject *splash = currentPage();
+        QTRY_VERIFY(splash->property("router").value<QObject *>()->property("bootstrapped").toBool());
+
+        // Nothing moves before start-up is done, a final status included.
+        const int until = releasedAtMs < 0 ? 2500 : releasedAtMs;
+        for (int ms = 100; ms < until; ms += 100) {
+            m_time.advance(100ms);
+            if (ms == signedInAtMs)
+                fakeAuth->setProperty("status", int(AuthBloc::Status::Authenticated));
+            settle();
+            QCOMPARE(pageType(currentPage()), u"SplashScreen"_s);
+            QCOMPARE(fakeAuth->property("checks").toInt(), 0);
+        }
+        m_time.advance(100ms);
+        if (releasedAtMs >= 0) {
+            release.dismiss();
+            gate.release();
+        }
+        settle();
+        QCOMPARE(fakeAuth->property("checks").toInt() > 0, checkAsked);
+        QCOMPARE(pageType(currentPage()), expected);
     }
 
     // The real controller: the splash asks it to check the session and follows its answer.

@@ -5,8 +5,20 @@ namespace {
 // Every value a role shows; another copy of the same story that looks the same is no change.
 bool looksSame(const FeedItem &a, const FeedItem &b)
 {
-    return a == b
-           || (a.title() == b.title() && a.summary() == b.summary() && a.imageUrl() == b.imageUrl()
+    if (a == b)
+        return true;
+    // Two builds of one story from the same record in the same language read their texts and
+    // addresses from that record, so only what the item keeps itself can differ; this skips
+    // decoding every title on each refresh.
+    const FeedItem::Fields &fa = a.fields();
+    const FeedItem::Fields &fb = b.fields();
+    if (fa.article && fb.article && *fa.article == *fb.article && fa.language && fa.language == fb.language
+        && !fa.segment && !fb.segment) {
+        return fa.sourceName == fb.sourceName && fa.timeAgo == fb.timeAgo && fa.category == fb.category
+               && fa.categories == fb.categories && fa.tags == fb.tags && fa.isHot == fb.isHot
+               && fa.readTimeMinutes == fb.readTimeMinutes;
+    }
+    return (a.title() == b.title() && a.summary() == b.summary() && a.imageUrl() == b.imageUrl()
                && a.sourceName() == b.sourceName() && a.timeAgo() == b.timeAgo() && a.category() == b.category()
                && a.isHot() == b.isHot() && a.audioUrl() == b.audioUrl()
                && a.readTimeMinutes() == b.readTimeMinutes() && a.isSegment() == b.isSegment());

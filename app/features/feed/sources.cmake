@@ -6,6 +6,7 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/readmarker.h ${CMAKE_CURRENT_LIST_DIR}/readmarker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/refreshwatch.h ${CMAKE_CURRENT_LIST_DIR}/refreshwatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feedpagecontroller.h ${CMAKE_CURRENT_LIST_DIR}/feedpagecontroller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/firstcardpaint.h ${CMAKE_CURRENT_LIST_DIR}/firstcardpaint.cpp
 )
 # QML type registration includes these headers by file name.
 target_include_directories(tidelark_app PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -2,6 +2,7 @@
 
 #include "core/errortext.h"
 #include "core/logging.h"
+#include "core/startupgate.h"
 #include "data/storage/onboardingprefs.h"
 #include "features/auth/authbloc.h"
 
@@ -25,8 +26,9 @@ void SplashRouter::setAuthStatus(int status)
         return;
     m_status = status;
     Q_EMIT authStatusChanged();
-    // Before the first frame the bootstrap looks at the status itself.
-    if (m_bootstrapped && isFinal(status))
+    // Before the first frame, or while start-up still restores the session, the bootstrap
+    // looks at the status itself.
+    if (m_bootstrapped && StartUpGate::instance().isOpen() && isFinal(status))
         route(status);
 }
 
@@ -48,6 +50,19 @@ void SplashRouter::bootstrap()
         return;
     m_bootstrapped = true;
     Q_EMIT bootstrappedChanged();
+    StartUpGate &gate = StartUpGate::instance();
+    if (gate.isOpen()) {
+        decide();
+        return;
+    }
+    // Start-up is still restoring the session: asking now would find nobody signed in.
+    connect(&gate, &StartUpGate::opened, this, &SplashRouter::decide, Qt::SingleShotConnection);
+}
+
+void SplashRouter::decide()
+{
+    if (m_navigated || m_stopped)
+        return;
     if (isFinal(m_status))
         route(m_status);
     else

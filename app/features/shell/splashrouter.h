@@ -29,7 +29,8 @@ public:
 
     /// Starts the fail-safe timer; the page calls it when created.
     Q_INVOKABLE void start();
-    /// After the first frame: routes from a final status at once, else asks for a check.
+    /// After the first frame: routes from a final status at once, else asks for a check; while
+    /// the start-up gate is held, both wait until it opens.
     Q_INVOKABLE void bootstrap();
     /// The page is leaving: nothing routes any more.
     Q_INVOKABLE void stop();
@@ -44,6 +45,7 @@ Q_SIGNALS:
     void navigate(const QString &target);
 
 private:
+    void decide();
     void route(int status);
     void go(const QString &target);
     [[nodiscard]] static bool isFinal(int status);

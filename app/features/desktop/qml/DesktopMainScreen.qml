@@ -16,6 +16,8 @@ Item {
     property int leftIndex: 0
     property bool segmentsOpened: false
     onLeftIndexChanged: if (leftIndex === 1) segmentsOpened = true
+    property bool originalsOpened: false
+    onCenterIndexChanged: if (centerIndex === 1) originalsOpened = true
     property int centerIndex: 0
 
     /// Selecting the story already shown changes nothing, so nobody is notified.
@@ -166,11 +168,13 @@ Item {
                         visible: shell.centerIndex === 0
                         feedBloc: shell.feedBloc
                     }
-                    OriginalsPage {
+                    // Built the first time it is shown, then kept alive with its state.
+                    Loader {
                         objectName: "desktopOriginalsPage"
                         anchors.fill: parent
                         visible: shell.centerIndex === 1
-                        embedded: true
+                        active: shell.originalsOpened
+                        sourceComponent: OriginalsPage { embedded: true }
                     }
                 }
             }

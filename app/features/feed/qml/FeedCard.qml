@@ -78,11 +78,12 @@ Item {
                     objectName: "cardPicture"
                     anchors.fill: parent
                     anchors.margins: 1
+                    // Decoded at the drawn size (see ArticleImage), so cards of one width
+                    // share one decoded picture per address.
                     url: card.item ? card.item.imageUrl : ""
-                    cacheWidth: 720
-                    cacheHeight: 405
                     radius: 19
                     fallbackIconSize: 50
+                    onShownChanged: if (shown === "ready") FirstCardPaint.pictureReady(picture)
                 }
                 Rectangle {
                     id: sourcePill

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
 import Tidelark
 
 // The first page: the white mark on black while the sign-in state settles, then exactly one
@@ -18,6 +17,8 @@ Item {
         color: "black"
     }
 
+    // The mark is drawn white in the picture itself: no colour effect (a shader compiled
+    // before the first frame) is needed.
     Image {
         id: mark
         anchors.centerIn: parent
@@ -28,12 +29,6 @@ Item {
         sourceSize.height: 280
         fillMode: Image.PreserveAspectFit
         smooth: true
-        visible: false
-    }
-    ColorOverlay {
-        anchors.fill: mark
-        source: mark
-        color: "white"
     }
 
     SplashRouter {
