@@ -17,7 +17,7 @@ AbstractButton {
 
     background: Rectangle {
         color: row.hovered ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0, 0, 0, 0.04)) : "transparent"
-        border.width: row.visualFocus ? 2 : 0
+        border.width: 0
         border.color: Theme.accentGradientEnd
         radius: 10
         Rectangle {
@@ -54,4 +54,5 @@ AbstractButton {
             color: row.chosen ? Theme.accent : Theme.bodyMediumColor
         }
     }
+    FocusRing {}
 }
