@@ -310,7 +310,9 @@ QStringList keyboardGaps(QQuickWindow *window)
         if (!order.isEmpty() && focus == order.first())
             break;
         if (!order.contains(focus)) {
-            if (!ringShown(focus))
+            // Entries a list creates as the focus scrolls it fade in first.
+            const QPointer<QQuickItem> held(focus);
+            if (!QTest::qWaitFor([&] { return !held || ringShown(held); }, 500) && held)
                 out << u"no focus ring: "_s + describe(focus);
             order.append(focus);
         }

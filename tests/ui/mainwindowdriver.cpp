@@ -3,6 +3,8 @@
 #include "uitestsupport.h"
 
 #include "features/feed/feedbloc.h"
+#include "features/feed/feedlistmodel.h"
+#include "features/listening/playbackbloc.h"
 #include "l10n/l10n.h"
 
 #include <QQmlComponent>
@@ -91,6 +93,22 @@ void MainWindowDriver::key(int key, int modifiers)
     QTest::keyClick(m_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 }
 
+bool MainWindowDriver::press(const QString &objectName)
+{
+    settle();
+    const auto ready = [&] {
+        QQuickItem *target = item(objectName);
+        return target && target->isVisible() && target->isEnabled();
+    };
+    if (!QTest::qWaitFor(ready, 5000)) {
+        [&] { QVERIFY2(false, qPrintable(u"cannot be pressed: "_s + objectName)); }();
+        return false;
+    }
+    item(objectName)->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    return true;
+}
+
 void MainWindowDriver::back()
 {
     QMetaObject::invokeMethod(m_pages.get(), "back");
@@ -130,4 +148,31 @@ bool MainWindowDriver::enterAsGuest(const std::function<void(const QString &)> &
     }, 20000);
     [&] { QVERIFY2(loaded, "the desktop screen's feed never loaded"); }();
     return loaded;
+}
+
+bool MainWindowDriver::listenToFirstStory()
+{
+    FeedBloc *bloc = feed();
+    const QList<FeedItem> stories = bloc ? bloc->items()->itemList() : QList<FeedItem>();
+    if (stories.isEmpty()) {
+        [&] { QVERIFY2(false, "the feed has no story to listen to"); }();
+        return false;
+    }
+    const QString card = u"card_"_s + stories.first().id();
+    const auto button = [&] {
+        QQuickItem *at = item(card);
+        return at ? findItem(at, u"listenButton"_s) : nullptr;
+    };
+    settle();
+    if (!QTest::qWaitFor([&] { return button() && button()->isVisible() && button()->opacity() > 0.99; }, 10000)) {
+        [&] { QVERIFY2(false, qPrintable(u"no Listen button on "_s + card)); }();
+        return false;
+    }
+    // From the keyboard, as the button may be scrolled out of view: its focus brings it back.
+    button()->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    const bool playing = QTest::qWaitFor(
+        [] { return PlaybackBloc::instance().state().status == PlaybackStatus::Playing; }, 20000);
+    [&] { QVERIFY2(playing, "the story never started"); }();
+    return playing;
 }

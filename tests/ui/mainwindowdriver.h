@@ -33,6 +33,8 @@ public:
     bool settle();
     bool click(const QString &objectName);
     void key(int key, int modifiers = 0);
+    /// Gives the named control the keyboard focus (which scrolls it into view) and presses Space.
+    bool press(const QString &objectName);
     /// Pops the top page.
     void back();
 
@@ -40,6 +42,8 @@ public:
     /// the desktop screen with its feed loaded, as a guest in Europe with three topics. Each
     /// page is handed to visit (when set) before it is left.
     bool enterAsGuest(const std::function<void(const QString &)> &visit = {});
+    /// Presses Listen on the feed's first card (focus and Space) and waits until the story plays.
+    bool listenToFirstStory();
 
 private:
     std::unique_ptr<QQmlEngine> m_engine;

@@ -43,10 +43,8 @@ private Q_SLOTS:
         QVERIFY(app.open());
         QVERIFY(app.enterAsGuest());
         // A story loaded and paused: the dock's round button reads "Play".
-        QTRY_VERIFY(app.item(u"listenButton"_s));
-        QVERIFY(app.click(u"listenButton"_s));
+        QVERIFY(app.listenToFirstStory());
         PlaybackBloc &playback = PlaybackBloc::instance();
-        QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Playing, 20000);
         playback.togglePlayPause();
         QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Paused, 10000);
 

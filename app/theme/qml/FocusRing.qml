@@ -25,7 +25,7 @@ Rectangle {
     border.width: 2
     border.color: Theme.focusRing
     visible: keyboardFocus
-    // A control the keyboard reaches is scrolled into view.
+    // A control the keyboard reaches is scrolled into view, in every scrolling area around it.
     onVisibleChanged: if (visible) reveal()
 
     function reveal() {
@@ -47,7 +47,7 @@ Rectangle {
                     view.contentX = Math.min(view.originX + view.contentWidth - view.width,
                                              at.x + target.width + gap - view.width);
             }
-            return;
+            // A list that grows to its full height inside a page that scrolls: go on up.
         }
     }
     // Not a part of the control's content for screen readers.

@@ -162,7 +162,7 @@ Item {
                 width: parent.width
                 height: dockTitle.implicitHeight
                 // The title opens the full player, as the reader's mini player does.
-                TapHandler { onTapped: dock.openFullPlayer() }
+                TapHandler { enabled: dock.active; onTapped: dock.openFullPlayer() }
                 activeFocusOnTab: dock.active
                 Keys.onReturnPressed: dock.openFullPlayer()
                 Keys.onEnterPressed: dock.openFullPlayer()

@@ -242,6 +242,9 @@ Item {
                     objectName: "playerPlayPause"
                     width: 76
                     height: 76
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: PlaybackBloc.playing ? qsTrId("a11y.pause") : qsTrId("a11y.play")
+                    FocusRing { radius: width / 2 + gap }
                     onClicked: PlaybackBloc.togglePlayPause()
                     background: Rectangle {
                         radius: width / 2

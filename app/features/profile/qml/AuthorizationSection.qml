@@ -50,6 +50,7 @@ Column {
         id: row
         property string provider
         property string label
+        Accessible.name: label
         property bool connected
         property SignInMethods methods
         readonly property bool canUnlink: connected && methods && methods.identityCount >= 2

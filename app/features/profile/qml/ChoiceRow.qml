@@ -12,6 +12,7 @@ AbstractButton {
     implicitHeight: 52
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Accessible.name: label
     Accessible.checked: chosen
     Keys.onReturnPressed: clicked()
 

@@ -190,6 +190,7 @@ Item {
                 // Signed in: log out.
                 Button {
                     objectName: "logoutButton"
+                    FocusRing {}
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: page.signedIn
                     flat: true

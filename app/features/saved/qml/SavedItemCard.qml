@@ -127,6 +127,7 @@ Item {
                 }
                 GlassActionButton {
                     objectName: "savedShare"
+                    Accessible.name: qsTrId("card.share")
                     compact: true
                     iconName: "share"
                     text: card.segment ? qsTrId("card.share") : ""
