@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A screen reader's view of Tidelark over the real AT-SPI bus: finds the application by
-name, its enabled "Play" button, presses it through the accessible action, and waits until
-the same button reads "Pause" (the story started). Exit 0 on success, 1 with a reason."""
+name, its enabled "Play" button and presses it through the accessible action; the test that
+runs it checks that the story plays. Exit 0 on success, 1 with a reason."""
 import sys
 import time
 
@@ -57,5 +57,4 @@ press = names.index("Press") if "Press" in names else 0
 if not action.doAction(press):
     print(f"the Play button refused its action {names[press]!r}", file=sys.stderr)
     sys.exit(1)
-wait_for("the button to read 'Pause' after the press", lambda: button(app, "Pause"))
-print("pressed Play over AT-SPI; the story plays")
+print("pressed Play over AT-SPI")

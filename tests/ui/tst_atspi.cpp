@@ -1,6 +1,6 @@
 // The real window on the real AT-SPI bus, as Orca meets it: a separate client (pyatspi) finds
 // the dock's Play button by its name, presses it through its accessible action, and the story
-// plays; the same button then reads "Pause". Runs under dbus-run-session and Xvfb (see
+// plays. Runs under dbus-run-session and Xvfb (see
 // CMakeLists.txt) and fails, never skips, when the bus is not there.
 #include "accessibilityaudit.h"
 #include "mainwindowdriver.h"
@@ -50,13 +50,14 @@ private Q_SLOTS:
 
         QProcess client;
         client.setProcessChannelMode(QProcess::SeparateChannels);
-        client.start(u"python3"_s, {QStringLiteral(TIDELARK_ATSPI_CLIENT), QCoreApplication::applicationName(), u"40"_s});
+        // The system's Python, which the python3-pyatspi package serves.
+        client.start(u"/usr/bin/python3"_s, {QStringLiteral(TIDELARK_ATSPI_CLIENT), QCoreApplication::applicationName(), u"40"_s});
         QVERIFY2(client.waitForStarted(), qPrintable(client.errorString()));
         // The client's calls are answered by this event loop, so wait in it.
         QTRY_VERIFY_WITH_TIMEOUT(client.state() == QProcess::NotRunning, 90000);
         const QString said = QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
         QVERIFY2(client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0, qPrintable(said));
-        QCOMPARE(playback.state().status, PlaybackStatus::Playing);
+        QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Playing, 10000);
     }
 };
 

@@ -22,6 +22,8 @@ AbstractButton {
 
     // Icon-only: screen readers read the tooltip's words, else what the icon shows.
     Accessible.name: text.length > 0 ? text : tip.length > 0 ? tip : iconWords(iconName)
+    // A screen reader's press acts as a click.
+    Accessible.onPressAction: if (enabled) clicked()
     function iconWords(icon) {
         switch (icon) {
         case "play": return qsTrId("a11y.play");
