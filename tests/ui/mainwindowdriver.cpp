@@ -1,11 +1,13 @@
 #include "mainwindowdriver.h"
 
+#include "accessibilityaudit.h"
 #include "uitestsupport.h"
 
 #include "features/feed/feedbloc.h"
 #include "features/feed/feedlistmodel.h"
 #include "features/listening/playbackbloc.h"
 #include "l10n/l10n.h"
+#include "main/appsetup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,6 +16,19 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+QString MainWindowDriver::startRun()
+{
+    // Controls describe themselves only while an assistive technology listens.
+    if (const QString bus = AccessibilityAudit::joinAccessibilityBus(); !bus.isEmpty())
+        return bus;
+    setUpApplicationLook();
+    if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
+        return u"no local backend: scripts/backend start, then source var/backend/env"_s;
+    if (!startLocalBackendClient())
+        return u"the backend client did not start"_s;
+    return {};
+}
 
 MainWindowDriver::MainWindowDriver() = default;
 

@@ -16,6 +16,11 @@ class FeedBloc;
 class MainWindowDriver
 {
 public:
+    /// Once per run, before any window: the accessibility bus joined, the program's look, and
+    /// the backend client started against the local backend. Returns what went wrong, or an
+    /// empty text.
+    static QString startRun();
+
     MainWindowDriver();
     ~MainWindowDriver();
 

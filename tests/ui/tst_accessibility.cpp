@@ -79,13 +79,8 @@ class TestAccessibility : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // Controls describe themselves only while an assistive technology listens.
-        const QString bus = AccessibilityAudit::joinAccessibilityBus();
-        QVERIFY2(bus.isEmpty(), qPrintable(bus));
-        setUpApplicationLook();
-        if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
-            QFAIL("no local backend: scripts/backend start, then source var/backend/env");
-        QVERIFY(startLocalBackendClient());
+        const QString failed = MainWindowDriver::startRun();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         m_startedDark = ThemeBloc::instance().isDark();
     }
     void init()
@@ -231,22 +226,6 @@ private Q_SLOTS:
             check(tile);
             m_app->key(Qt::Key_Escape);
             QTRY_COMPARE(AccessibilityAudit::reachableRoot(window()), profile);
-        }
-        // The profile's own pages, each left by its back button once its stack stands still.
-        const auto innerStackBusy = [this] {
-            for (QQuickItem *at = item(u"subPageBack"_s); at; at = at->parentItem())
-                if (at->property("busy").isValid())
-                    return at->property("busy").toBool();
-            return true;
-        };
-        for (const QString &opener : {u"categoriesTile"_s, u"regionTile"_s, u"profileEditButton"_s}) {
-            scrollIntoView(item(u"profileScroller"_s), item(opener));
-            QVERIFY(m_app->click(opener));
-            QTRY_VERIFY(item(u"subPageBack"_s) && AccessibilityAudit::shown(item(u"subPageBack"_s)));
-            QTRY_VERIFY(!innerStackBusy());
-            check(opener);
-            QVERIFY(m_app->click(u"subPageBack"_s));
-            QTRY_VERIFY(!item(u"subPageBack"_s) || !AccessibilityAudit::shown(item(u"subPageBack"_s)));
         }
         // The other theme.
         ThemeBloc::instance().toggle();

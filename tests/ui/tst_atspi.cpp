@@ -28,12 +28,8 @@ class TestAtSpi : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString bus = AccessibilityAudit::joinAccessibilityBus();
-        QVERIFY2(bus.isEmpty(), qPrintable(bus));
-        setUpApplicationLook();
-        if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
-            QFAIL("no local backend: scripts/backend start, then source var/backend/env");
-        QVERIFY(startLocalBackendClient());
+        const QString failed = MainWindowDriver::startRun();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     void cleanup() { PlaybackBloc::instance().cutPlaybackImmediate(); }
 
