@@ -190,7 +190,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(item(u"desktopMainScreen"_s) && m_app->pageName() != u"loginPage"_s, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(m_app->feed() && m_app->feed()->status() == FeedBloc::Status::Loaded, 20000);
         // The signed-in desktop screen itself is left out for now: with the digest column
-        // filled, the walk is not yet steady (see the README's accessibility notes).
+        // filled, the Tab walk is not yet steady.
 
         // A story in the reader, playing; the screen reader is told, as it is of a pause and
         // of a message bar.
