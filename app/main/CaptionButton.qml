@@ -15,7 +15,8 @@ AbstractButton {
     implicitWidth: 46
     implicitHeight: 38
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    Accessible.name: tip
 
     ToolTip.text: tip
     ToolTip.delay: 600
@@ -39,4 +40,5 @@ AbstractButton {
             color: button.danger && (button.hovered || button.down) ? "white" : Qt.rgba(1, 1, 1, 0.82)
         }
     }
+    FocusRing { gap: -2; radius: 2 }
 }

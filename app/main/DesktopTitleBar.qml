@@ -26,6 +26,8 @@ Rectangle {
     MouseArea {
         id: dragArea
         objectName: "titleArea"
+        // Dragging moves the window; the window manager's own keys do that from the keyboard.
+        Accessible.ignored: true
         anchors.left: parent.left
         anchors.right: buttons.left
         anchors.top: parent.top

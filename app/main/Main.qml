@@ -61,6 +61,8 @@ ApplicationWindow {
         z: 5
     }
 
+    LiveAnnouncer {}
+
     WindowResizeHandles {
         anchors.fill: parent
         window: appWindow

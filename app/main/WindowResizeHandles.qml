@@ -17,6 +17,8 @@ Item {
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton
         onPressed: handles.window.startSystemResize(edges)
+        // Edge grips; the window manager's own keys resize from the keyboard.
+        Accessible.ignored: true
     }
 
     Grip { edges: Qt.LeftEdge; cursorShape: Qt.SizeHorCursor

@@ -30,16 +30,20 @@ ThemePalette makeDark()
     p.background = QColor::fromRgba(0xFF121212);
     p.onBackground = QColor::fromRgba(0xFFFFFFFF);
     p.navigationBackground = QColor::fromRgba(0xFF000000);
-    p.navigationSelected = p.accent;
+    // The accent, lighter, so it reads on black.
+    p.navigationSelected = QColor::fromRgba(0xFF9C73EB);
     p.navigationUnselected = QColor::fromRgba(0xFF8E8E93);
     p.headlineColor = QColor::fromRgba(0xFFFFFFFF);
     p.bodyLargeColor = QColor::fromRgba(0xFFFFFFFF);
-    p.bodyMediumColor = QColor::fromRgba(0xFF8E8E93);
+    // A touch lighter than the secondary grey, so it still reads on a faded listened card.
+    p.bodyMediumColor = QColor::fromRgba(0xFF939398);
     p.shimmerBase = QColor::fromRgba(grey900);
     p.shimmerHighlight = QColor::fromRgba(grey800);
     p.imageFallbackBackground = QColor::fromRgba(0xFF1C1C1E);
     p.imageFallbackIconOpacity = 0.55;
     p.glassBorder = QColor::fromRgbF(1, 1, 1, 0.12f);
+    p.accentText = p.navigationSelected;
+    p.focusRing = p.accentGradientEnd;
     return p;
 }
 
@@ -53,7 +57,7 @@ ThemePalette makeLight()
     p.appBarBackground = Qt::transparent;
     p.primary = QColor::fromRgba(0xFF1A1A1A);
     p.onPrimary = QColor::fromRgba(0xFFFFFFFF);
-    p.secondary = QColor::fromRgba(0xFF6C757D);
+    p.secondary = QColor::fromRgba(0xFF6A727A);
     p.onSecondary = QColor::fromRgba(0xFF000000);
     p.error = QColor::fromRgba(0xFFB00020);
     p.onError = QColor::fromRgba(0xFFFFFFFF);
@@ -63,15 +67,18 @@ ThemePalette makeLight()
     p.onBackground = QColor::fromRgba(0xFF000000);
     p.navigationBackground = QColor::fromRgba(0xFFF8F9FA);
     p.navigationSelected = p.accent;
-    p.navigationUnselected = QColor::fromRgba(0xFF6C757D);
+    p.navigationUnselected = QColor::fromRgba(0xFF6A727A);
     p.headlineColor = QColor::fromRgba(0xFF1A1A1A);
     p.bodyLargeColor = QColor::fromRgba(0xFF1A1A1A);
-    p.bodyMediumColor = QColor::fromRgba(0xFF6C757D);
+    // Dark enough to read on a faded listened card too.
+    p.bodyMediumColor = QColor::fromRgba(0xFF545B62);
     p.shimmerBase = QColor::fromRgba(0xFFE9ECEF);
     p.shimmerHighlight = QColor::fromRgba(0xFFF4F6F8);
     p.imageFallbackBackground = QColor::fromRgba(0xFFEDEFF2);
     p.imageFallbackIconOpacity = 0.40;
     p.glassBorder = QColor::fromRgbF(0, 0, 0, 0.06f);
+    p.accentText = p.accent;
+    p.focusRing = p.accent;
     return p;
 }
 

@@ -44,6 +44,12 @@ struct ThemePalette
     QColor imageFallbackBackground;
     qreal imageFallbackIconOpacity = 0.55;
     QColor glassBorder;
+    // The accent as text and small icons on the page (links, counters).
+    QColor accentText;
+    // The keyboard focus ring, drawn over the page background.
+    QColor focusRing;
+    // How far a listened card fades; its texts still read at full contrast.
+    qreal listenedOpacity = 0.85;
 
     bool operator==(const ThemePalette &) const = default;
 };
@@ -88,6 +94,9 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor imageFallbackBackground READ imageFallbackBackground CONSTANT)
     Q_PROPERTY(qreal imageFallbackIconOpacity READ imageFallbackIconOpacity CONSTANT)
     Q_PROPERTY(QColor glassBorder READ glassBorder CONSTANT)
+    Q_PROPERTY(QColor accentText READ accentText CONSTANT)
+    Q_PROPERTY(QColor focusRing READ focusRing CONSTANT)
+    Q_PROPERTY(qreal listenedOpacity READ listenedOpacity CONSTANT)
 public:
     /// The two themes; they live for the run.
     [[nodiscard]] static AppTheme *darkTheme();
@@ -125,6 +134,9 @@ public:
     [[nodiscard]] QColor imageFallbackBackground() const { return m_palette.imageFallbackBackground; }
     [[nodiscard]] qreal imageFallbackIconOpacity() const { return m_palette.imageFallbackIconOpacity; }
     [[nodiscard]] QColor glassBorder() const { return m_palette.glassBorder; }
+    [[nodiscard]] QColor accentText() const { return m_palette.accentText; }
+    [[nodiscard]] QColor focusRing() const { return m_palette.focusRing; }
+    [[nodiscard]] qreal listenedOpacity() const { return m_palette.listenedOpacity; }
 
 private:
     explicit AppTheme(const ThemePalette &palette);

@@ -32,4 +32,6 @@ list(APPEND TIDELARK_QML_FILES
     theme/qml/AppStackView.qml
     theme/qml/SnackBarView.qml
     theme/qml/PullRefreshIndicator.qml
+    theme/qml/FocusRing.qml
+    theme/qml/LiveAnnouncer.qml
 )

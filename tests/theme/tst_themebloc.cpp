@@ -83,13 +83,13 @@ private Q_SLOTS:
         QVERIFY2(probe, qPrintable(component.errorString()));
         QVERIFY(ThemeBloc::instance().isDark());
         QCOMPARE(probe->property("page").value<QColor>(), QColor(u"#000000"_s));
-        QCOMPARE(probe->property("body").value<QColor>(), QColor(u"#8E8E93"_s));
+        QCOMPARE(probe->property("body").value<QColor>(), QColor(u"#939398"_s));
         QCOMPARE(probe->property("lightSurface").value<QColor>(), QColor(u"#FFFFFF"_s));
         QVERIFY(probe->property("dark").toBool());
 
         ThemeBloc::instance().toggle();
         QCOMPARE(probe->property("page").value<QColor>(), QColor(u"#F8F9FA"_s));
-        QCOMPARE(probe->property("body").value<QColor>(), QColor(u"#6C757D"_s));
+        QCOMPARE(probe->property("body").value<QColor>(), QColor(u"#545B62"_s));
         QVERIFY(!probe->property("dark").toBool());
         ThemeBloc::instance().toggle();
         QVERIFY(probe->property("dark").toBool());

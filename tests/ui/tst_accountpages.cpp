@@ -538,7 +538,7 @@ private Q_SLOTS:
     {
         start(u"login"_s);
         item(u"loginEmail"_s)->forceActiveFocus();
-        const QStringList order{u"loginPassword"_s, u"loginForgot"_s, u"loginSubmit"_s, u"loginSignUp"_s,
+        const QStringList order{u"loginPassword"_s, u"loginPasswordVisibility"_s, u"loginForgot"_s, u"loginSubmit"_s, u"loginSignUp"_s,
                                 u"exploreWithoutAccount"_s};
         for (const QString &name : order) {
             QTest::keyClick(m_window.get(), Qt::Key_Tab);

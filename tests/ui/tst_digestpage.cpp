@@ -11,6 +11,7 @@
 #include "features/saved/savedpagecontroller.h"
 #include "l10n/l10n.h"
 #include "theme/snackbar.h"
+#include "theme/themebloc.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -276,7 +277,9 @@ private Q_SLOTS:
         QCOMPARE(shownIds(controller()), (QStringList{u"f2"_s, u"f1"_s}));
         QCOMPARE(rig.content.savedArticlesCalls.size(), loads);
         animations.advance(300);
-        QCOMPARE(findItem(item(u"saved_f1"_s), u"savedCardBody"_s)->opacity(), 0.45);
+        QCOMPARE(findItem(item(u"saved_f1"_s), u"savedCardBody"_s)->opacity(),
+                 ThemeBloc::instance().theme()->listenedOpacity());
+        QVERIFY(findItem(item(u"saved_f1"_s), u"savedCardBody"_s)->opacity() < 1.0);
         QCOMPARE(findItem(item(u"saved_f2"_s), u"savedCardBody"_s)->opacity(), 1.0);
         QVERIFY(!findItem(item(u"saved_f1"_s), u"savedRemove"_s)->isVisible());
         QVERIFY(findItem(item(u"saved_f2"_s), u"savedRemove"_s)->isVisible());

@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY2(halfway.red() > 0x20 && halfway.red() < 0xD8, qPrintable(halfway.name()));
         animations.advance(120);
         QCOMPARE(probe->property("page").value<QColor>(), QColor(u"#F8F9FA"_s));
-        QCOMPARE(probe->property("body").value<QColor>(), QColor(u"#6C757D"_s));
+        QCOMPARE(probe->property("body").value<QColor>(), QColor(u"#545B62"_s));
 
         ThemeBloc::instance().toggle();
         animations.advance(220);

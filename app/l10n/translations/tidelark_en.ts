@@ -1160,5 +1160,97 @@ News Aggregator</translation>
         <source>Password must include at least one number or symbol</source>
         <translation>Password must include at least one number or symbol</translation>
     </message>
+    <message id="a11y.nowPlaying">
+        <source>Playing: %1</source>
+        <translation>Playing: %1</translation>
+    </message>
+    <message id="a11y.paused">
+        <source>Paused</source>
+        <translation>Paused</translation>
+    </message>
+    <message id="a11y.play">
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message id="a11y.pause">
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message id="a11y.previousStory">
+        <source>Previous story</source>
+        <translation>Previous story</translation>
+    </message>
+    <message id="a11y.nextStory">
+        <source>Next story</source>
+        <translation>Next story</translation>
+    </message>
+    <message id="a11y.back10">
+        <source>Back 10 seconds</source>
+        <translation>Back 10 seconds</translation>
+    </message>
+    <message id="a11y.forward10">
+        <source>Forward 10 seconds</source>
+        <translation>Forward 10 seconds</translation>
+    </message>
+    <message id="a11y.mute">
+        <source>Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message id="a11y.unmute">
+        <source>Unmute</source>
+        <translation>Unmute</translation>
+    </message>
+    <message id="a11y.timeline">
+        <source>Story position</source>
+        <translation>Story position</translation>
+    </message>
+    <message id="a11y.timelineValue">
+        <source>%1 of %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message id="a11y.volume">
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message id="a11y.percent">
+        <source>%1 percent</source>
+        <translation>%1 percent</translation>
+    </message>
+    <message id="a11y.dismissMessage">
+        <source>Press to dismiss</source>
+        <translation>Press to dismiss</translation>
+    </message>
+    <message id="a11y.dismissHint">
+        <source>Dismiss hint</source>
+        <translation>Dismiss hint</translation>
+    </message>
+    <message id="a11y.slideOf">
+        <source>Page %1 of %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message id="a11y.closePlayer">
+        <source>Close the player</source>
+        <translation>Close the player</translation>
+    </message>
+    <message id="a11y.openPlayer">
+        <source>Opens the full player</source>
+        <translation>Opens the full player</translation>
+    </message>
+    <message id="a11y.removeFromDigest">
+        <source>Remove from digest: %1</source>
+        <translation>Remove from digest: %1</translation>
+    </message>
+    <message id="a11y.previousMonth">
+        <source>Previous month</source>
+        <translation>Previous month</translation>
+    </message>
+    <message id="a11y.nextMonth">
+        <source>Next month</source>
+        <translation>Next month</translation>
+    </message>
+    <message id="a11y.chooseDay">
+        <source>Digest of %1, choose another day</source>
+        <translation>Digest of %1, choose another day</translation>
+    </message>
 </context>
 </TS>

@@ -1160,5 +1160,97 @@ personal con IA</translation>
         <source>Password must include at least one number or symbol</source>
         <translation>La contraseña debe incluir al menos un número o símbolo</translation>
     </message>
+    <message id="a11y.nowPlaying">
+        <source>Playing: %1</source>
+        <translation>Reproduciendo: %1</translation>
+    </message>
+    <message id="a11y.paused">
+        <source>Paused</source>
+        <translation>En pausa</translation>
+    </message>
+    <message id="a11y.play">
+        <source>Play</source>
+        <translation>Reproducir</translation>
+    </message>
+    <message id="a11y.pause">
+        <source>Pause</source>
+        <translation>Pausar</translation>
+    </message>
+    <message id="a11y.previousStory">
+        <source>Previous story</source>
+        <translation>Historia anterior</translation>
+    </message>
+    <message id="a11y.nextStory">
+        <source>Next story</source>
+        <translation>Historia siguiente</translation>
+    </message>
+    <message id="a11y.back10">
+        <source>Back 10 seconds</source>
+        <translation>Retroceder 10 segundos</translation>
+    </message>
+    <message id="a11y.forward10">
+        <source>Forward 10 seconds</source>
+        <translation>Avanzar 10 segundos</translation>
+    </message>
+    <message id="a11y.mute">
+        <source>Mute</source>
+        <translation>Silenciar</translation>
+    </message>
+    <message id="a11y.unmute">
+        <source>Unmute</source>
+        <translation>Activar sonido</translation>
+    </message>
+    <message id="a11y.timeline">
+        <source>Story position</source>
+        <translation>Posición en la historia</translation>
+    </message>
+    <message id="a11y.timelineValue">
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message id="a11y.volume">
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message id="a11y.percent">
+        <source>%1 percent</source>
+        <translation>%1 por ciento</translation>
+    </message>
+    <message id="a11y.dismissMessage">
+        <source>Press to dismiss</source>
+        <translation>Pulsa para cerrar</translation>
+    </message>
+    <message id="a11y.dismissHint">
+        <source>Dismiss hint</source>
+        <translation>Cerrar la sugerencia</translation>
+    </message>
+    <message id="a11y.slideOf">
+        <source>Page %1 of %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
+    <message id="a11y.closePlayer">
+        <source>Close the player</source>
+        <translation>Cerrar el reproductor</translation>
+    </message>
+    <message id="a11y.openPlayer">
+        <source>Opens the full player</source>
+        <translation>Abre el reproductor completo</translation>
+    </message>
+    <message id="a11y.removeFromDigest">
+        <source>Remove from digest: %1</source>
+        <translation>Quitar del digest: %1</translation>
+    </message>
+    <message id="a11y.previousMonth">
+        <source>Previous month</source>
+        <translation>Mes anterior</translation>
+    </message>
+    <message id="a11y.nextMonth">
+        <source>Next month</source>
+        <translation>Mes siguiente</translation>
+    </message>
+    <message id="a11y.chooseDay">
+        <source>Digest of %1, choose another day</source>
+        <translation>Digest de %1, elige otro día</translation>
+    </message>
 </context>
 </TS>

@@ -1160,5 +1160,97 @@ News Aggregator</source>
         <source>Password must include at least one number or symbol</source>
         <translation>Пароль має містити хоча б одну цифру або символ</translation>
     </message>
+    <message id="a11y.nowPlaying">
+        <source>Playing: %1</source>
+        <translation>Відтворюється: %1</translation>
+    </message>
+    <message id="a11y.paused">
+        <source>Paused</source>
+        <translation>Призупинено</translation>
+    </message>
+    <message id="a11y.play">
+        <source>Play</source>
+        <translation>Відтворити</translation>
+    </message>
+    <message id="a11y.pause">
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message id="a11y.previousStory">
+        <source>Previous story</source>
+        <translation>Попередня історія</translation>
+    </message>
+    <message id="a11y.nextStory">
+        <source>Next story</source>
+        <translation>Наступна історія</translation>
+    </message>
+    <message id="a11y.back10">
+        <source>Back 10 seconds</source>
+        <translation>Назад на 10 секунд</translation>
+    </message>
+    <message id="a11y.forward10">
+        <source>Forward 10 seconds</source>
+        <translation>Вперед на 10 секунд</translation>
+    </message>
+    <message id="a11y.mute">
+        <source>Mute</source>
+        <translation>Вимкнути звук</translation>
+    </message>
+    <message id="a11y.unmute">
+        <source>Unmute</source>
+        <translation>Увімкнути звук</translation>
+    </message>
+    <message id="a11y.timeline">
+        <source>Story position</source>
+        <translation>Позиція в історії</translation>
+    </message>
+    <message id="a11y.timelineValue">
+        <source>%1 of %2</source>
+        <translation>%1 з %2</translation>
+    </message>
+    <message id="a11y.volume">
+        <source>Volume</source>
+        <translation>Гучність</translation>
+    </message>
+    <message id="a11y.percent">
+        <source>%1 percent</source>
+        <translation>%1 відсотків</translation>
+    </message>
+    <message id="a11y.dismissMessage">
+        <source>Press to dismiss</source>
+        <translation>Натисніть, щоб закрити</translation>
+    </message>
+    <message id="a11y.dismissHint">
+        <source>Dismiss hint</source>
+        <translation>Закрити підказку</translation>
+    </message>
+    <message id="a11y.slideOf">
+        <source>Page %1 of %2</source>
+        <translation>Сторінка %1 з %2</translation>
+    </message>
+    <message id="a11y.closePlayer">
+        <source>Close the player</source>
+        <translation>Закрити плеєр</translation>
+    </message>
+    <message id="a11y.openPlayer">
+        <source>Opens the full player</source>
+        <translation>Відкриває повний плеєр</translation>
+    </message>
+    <message id="a11y.removeFromDigest">
+        <source>Remove from digest: %1</source>
+        <translation>Прибрати з дайджесту: %1</translation>
+    </message>
+    <message id="a11y.previousMonth">
+        <source>Previous month</source>
+        <translation>Попередній місяць</translation>
+    </message>
+    <message id="a11y.nextMonth">
+        <source>Next month</source>
+        <translation>Наступний місяць</translation>
+    </message>
+    <message id="a11y.chooseDay">
+        <source>Digest of %1, choose another day</source>
+        <translation>Дайджест за %1, оберіть інший день</translation>
+    </message>
 </context>
 </TS>

@@ -34,4 +34,5 @@ Slider {
         border.width: 2
         border.color: Theme.accent
     }
+    FocusRing { gap: 1; radius: height / 2 }
 }

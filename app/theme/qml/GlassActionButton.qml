@@ -45,6 +45,8 @@ Button {
 
     Behavior on scale { NumberAnimation { duration: 90; easing.type: Easing.OutCubic } }
 
+    FocusRing {}
+
     ToolTip.delay: 600
     // The icon-only form names itself in its tooltip.
     ToolTip.text: hasLabel ? text : ""
@@ -106,10 +108,8 @@ Button {
                     return Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.12);
                 return Theme.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.04);
             }
-            border.width: control.visualFocus ? 2 : 1
+            border.width: 1
             border.color: {
-                if (control.visualFocus)
-                    return Theme.accentGradientEnd;
                 if (control.primary)
                     return "transparent";
                 if (control.highlighted)

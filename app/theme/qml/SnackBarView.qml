@@ -28,6 +28,19 @@ Item {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.08)
 
+        // The message is also spoken (LiveAnnouncer); Tab reaches the bar while it shows, and
+        // Enter, Space or Escape dismiss it.
+        activeFocusOnTab: SnackBar.showing
+        Keys.onReturnPressed: SnackBar.hide()
+        Keys.onEnterPressed: SnackBar.hide()
+        Keys.onSpacePressed: SnackBar.hide()
+        Keys.onEscapePressed: SnackBar.hide()
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: SnackBar.message
+        Accessible.description: qsTrId("a11y.dismissMessage")
+        Accessible.onPressAction: SnackBar.hide()
+        FocusRing { visible: bar.activeFocus; radius: 12 + gap }
+
         Behavior on y { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 180 } }
         Behavior on color { ColorAnimation { duration: 120 } }

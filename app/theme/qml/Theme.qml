@@ -45,6 +45,9 @@ Item {
     readonly property color shimmerHighlight: mix(darkTheme.shimmerHighlight, lightTheme.shimmerHighlight)
     readonly property color imageFallbackBackground: mix(darkTheme.imageFallbackBackground, lightTheme.imageFallbackBackground)
     readonly property color glassBorder: mix(darkTheme.glassBorder, lightTheme.glassBorder)
+    readonly property color accentText: mix(darkTheme.accentText, lightTheme.accentText)
+    readonly property color focusRing: mix(darkTheme.focusRing, lightTheme.focusRing)
+    readonly property real listenedOpacity: current.listenedOpacity
     readonly property real imageFallbackIconOpacity: darkTheme.imageFallbackIconOpacity
         + (lightTheme.imageFallbackIconOpacity - darkTheme.imageFallbackIconOpacity) * lightness
 

@@ -23,6 +23,8 @@ TextField {
     selectByMouse: true
     echoMode: password && !passwordVisible ? TextInput.Password : TextInput.Normal
     passwordCharacter: "•"
+    // The placeholder is the field's only label: screen readers read it as the name.
+    Accessible.name: placeholderText
     inputMethodHints: password ? (Qt.ImhHiddenText | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData)
                                : (Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase)
 
@@ -54,11 +56,12 @@ TextField {
         anchors.verticalCenter: parent.verticalCenter
         width: 40
         height: 40
-        // The eye stays out of the Tab order: the form goes field, field, button.
-        focusPolicy: Qt.NoFocus
+        // Tab reaches the eye right after its field, so the keyboard can show the password too.
+        focusPolicy: Qt.TabFocus
         hoverEnabled: true
         Accessible.name: qsTrId("account.showPassword")
         onClicked: field.passwordVisible = !field.passwordVisible
+        FocusRing { radius: width / 2 + gap }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         contentItem: Item {
             AccountIcon {

@@ -21,8 +21,8 @@ AbstractButton {
     background: Rectangle {
         radius: width / 2
         color: control.down ? Qt.rgba(1, 1, 1, 0.18) : control.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.07)
-        border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Theme.accentGradientEnd : Qt.rgba(1, 1, 1, 0.14)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.14)
         Behavior on color { ColorAnimation { duration: 100 } }
     }
     contentItem: Item {
@@ -35,4 +35,5 @@ AbstractButton {
             color: "white"
         }
     }
+    FocusRing { radius: width / 2 + gap }
 }

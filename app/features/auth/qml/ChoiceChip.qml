@@ -36,10 +36,10 @@ AbstractButton {
         radius: height / 2
         color: control.chosen ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.55)
                               : control.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.06)
-        border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Theme.accentGradientEnd
-                      : control.chosen ? Qt.rgba(Theme.accentGradientEnd.r, Theme.accentGradientEnd.g, Theme.accentGradientEnd.b, 0.9)
+        border.width: 1
+        border.color: control.chosen ? Qt.rgba(Theme.accentGradientEnd.r, Theme.accentGradientEnd.g, Theme.accentGradientEnd.b, 0.9)
                       : Qt.rgba(1, 1, 1, 0.16)
         Behavior on color { ColorAnimation { duration: 140 } }
     }
+    FocusRing {}
 }

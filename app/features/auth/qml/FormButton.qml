@@ -61,7 +61,7 @@ Button {
             radius: 16
             color: Qt.rgba(1, 1, 1, 0.10)
             gradient: control.enabled ? brand : null
-            border.width: control.visualFocus ? 2 : 0
+            border.width: 0
             border.color: "white"
             Gradient {
                 id: brand
@@ -78,4 +78,5 @@ Button {
             }
         }
     }
+    FocusRing {}
 }

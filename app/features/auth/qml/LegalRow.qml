@@ -37,9 +37,8 @@ Row {
             implicitHeight: 22
             radius: 6
             color: row.checked ? Theme.accent : Qt.rgba(1, 1, 1, 0.06)
-            border.width: box.visualFocus ? 2 : 1.5
-            border.color: box.visualFocus ? Theme.accentGradientEnd
-                          : row.checked ? Theme.accent : Qt.rgba(1, 1, 1, 0.45)
+            border.width: 1.5
+            border.color: row.checked ? Theme.accent : Qt.rgba(1, 1, 1, 0.45)
             Behavior on color { ColorAnimation { duration: 120 } }
             AccountIcon {
                 anchors.centerIn: parent
@@ -53,6 +52,7 @@ Row {
             }
         }
         contentItem: Item {}
+        FocusRing { radius: 6 + gap }
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter
@@ -64,6 +64,8 @@ Row {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
             onClicked: row.toggled()
+            // A wider target for the box beside it, which the keyboard and screen readers use.
+            Accessible.ignored: true
         }
     }
     TextLinkButton {

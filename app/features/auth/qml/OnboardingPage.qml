@@ -206,6 +206,8 @@ FocusScope {
         Row {
             Layout.alignment: Qt.AlignHCenter
             spacing: 8
+            Accessible.role: Accessible.StaticText
+            Accessible.name: qsTrId("a11y.slideOf").arg(page.currentIndex + 1).arg(page.slides.length)
             Repeater {
                 model: page.slides.length
                 Rectangle {

@@ -28,14 +28,15 @@ AbstractButton {
         font.family: Theme.fontFamily
         font.pixelSize: control.pixelSize
         font.weight: control.bold ? Font.DemiBold : Font.Normal
-        font.underline: control.hovered || control.visualFocus
+        font.underline: control.hovered
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
     }
     background: Rectangle {
         radius: 6
         color: "transparent"
-        border.width: control.visualFocus ? 1.5 : 0
+        border.width: 0
         border.color: Theme.accentGradientEnd
     }
+    FocusRing { radius: 6 }
 }

@@ -287,13 +287,13 @@ FocusScope {
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
+        FocusRing { radius: 14 + gap }
         background: Rectangle {
             radius: 14
             color: row.chosen ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22)
                               : row.hovered ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(1, 1, 1, 0.05)
-            border.width: row.visualFocus ? 2 : 1
-            border.color: row.visualFocus ? Theme.accentGradientEnd
-                          : row.chosen ? Qt.rgba(Theme.accentGradientEnd.r, Theme.accentGradientEnd.g, Theme.accentGradientEnd.b, 0.7)
+            border.width: 1
+            border.color: row.chosen ? Qt.rgba(Theme.accentGradientEnd.r, Theme.accentGradientEnd.g, Theme.accentGradientEnd.b, 0.7)
                           : Qt.rgba(1, 1, 1, 0.12)
             Behavior on color { ColorAnimation { duration: 140 } }
         }

@@ -40,6 +40,19 @@ Rectangle {
                 objectName: control.objectName + "_" + index
                 width: (control.width - 6) / Math.max(1, control.labels.length)
                 height: parent.height
+                // A tab of the switch: Tab reaches it, the arrows step to the other one.
+                activeFocusOnTab: true
+                Keys.onLeftPressed: if (index > 0) control.activated(index - 1)
+                Keys.onRightPressed: if (index < control.labels.length - 1) control.activated(index + 1)
+                Keys.onReturnPressed: control.activated(index)
+                Keys.onEnterPressed: control.activated(index)
+                Keys.onSpacePressed: control.activated(index)
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData
+                Accessible.checkable: true
+                Accessible.checked: active
+                Accessible.onPressAction: control.activated(index)
+                FocusRing { gap: 0; radius: height / 2 }
                 Text {
                     anchors.centerIn: parent
                     width: parent.width - 12

@@ -18,6 +18,27 @@ Item {
         property color fillColor: Theme.accent
         property string iconName
         signal tapped()
+        // Tab reaches each chip; the arrows step along the row.
+        readonly property bool categoryChip: true
+        function step(forward) {
+            const next = chip.nextItemInFocusChain(forward);
+            if (next && next.categoryChip === true)
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+        }
+        activeFocusOnTab: true
+        Keys.onLeftPressed: step(false)
+        Keys.onRightPressed: step(true)
+        Keys.onReturnPressed: tapped()
+        Keys.onEnterPressed: tapped()
+        Keys.onSpacePressed: tapped()
+        onActiveFocusChanged: if (activeFocus) row.reveal(chip)
+        Accessible.role: Accessible.RadioButton
+        Accessible.name: label
+        Accessible.checkable: true
+        Accessible.checked: selected
+        Accessible.onPressAction: tapped()
+        Accessible.onToggleAction: tapped()
+        FocusRing { radius: 16 + gap }
         height: 32
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         width: chipRow.implicitWidth + 28
@@ -129,6 +150,16 @@ Item {
             return i < 0 ? -1 : i + 1;
         }
         onSelectedIndexChanged: Qt.callLater(row.revealSelected)
+        // Brings a chip of the row into view, as the keyboard reaches it.
+        function reveal(chip) {
+            if (chip === hot)
+                return;
+            const at = chip.mapToItem(row.contentItem, 0, 0).x;
+            if (at < contentX)
+                scrollTo(at - 8);
+            else if (at + chip.width > contentX + width)
+                scrollTo(at + chip.width - width + 8);
+        }
         function scrollTo(x) {
             contentX = Math.max(0, Math.min(maxContentX, x));
             bar.scrollX = contentX;

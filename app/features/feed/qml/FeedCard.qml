@@ -26,6 +26,22 @@ Item {
 
     implicitHeight: frame.height + 16
 
+    // The keyboard reaches each card; Enter or Space opens it as a tap does.
+    function open() {
+        if (!DesktopArticleSelection.trySelect(card, card.item))
+            card.openRequested(card.item);
+    }
+    activeFocusOnTab: true
+    Keys.onReturnPressed: open()
+    Keys.onEnterPressed: open()
+    Keys.onSpacePressed: open()
+    Accessible.role: Accessible.ListItem
+    Accessible.name: localTitle
+    Accessible.description: item ? item.descriptionFor(language) : ""
+    Accessible.selectable: desktop
+    Accessible.selected: selected
+    Accessible.onPressAction: open()
+
     // The room of the lines a text leaves empty, on a card of a grid.
     component LineReserve: Item {
         required property Text text
@@ -58,11 +74,9 @@ Item {
         Behavior on border.color { ColorAnimation { duration: 150 } }
 
         TapHandler {
-            onTapped: {
-                if (!DesktopArticleSelection.trySelect(card, card.item))
-                    card.openRequested(card.item);
-            }
+            onTapped: card.open()
         }
+        FocusRing { target: frame; visible: card.activeFocus; radius: 20 + gap }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
         Column {

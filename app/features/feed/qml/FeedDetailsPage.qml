@@ -183,8 +183,16 @@ Item {
                         Repeater {
                             model: page.hasItem && page.item.isOriginal ? page.item.sources : []
                             delegate: Rectangle {
+                                id: sourceChip
                                 required property var modelData
                                 readonly property bool linked: modelData.url.trim().length > 0
+                                activeFocusOnTab: linked
+                                Keys.onReturnPressed: if (linked) StoryActions.openAddress(modelData.url)
+                                Keys.onEnterPressed: if (linked) StoryActions.openAddress(modelData.url)
+                                Accessible.role: linked ? Accessible.Link : Accessible.StaticText
+                                Accessible.name: modelData.name
+                                Accessible.onPressAction: if (linked) StoryActions.openAddress(modelData.url)
+                                FocusRing { visible: sourceChip.activeFocus; radius: 15 + gap }
                                 height: 30
                                 width: Math.min(sourceText.implicitWidth, 280) + (linked ? 20 : 0) + 24
                                 radius: 15
@@ -224,18 +232,27 @@ Item {
                 }
 
                 Row {
+                    id: readFull
                     objectName: "readFullLink"
                     spacing: 6
+                    activeFocusOnTab: visible
+                    Keys.onReturnPressed: StoryActions.openAddress(page.item.sourceUrl)
+                    Keys.onEnterPressed: StoryActions.openAddress(page.item.sourceUrl)
+                    Accessible.role: Accessible.Link
+                    Accessible.name: readFullLabel.text
+                    Accessible.onPressAction: StoryActions.openAddress(page.item.sourceUrl)
+                    FocusRing { visible: readFull.activeFocus; radius: 6 }
                     visible: page.hasItem && !page.item.isOriginal && page.item.sourceUrl.trim().length > 0
                     Text {
+                        id: readFullLabel
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTrId("details.readFull").arg(page.hasItem ? page.item.sourceName : "")
-                        color: Theme.accent
+                        color: Theme.accentText
                         font.family: Theme.fontFamily
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
                     }
-                    ScreenIcon { anchors.verticalCenter: parent.verticalCenter; name: "external"; size: 15; color: Theme.accent }
+                    ScreenIcon { anchors.verticalCenter: parent.verticalCenter; name: "external"; size: 15; color: Theme.accentText }
                     TapHandler { onTapped: StoryActions.openAddress(page.item.sourceUrl) }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                 }

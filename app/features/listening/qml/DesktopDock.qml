@@ -30,6 +30,9 @@ Item {
         const focused = dock.Window.activeFocusItem;
         if (!focused)
             return true;
+        // A control reached by the keyboard takes Space and the arrows itself.
+        if (focused.visualFocus === true || (focused.visualFocus === undefined && focused.activeFocusOnTab))
+            return false;
         // Text fields have a cursor; sliders and spin boxes a step size.
         return focused.cursorPosition === undefined && focused.stepSize === undefined;
     }
@@ -112,18 +115,21 @@ Item {
             DockIconButton {
                 objectName: "dockPrevious"
                 iconName: "skipPrevious"
+                tip: qsTrId("a11y.previousStory")
                 enabled: PlayerRules.previousEnabled(PlaybackBloc.queuePosition, PlaybackBloc.queueLength)
                 onClicked: PlaybackBloc.previous()
             }
             DockIconButton {
                 objectName: "dockBack"
                 iconName: "replay"
+                tip: qsTrId("a11y.back10")
                 enabled: dock.active
                 onClicked: PlaybackBloc.seekBy(-10000)
             }
             DockIconButton {
                 objectName: "dockPlayPause"
                 iconName: PlaybackBloc.playing ? "pause" : "play"
+                tip: PlaybackBloc.playing ? qsTrId("a11y.pause") : qsTrId("a11y.play")
                 filled: true
                 diameter: 42
                 enabled: dock.active
@@ -132,12 +138,14 @@ Item {
             DockIconButton {
                 objectName: "dockForward"
                 iconName: "forward"
+                tip: qsTrId("a11y.forward10")
                 enabled: dock.active
                 onClicked: PlaybackBloc.seekBy(10000)
             }
             DockIconButton {
                 objectName: "dockNext"
                 iconName: "skipNext"
+                tip: qsTrId("a11y.nextStory")
                 enabled: PlayerRules.nextEnabled(PlaybackBloc.queuePosition, PlaybackBloc.queueLength)
                 onClicked: PlaybackBloc.next()
             }
@@ -154,7 +162,16 @@ Item {
                 width: parent.width
                 height: dockTitle.implicitHeight
                 // The title opens the full player, as the reader's mini player does.
-                TapHandler { onTapped: dock.openFullPlayer() }
+                TapHandler { enabled: dock.active; onTapped: dock.openFullPlayer() }
+                activeFocusOnTab: dock.active
+                Keys.onReturnPressed: dock.openFullPlayer()
+                Keys.onEnterPressed: dock.openFullPlayer()
+                // A button once something is loaded; before, only the program's name.
+                Accessible.role: dock.active ? Accessible.Button : Accessible.StaticText
+                Accessible.name: dockTitle.text
+                Accessible.description: qsTrId("dock.openPlayer").arg(dock.fullPlayerKeys)
+                Accessible.onPressAction: dock.openFullPlayer()
+                FocusRing { visible: titleArea.activeFocus; gap: 2; radius: 4 }
                 HoverHandler {
                     id: titleHover
                     cursorShape: dock.active ? Qt.PointingHandCursor : Qt.ArrowCursor
@@ -215,7 +232,11 @@ Item {
                     from: 0
                     to: 1
                     enabled: dock.seekable
-                    focusPolicy: Qt.NoFocus
+                    // Reached by Tab only: a click leaves the arrow keys to the window's seeking.
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: qsTrId("a11y.timeline")
+                    Accessible.description: qsTrId("a11y.timelineValue").arg(elapsed.text).arg(
+                        PlayerRules.dockTime(PlayerRules.realMs(PlaybackBloc.duration, PlaybackBloc.speed)))
                     // A drag takes the value over; the binding resumes on release.
                     Binding on value {
                         when: !timelineSlider.pressed
@@ -266,8 +287,11 @@ Item {
                     width: 88
                     from: 0.1
                     to: 0.2
+                    stepSize: 0.01
                     enabled: dockState.bgmReady
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: qsTrId("dock.bgm")
+                    Accessible.description: qsTrId("a11y.percent").arg(Math.round((value - from) / (to - from) * 100))
                     Binding on value {
                         when: !bgmSlider.pressed
                         value: dockState.bgmVolume
@@ -287,6 +311,7 @@ Item {
                     objectName: "dockMute"
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: dockState.muted ? "mute" : "volume"
+                    tip: dockState.muted ? qsTrId("a11y.unmute") : qsTrId("a11y.mute")
                     enabled: dockState.volumeReady
                     onClicked: dockState.toggleMute()
                 }
@@ -298,7 +323,9 @@ Item {
                     from: 0
                     to: 1
                     enabled: dockState.volumeReady
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: qsTrId("a11y.volume")
+                    Accessible.description: qsTrId("a11y.percent").arg(Math.round(value * 100))
                     Binding on value {
                         when: !volumeSlider.pressed
                         value: dockState.volume
@@ -320,6 +347,13 @@ Item {
                         width: 38
                         height: 28
                         onClicked: dockState.chooseLanguage(modelData)
+                        focusPolicy: Qt.TabFocus
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: modelData === "UK" ? qsTrId("setup.lang.uk")
+                                       : modelData === "ES" ? qsTrId("setup.lang.es") : qsTrId("setup.lang.en")
+                        Accessible.checkable: true
+                        Accessible.checked: current
+                        FocusRing { radius: 14 + gap }
                         background: Rectangle {
                             radius: 14
                             color: parent.current ? Theme.accent

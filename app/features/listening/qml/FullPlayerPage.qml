@@ -191,7 +191,17 @@ Item {
                         value: PlayerRules.sliderValue(PlaybackBloc.position, PlaybackBloc.duration)
                         restoreMode: Binding.RestoreNone
                     }
-                    onMoved: page.draggedSeconds = value
+                    // The arrow keys step 10 s and seek at once; a drag seeks on release.
+                    stepSize: 10
+                    onMoved: {
+                        page.draggedSeconds = value;
+                        if (!pressed)
+                            page.releaseSlider(value);
+                    }
+                    Accessible.name: qsTrId("a11y.timeline")
+                    Accessible.description: qsTrId("a11y.timelineValue").arg(
+                        PlayerRules.playerTime(PlayerRules.realMs(PlaybackBloc.position, PlaybackBloc.speed))).arg(
+                        PlayerRules.playerTime(PlayerRules.realMs(PlaybackBloc.duration, PlaybackBloc.speed)))
                     onPressedChanged: if (!pressed && page.draggedSeconds >= 0) page.releaseSlider(page.draggedSeconds)
                 }
                 Item {
@@ -232,6 +242,9 @@ Item {
                     objectName: "playerPlayPause"
                     width: 76
                     height: 76
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: PlaybackBloc.playing ? qsTrId("a11y.pause") : qsTrId("a11y.play")
+                    FocusRing { radius: width / 2 + gap }
                     onClicked: PlaybackBloc.togglePlayPause()
                     background: Rectangle {
                         radius: width / 2

@@ -52,6 +52,15 @@ Item {
             font.pixelSize: 12
         }
         TapHandler { onTapped: Navigator.push(bar.fullPlayer, {}) }
+        // The title opens the full player from the keyboard too.
+        activeFocusOnTab: true
+        Keys.onReturnPressed: Navigator.push(bar.fullPlayer, {})
+        Keys.onEnterPressed: Navigator.push(bar.fullPlayer, {})
+        Accessible.role: Accessible.Button
+        Accessible.name: PlaybackBloc.title
+        Accessible.description: qsTrId("a11y.openPlayer")
+        Accessible.onPressAction: Navigator.push(bar.fullPlayer, {})
+        FocusRing { visible: info.activeFocus; radius: 6 }
     }
 
     Row {

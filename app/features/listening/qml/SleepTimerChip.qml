@@ -21,6 +21,8 @@ AbstractButton {
     hoverEnabled: true
     onClicked: choices.open()
 
+    Accessible.name: qsTrId("sleep.timer")
+    Accessible.description: label
     ToolTip.visible: hovered && !choices.visible
     ToolTip.delay: 600
     ToolTip.text: qsTrId("sleep.timer")
@@ -29,8 +31,8 @@ AbstractButton {
         radius: height / 2
         color: chip.timerActive ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, Theme.dark ? 0.28 : 0.16)
                                 : (chip.hovered ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.09) : Qt.rgba(0, 0, 0, 0.06)) : "transparent")
-        border.width: chip.visualFocus ? 2 : (chip.timerActive ? 1 : 0)
-        border.color: chip.visualFocus ? Theme.accentGradientEnd : Theme.accent
+        border.width: (chip.timerActive ? 1 : 0)
+        border.color: Theme.accent
     }
     contentItem: Item {
         Row {
@@ -103,4 +105,5 @@ AbstractButton {
             }
         }
     }
+    FocusRing { radius: height / 2 + gap }
 }

@@ -46,9 +46,8 @@ Rectangle {
             background: Rectangle {
                 radius: chip.radius
                 color: cycleButton.hovered ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.05)) : "transparent"
-                border.width: cycleButton.visualFocus ? 2 : 0
-                border.color: Theme.accentGradientEnd
             }
+            FocusRing { gap: 1; radius: chip.radius + gap }
             contentItem: Text {
                 id: figure
                 objectName: "speedChipLabel"
@@ -78,9 +77,8 @@ Rectangle {
             background: Rectangle {
                 radius: chip.radius
                 color: menuButton.hovered ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.05)) : "transparent"
-                border.width: menuButton.visualFocus ? 2 : 0
-                border.color: Theme.accentGradientEnd
             }
+            FocusRing { gap: 1; radius: chip.radius + gap }
             contentItem: Text {
                 text: "▾"
                 horizontalAlignment: Text.AlignHCenter

@@ -50,6 +50,7 @@ Column {
         id: row
         property string provider
         property string label
+        Accessible.name: label
         property bool connected
         property SignInMethods methods
         readonly property bool canUnlink: connected && methods && methods.identityCount >= 2
@@ -63,9 +64,8 @@ Column {
         background: Rectangle {
             radius: 12
             color: row.hovered && row.connected ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.04) : Qt.rgba(0, 0, 0, 0.03)) : "transparent"
-            border.width: row.visualFocus ? 2 : 0
-            border.color: Theme.accentGradientEnd
         }
+        FocusRing { gap: 0 }
         contentItem: Item {
             ProfileIcon {
                 id: glyph

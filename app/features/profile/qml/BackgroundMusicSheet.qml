@@ -37,6 +37,8 @@ ProfileSheet {
         onMoved: sheet.settings.volume = value
         ToolTip.visible: pressed
         ToolTip.text: ProfileRules.percentText(value)
+        Accessible.name: qsTrId("profile.bgmVolume")
+        Accessible.description: ProfileRules.percentText(value)
     }
     Item { width: 1; height: 8 }
 }

@@ -12,12 +12,13 @@ AbstractButton {
     implicitHeight: 52
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Accessible.name: label
     Accessible.checked: chosen
     Keys.onReturnPressed: clicked()
 
     background: Rectangle {
         color: row.hovered ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0, 0, 0, 0.04)) : "transparent"
-        border.width: row.visualFocus ? 2 : 0
+        border.width: 0
         border.color: Theme.accentGradientEnd
         radius: 10
         Rectangle {
@@ -54,4 +55,5 @@ AbstractButton {
             color: row.chosen ? Theme.accent : Theme.bodyMediumColor
         }
     }
+    FocusRing {}
 }

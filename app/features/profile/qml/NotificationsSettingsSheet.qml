@@ -59,6 +59,8 @@ Flickable {
         ProfileSwitch {
             id: toggle
             objectName: kind.objectName + "Switch"
+            Accessible.name: kind.title
+            Accessible.description: kind.subtitle
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             checked: kind.checked

@@ -57,6 +57,8 @@ Rectangle {
         height: texts.implicitHeight
         cursorShape: Qt.PointingHandCursor
         onClicked: card.editRequested()
+        // A wider target for the edit button beside it, which the keyboard and screen readers use.
+        Accessible.ignored: true
         Column {
             id: texts
             width: parent.width

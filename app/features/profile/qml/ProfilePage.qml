@@ -190,6 +190,7 @@ Item {
                 // Signed in: log out.
                 Button {
                     objectName: "logoutButton"
+                    FocusRing {}
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: page.signedIn
                     flat: true
@@ -249,9 +250,10 @@ Item {
                         background: Rectangle {
                             radius: 14
                             color: createAccount.hovered ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08) : "transparent"
-                            border.width: createAccount.visualFocus ? 2 : 1.5
+                            border.width: 1.5
                             border.color: Theme.accent
                         }
+                        FocusRing { radius: 14 + gap }
                         contentItem: Text {
                             text: createAccount.text
                             horizontalAlignment: Text.AlignHCenter

@@ -13,7 +13,7 @@ Switch {
         y: control.topPadding + control.availableHeight / 2 - height / 2
         radius: height / 2
         color: control.checked ? Theme.accent : (Theme.dark ? Qt.rgba(1, 1, 1, 0.2) : Qt.rgba(0, 0, 0, 0.18))
-        border.width: control.visualFocus ? 2 : 0
+        border.width: 0
         border.color: Theme.accentGradientEnd
         Behavior on color { ColorAnimation { duration: 120 } }
         Rectangle {
@@ -35,4 +35,5 @@ Switch {
         font.family: Theme.fontFamily
         font.pixelSize: 15
     }
+    FocusRing { radius: height / 2 + gap }
 }

@@ -25,6 +25,7 @@ Column {
     }
     TextField {
         id: field
+        Accessible.name: box.label.length > 0 ? box.label : placeholderText
         width: box.width
         implicitHeight: 46
         leftPadding: 14
@@ -55,7 +56,8 @@ Column {
             diameter: 36
             iconName: box.passwordVisible ? "eyeOff" : "eye"
             iconColor: Theme.bodyMediumColor
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
+            tip: qsTrId("account.showPassword")
             onClicked: box.passwordVisible = !box.passwordVisible
         }
     }

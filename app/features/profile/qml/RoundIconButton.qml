@@ -25,7 +25,7 @@ AbstractButton {
         radius: width / 2
         color: control.down ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.1))
                             : control.hovered ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.05)) : "transparent"
-        border.width: control.visualFocus ? 2 : 0
+        border.width: 0
         border.color: Theme.accentGradientEnd
     }
     contentItem: Item {
@@ -36,4 +36,5 @@ AbstractButton {
             color: control.iconColor
         }
     }
+    FocusRing { radius: width / 2 + gap }
 }

@@ -15,13 +15,15 @@ AbstractButton {
     implicitHeight: 54
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Accessible.name: title
+    Accessible.description: value
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
     background: Rectangle {
         color: tile.down ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.06))
                          : tile.hovered ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.04) : Qt.rgba(0, 0, 0, 0.03)) : "transparent"
-        border.width: tile.visualFocus ? 2 : 0
+        border.width: 0
         border.color: Theme.accentGradientEnd
         radius: 12
     }
@@ -75,4 +77,5 @@ AbstractButton {
             color: Theme.bodyMediumColor
         }
     }
+    FocusRing {}
 }

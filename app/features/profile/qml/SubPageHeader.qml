@@ -22,6 +22,7 @@ Item {
         anchors.leftMargin: 10
         anchors.verticalCenter: parent.verticalCenter
         iconName: "back"
+        tip: qsTrId("account.back")
         iconColor: Theme.headlineColor
         onClicked: header.backRequested()
     }

@@ -15,7 +15,7 @@ Button {
         implicitHeight: 38
         radius: 10
         color: control.hovered ? Qt.rgba(control.textColor.r, control.textColor.g, control.textColor.b, 0.12) : "transparent"
-        border.width: control.visualFocus ? 2 : 0
+        border.width: 0
         border.color: Theme.accentGradientEnd
     }
     contentItem: Text {
@@ -27,4 +27,5 @@ Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
+    FocusRing {}
 }

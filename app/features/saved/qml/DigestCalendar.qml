@@ -68,9 +68,18 @@ Item {
             Row {
                 width: parent.width
                 Item {
+                    id: previousMonth
                     width: 32
                     height: 32
                     opacity: calendar.canGoBack ? 1 : 0.25
+                    activeFocusOnTab: calendar.canGoBack
+                    Keys.onReturnPressed: if (calendar.canGoBack) calendar.step(-1)
+                    Keys.onEnterPressed: if (calendar.canGoBack) calendar.step(-1)
+                    Keys.onSpacePressed: if (calendar.canGoBack) calendar.step(-1)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTrId("a11y.previousMonth")
+                    Accessible.onPressAction: if (calendar.canGoBack) calendar.step(-1)
+                    FocusRing { visible: parent.activeFocus; radius: 16 + gap }
                     Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 24; color: Theme.headlineColor }
                     MouseArea {
                         objectName: "calendarPrevious"
@@ -92,9 +101,18 @@ Item {
                     font.bold: true
                 }
                 Item {
+                    id: nextMonth
                     width: 32
                     height: 32
                     opacity: calendar.canGoForward ? 1 : 0.25
+                    activeFocusOnTab: calendar.canGoForward
+                    Keys.onReturnPressed: if (calendar.canGoForward) calendar.step(1)
+                    Keys.onEnterPressed: if (calendar.canGoForward) calendar.step(1)
+                    Keys.onSpacePressed: if (calendar.canGoForward) calendar.step(1)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTrId("a11y.nextMonth")
+                    Accessible.onPressAction: if (calendar.canGoForward) calendar.step(1)
+                    FocusRing { visible: parent.activeFocus; radius: 16 + gap }
                     Text { anchors.centerIn: parent; text: "›"; font.pixelSize: 24; color: Theme.headlineColor }
                     MouseArea {
                         objectName: "calendarNext"
@@ -136,6 +154,17 @@ Item {
                     readonly property bool isPicked: calendar.dayNumber(value) === calendar.dayNumber(calendar.picked)
                     readonly property bool isLast: calendar.dayNumber(value) === calendar.dayNumber(calendar.last)
                     objectName: "day_" + year + "_" + (month + 1) + "_" + day
+                    // Days with a digest are reached by Tab and picked with Enter or Space.
+                    activeFocusOnTab: enabledDay
+                    Keys.onReturnPressed: if (enabledDay) calendar.pick(value)
+                    Keys.onEnterPressed: if (enabledDay) calendar.pick(value)
+                    Keys.onSpacePressed: if (enabledDay) calendar.pick(value)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: new Date(year, month, day).toLocaleDateString(L10n.locale, Locale.LongFormat)
+                    Accessible.checkable: true
+                    Accessible.checked: isPicked
+                    Accessible.onPressAction: if (enabledDay) calendar.pick(value)
+                    FocusRing { visible: cell.activeFocus; gap: 0; radius: 17 }
                     implicitWidth: 36
                     implicitHeight: 34
                     Rectangle {

@@ -28,6 +28,18 @@ Flickable {
                 required property string modelData
                 readonly property bool current: selector.mode === index
                 objectName: "mixChip" + index
+                activeFocusOnTab: true
+                Keys.onReturnPressed: selector.chosen(index)
+                Keys.onEnterPressed: selector.chosen(index)
+                Keys.onSpacePressed: selector.chosen(index)
+                Keys.onLeftPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                Keys.onRightPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData
+                Accessible.checkable: true
+                Accessible.checked: current
+                Accessible.onPressAction: selector.chosen(index)
+                FocusRing { visible: parent.activeFocus; radius: 16 + gap }
                 height: 32
                 width: chipLabel.implicitWidth + 28
                 radius: 16

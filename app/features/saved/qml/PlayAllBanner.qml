@@ -14,6 +14,16 @@ Item {
 
     implicitHeight: 76
 
+    activeFocusOnTab: true
+    Keys.onReturnPressed: activated()
+    Keys.onEnterPressed: activated()
+    Keys.onSpacePressed: activated()
+    Accessible.role: Accessible.Button
+    Accessible.name: playing ? qsTrId("a11y.pause") : qsTrId("saved.playAll")
+    Accessible.description: qsTrId("saved.playAllCount").arg(count)
+    Accessible.onPressAction: activated()
+    FocusRing { visible: banner.activeFocus; radius: 20 + gap }
+
     Rectangle {
         id: frame
         anchors.fill: parent

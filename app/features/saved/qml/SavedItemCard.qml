@@ -29,7 +29,7 @@ Item {
         height: implicitHeight
         padding: 12
         radius: 18
-        opacity: card.listened ? 0.45 : 1
+        opacity: card.listened ? Theme.listenedOpacity : 1
         Behavior on opacity { NumberAnimation { duration: 280 } }
 
         Column {
@@ -127,6 +127,7 @@ Item {
                 }
                 GlassActionButton {
                     objectName: "savedShare"
+                    Accessible.name: qsTrId("card.share")
                     compact: true
                     iconName: "share"
                     text: card.segment ? qsTrId("card.share") : ""
@@ -141,6 +142,14 @@ Item {
         id: closeButton
         objectName: "savedRemove"
         visible: !card.listened
+        activeFocusOnTab: true
+        Keys.onReturnPressed: card.removeRequested()
+        Keys.onEnterPressed: card.removeRequested()
+        Keys.onSpacePressed: card.removeRequested()
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTrId("a11y.removeFromDigest").arg(card.localTitle)
+        Accessible.onPressAction: card.removeRequested()
+        FocusRing { visible: closeButton.activeFocus; radius: 13 + gap }
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.topMargin: 6

@@ -131,6 +131,14 @@ Item {
                 Rectangle {
                     id: pill
                     objectName: "datePill"
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: page.openCalendar()
+                    Keys.onEnterPressed: page.openCalendar()
+                    Keys.onSpacePressed: page.openCalendar()
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTrId("a11y.chooseDay").arg(controller.showingToday ? qsTrId("saved.today") : controller.dayLabel(page.language))
+                    Accessible.onPressAction: page.openCalendar()
+                    FocusRing { visible: pill.activeFocus; radius: 15 + gap }
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     height: 30
@@ -264,6 +272,18 @@ Item {
             width: ListView.view.width
             height: card.implicitHeight
             z: dragArea.drag.active ? 10 : 1
+            // Alt+Up and Alt+Down move the story from the keyboard, as a drag does.
+            Keys.onPressed: event => {
+                if (!controller.reorderable || !(event.modifiers & Qt.AltModifier))
+                    return;
+                if (event.key === Qt.Key_Up && slot.index > 0)
+                    controller.moveItem(slot.index, slot.index - 1);
+                else if (event.key === Qt.Key_Down && slot.index < list.count - 1)
+                    controller.moveItem(slot.index, slot.index + 1);
+                else
+                    return;
+                event.accepted = true;
+            }
 
             MouseArea {
                 id: dragArea
@@ -276,6 +296,8 @@ Item {
                 property bool held: false
                 // A lifted card is dragged, not the list under it.
                 preventStealing: held
+                // Press and hold lifts the card; the keyboard moves it with Alt+arrows.
+                Accessible.ignored: true
                 onPressAndHold: held = true
                 onReleased: {
                     if (!held)

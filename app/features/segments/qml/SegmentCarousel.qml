@@ -73,6 +73,12 @@ Column {
             objectName: "segmentCard_" + segmentId
             width: ListView.view.cardWidth
             height: 228
+            // The list holds the keyboard focus; its current card shows the ring.
+            FocusRing {
+                visible: parent.ListView.isCurrentItem && parent.ListView.view.activeFocus
+                gap: -2
+                radius: 18
+            }
             y: 4
             keyboardCurrent: ListView.view.activeFocus && ListView.isCurrentItem
             Accessible.name: SegmentCardRules.title(item, L10n.l10n)

@@ -38,6 +38,7 @@ Item {
         border.width: button.activeFocus ? 2 : 1
         border.color: button.activeFocus ? Theme.accent : Qt.rgba(1, 1, 1, Theme.dark ? 0.12 : 0)
         Behavior on scale { NumberAnimation { duration: 90; easing.type: Easing.OutCubic } }
+        FocusRing { visible: button.activeFocus; radius: 27 + gap }
 
         Icon {
             objectName: "icon"

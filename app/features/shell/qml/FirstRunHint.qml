@@ -57,9 +57,18 @@ Item {
                 font.pixelSize: 13
             }
             Item {
+                id: closeButton
                 width: 30
                 height: 30
                 anchors.verticalCenter: parent.verticalCenter
+                activeFocusOnTab: true
+                Keys.onReturnPressed: hintState.dismiss()
+                Keys.onEnterPressed: hintState.dismiss()
+                Keys.onSpacePressed: hintState.dismiss()
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTrId("a11y.dismissHint")
+                Accessible.onPressAction: hintState.dismiss()
+                FocusRing { visible: closeButton.activeFocus; gap: 0; radius: 15 }
                 Icon {
                     anchors.centerIn: parent
                     name: "close"

@@ -74,6 +74,17 @@ Item {
                 property string label
                 property bool selected: false
                 signal tapped()
+                activeFocusOnTab: true
+                Keys.onReturnPressed: tapped()
+                Keys.onEnterPressed: tapped()
+                Keys.onSpacePressed: tapped()
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: label
+                Accessible.checkable: true
+                Accessible.checked: selected
+                Accessible.onPressAction: tapped()
+                Accessible.onToggleAction: tapped()
+                FocusRing { visible: chip.activeFocus; radius: 19 + gap }
                 implicitWidth: chipText.implicitWidth + 32
                 implicitHeight: 38
                 radius: 19
@@ -110,6 +121,16 @@ Item {
                     required property string modelData
                     readonly property bool active: page.activeLanguage === modelData
                     objectName: "setupLanguage_" + modelData
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: page.chooseLanguage(row.modelData)
+                    Keys.onEnterPressed: page.chooseLanguage(row.modelData)
+                    Keys.onSpacePressed: page.chooseLanguage(row.modelData)
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: qsTrId(page.languageIds[row.modelData])
+                    Accessible.checkable: true
+                    Accessible.checked: active
+                    Accessible.onPressAction: page.chooseLanguage(row.modelData)
+                    FocusRing { visible: row.activeFocus; radius: 12 + gap }
                     width: content.width
                     height: 48
                     radius: 12
