@@ -450,8 +450,8 @@
         <translation>Try Again</translation>
     </message>
     <message id="share.imageReady">
-        <source>Story card copied: paste it into your post</source>
-        <translation>Story card copied: paste it into your post</translation>
+        <source>Story card and text copied: paste them into your post</source>
+        <translation>Story card and text copied: paste them into your post</translation>
     </message>
     <message id="share.close">
         <source>Close</source>
@@ -843,6 +843,10 @@ News Aggregator</translation>
     <message id="saved.mixAsAdded">
         <source>As Added</source>
         <translation>As Added</translation>
+    </message>
+    <message id="saved.remove">
+        <source>Remove from My Digest</source>
+        <translation>Remove from My Digest</translation>
     </message>
     <message id="radio.heroTitle">
         <source>Instant News Radio</source>

@@ -450,8 +450,8 @@
         <translation>Intentar de nuevo</translation>
     </message>
     <message id="share.imageReady">
-        <source>Story card copied: paste it into your post</source>
-        <translation>Tarjeta copiada: pégala en tu publicación</translation>
+        <source>Story card and text copied: paste them into your post</source>
+        <translation>Tarjeta y texto copiados: pégalos en tu publicación</translation>
     </message>
     <message id="share.close">
         <source>Close</source>
@@ -843,6 +843,10 @@ personal con IA</translation>
     <message id="saved.mixAsAdded">
         <source>As Added</source>
         <translation>Según añadido</translation>
+    </message>
+    <message id="saved.remove">
+        <source>Remove from My Digest</source>
+        <translation>Quitar de Mi Digest</translation>
     </message>
     <message id="radio.heroTitle">
         <source>Instant News Radio</source>

@@ -450,8 +450,8 @@
         <translation>Спробувати знову</translation>
     </message>
     <message id="share.imageReady">
-        <source>Story card copied: paste it into your post</source>
-        <translation>Картку скопійовано: вставте її у свій допис</translation>
+        <source>Story card and text copied: paste them into your post</source>
+        <translation>Картку й текст скопійовано: вставте їх у свій допис</translation>
     </message>
     <message id="share.close">
         <source>Close</source>
@@ -843,6 +843,10 @@ News Aggregator</source>
     <message id="saved.mixAsAdded">
         <source>As Added</source>
         <translation>Як додано</translation>
+    </message>
+    <message id="saved.remove">
+        <source>Remove from My Digest</source>
+        <translation>Прибрати з «Мого дайджесту»</translation>
     </message>
     <message id="radio.heroTitle">
         <source>Instant News Radio</source>
