@@ -28,6 +28,15 @@ Flickable {
                 required property string modelData
                 readonly property bool current: selector.mode === index
                 objectName: "mixChip" + index
+                activeFocusOnTab: true
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData
+                Accessible.checkable: true
+                Accessible.checked: current
+                Accessible.onPressAction: selector.chosen(index)
+                Keys.onSpacePressed: selector.chosen(index)
+                Keys.onReturnPressed: selector.chosen(index)
+                Keys.onEnterPressed: selector.chosen(index)
                 height: 32
                 width: chipLabel.implicitWidth + 28
                 radius: 16
@@ -47,6 +56,15 @@ Flickable {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: selector.chosen(index)
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    radius: parent.radius + 3
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Theme.accent
+                    visible: parent.activeFocus
                 }
             }
         }

@@ -141,6 +141,13 @@ Item {
         id: closeButton
         objectName: "savedRemove"
         visible: !card.listened
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTrId("saved.remove")
+        Accessible.onPressAction: card.removeRequested()
+        Keys.onSpacePressed: card.removeRequested()
+        Keys.onReturnPressed: card.removeRequested()
+        Keys.onEnterPressed: card.removeRequested()
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.topMargin: 6
@@ -151,6 +158,8 @@ Item {
             anchors.fill: parent
             radius: 13
             color: removeArea.containsMouse ? Qt.rgba(0.9, 0.22, 0.21, 0.8) : (Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.06))
+            border.width: closeButton.activeFocus ? 2 : 0
+            border.color: Theme.accent
         }
         Icon {
             anchors.centerIn: parent
