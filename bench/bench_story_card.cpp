@@ -1,7 +1,7 @@
-// Time to capture a story card as the share sheet does: built beside a window, its cover (a
-// demo picture served by the running local backend) loaded, two frames and the 160 ms settle
-// time, grabbed at 1080 × 1350, encoded and written over the card file. Twenty captures; the
-// median, the fastest and the slowest, and the part beyond the settle time.
+// Time to capture a story card as the share sheet does: its cover (a demo picture served by
+// the running local backend) loaded, two frames of the card drawn at 1080 × 1350, read back,
+// encoded and written over the card file. Twenty captures; the median, the fastest and the
+// slowest, against the 160 ms settle time plus two frames that the goal stays well under.
 //
 //   scripts/backend start && scripts/build
 //   set -a; . var/backend/env; set +a
@@ -114,8 +114,8 @@ int main(int argc, char **argv)
     const double median = (sorted[9] + sorted[10]) / 2;
     const double settle = double(StoryCardCapture::settleTime.count());
     std::printf("story card capture, 20 runs (cover %s)\n", qPrintable(cover));
-    std::printf("first %.1f ms (cover fetched), median %.1f ms, fastest %.1f ms, slowest %.1f ms\n", times.front(),
-                median, sorted.front(), sorted.back());
-    std::printf("median beyond the %.0f ms settle time: %.1f ms\n", settle, median - settle);
+    std::printf("first %.1f ms (cover fetched, scene set up), median %.1f ms, fastest %.1f ms, slowest %.1f ms\n",
+                times.front(), median, sorted.front(), sorted.back());
+    std::printf("goal: well under %.0f ms settle time + two 60 Hz frames (%.0f ms)\n", settle, settle + 2 * 1000.0 / 60);
     return 0;
 }

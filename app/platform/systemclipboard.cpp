@@ -19,7 +19,7 @@ void QtSystemClipboard::setText(const QString &text)
         clipboard->setText(text);
 }
 
-bool QtSystemClipboard::setPng(const QByteArray &png)
+bool QtSystemClipboard::setPng(const QByteArray &png, const QString &text)
 {
     const QImage image = QImage::fromData(png, "PNG");
     auto *clipboard = QGuiApplication::clipboard();
@@ -28,6 +28,8 @@ bool QtSystemClipboard::setPng(const QByteArray &png)
     auto *data = new QMimeData;
     data->setData(u"image/png"_s, png);
     data->setImageData(image);
+    if (!text.isEmpty())
+        data->setText(text);
     clipboard->setMimeData(data);
     return true;
 }

@@ -9,8 +9,9 @@ class SystemClipboard
 public:
     virtual ~SystemClipboard() = default;
     virtual void setText(const QString &text) = 0;
-    /// Puts a PNG picture on the clipboard; false when the bytes are not a picture.
-    virtual bool setPng(const QByteArray &png) = 0;
+    /// Puts a PNG picture on the clipboard, with text beside it when given (one entry: a
+    /// program pasting takes the form it accepts); false when the bytes are not a picture.
+    virtual bool setPng(const QByteArray &png, const QString &text = {}) = 0;
     /// The run's clipboard (the application's).
     static SystemClipboard &instance();
 };
@@ -21,5 +22,5 @@ class QtSystemClipboard final : public SystemClipboard
 {
 public:
     void setText(const QString &text) override;
-    bool setPng(const QByteArray &png) override;
+    bool setPng(const QByteArray &png, const QString &text = {}) override;
 };

@@ -45,7 +45,8 @@ QCoro::Task<SystemShare::Outcome> FreedesktopShare::share(SharePayload payload)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("the picture file cannot be read");
     const QByteArray png = file.readAll();
-    if (!m_clipboard.setPng(png))
+    // No Linux target takes the text either: it goes on the clipboard with the picture.
+    if (!m_clipboard.setPng(png, payload.text))
         throw std::runtime_error("the picture file is not a PNG picture");
     const QString path = QFileInfo(payload.filePath).absoluteFilePath();
     if (!co_await showInFileManager(path)) {

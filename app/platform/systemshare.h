@@ -29,8 +29,8 @@ public:
     enum class Outcome {
         /// A share service took the file.
         Shared,
-        /// No share service: the picture is on the clipboard and its file is shown, ready to
-        /// be pasted or dragged into a post.
+        /// No share service: the picture (and the text beside it) is on the clipboard and its
+        /// file is shown, ready to be pasted or dragged into a post.
         ImageOnClipboard,
     };
     virtual ~SystemShare() = default;

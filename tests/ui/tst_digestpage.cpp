@@ -13,6 +13,7 @@
 #include "theme/snackbar.h"
 #include "theme/themebloc.h"
 
+#include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -357,6 +358,56 @@ private Q_SLOTS:
         QVERIFY(rig.playback->state().isFeedRadioActive); // the radio paused, no digest started
         QCOMPARE(ids(rig.playback->queue()), (QStringList{u"n1"_s, u"n2"_s}));
         QTRY_VERIFY(!item(u"instantRadioCard"_s)->property("playing").toBool());
+    }
+
+    // The chips, the Play All banner and a card's remove button are reached with Tab, carry an
+    // accessible name and act on Space, Return and Enter as on a click.
+    void digestControlsWorkFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("random chip, Space") << u"mixChip1"_s << int(Qt::Key_Space) << u"Random"_s;
+        QTest::newRow("as-added chip, Return") << u"mixChip2"_s << int(Qt::Key_Return) << u"As Added"_s;
+        QTest::newRow("play all, Return") << u"playAllBanner"_s << int(Qt::Key_Return) << u"Play All"_s;
+        QTest::newRow("remove, Enter") << u"savedRemove"_s << int(Qt::Key_Enter) << u"Remove from My Digest"_s;
+    }
+    void digestControlsWorkFromTheKeyboard()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(QString, name);
+        DigestRig rig(true);
+        const auto closePage = qScopeGuard([this] { cleanup(); }); // before the rig goes
+        showLoaded(rig, {rig.article(u"k1"_s, 2), rig.article(u"k2"_s, 1)});
+        QQuickItem *target = item(control);
+        QVERIFY2(target && target->isVisible(), qPrintable(control));
+
+        // In the Tab chain of the window.
+        QQuickItem *start = window()->contentItem();
+        QQuickItem *at = start;
+        bool reached = false;
+        for (int step = 0; step < 200 && !reached; ++step) {
+            at = at->nextItemInFocusChain(true);
+            reached = at == target;
+            if (at == start)
+                break;
+        }
+        QVERIFY2(reached, qPrintable(control + u" is not reached with Tab"_s));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(accessible);
+        QVERIFY2(accessible->text(QAccessible::Name).startsWith(name), qPrintable(accessible->text(QAccessible::Name)));
+
+        target->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key(key));
+        rig.advance(100ms);
+        if (control.startsWith(u"mixChip"_s))
+            QTRY_COMPARE(controller()->property("mixMode").toInt(), control.right(1).toInt());
+        else if (control == u"playAllBanner"_s)
+            QVERIFY(rig.playback->state().isDigestQueueActive);
+        else
+            QTRY_COMPARE(shownIds(controller()).size(), 1);
     }
 
     void instantRadioWithoutFeedSaysSo()

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -139,7 +140,8 @@ class TestStoryCardRender : public QObject
         StoryCardCapture capture(m_folder.path());
         CaptureResult result;
         runCapture(&capture, m_host, item, language, &result);
-        // The settle time runs on virtual time once the pictures and two frames are in.
+        // Drawn off-screen, the card waits for no timer; beside the window (other graphics
+        // interfaces) the settle time runs on virtual time once the pictures and two frames are in.
         [&] { QTRY_VERIFY_WITH_TIMEOUT(result.done || m_time->scheduler().pendingCount() > 0, 20000); }();
         m_time->advance(StoryCardCapture::settleTime);
         [&] { QTRY_VERIFY_WITH_TIMEOUT(result.done, 10000); }();
@@ -227,6 +229,21 @@ private Q_SLOTS:
         QCOMPARE(second.path, first.path);
         QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"share_card.png"_s});
         QCOMPARE(QImage(second.path).size(), QSize(1080, 1350));
+    }
+
+    // The card is drawn in a scene of its own: the window the sheet is in draws no frame for it
+    // (its frames cost as much as the whole window), and no timer holds the capture up.
+    void captureDrawsNoFrameOfTheWindow()
+    {
+        capture(spanishArticle(), u"es"_s); // the scene is set up
+        QSignalSpy swaps(m_window.get(), &QQuickWindow::frameSwapped);
+        StoryCardCapture capture(m_folder.path());
+        CaptureResult result;
+        runCapture(&capture, m_host, leoHoroscope(), u"uk"_s, &result);
+        QTRY_VERIFY_WITH_TIMEOUT(result.done, 10000); // virtual time stands still
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(swaps.count(), 0);
+        QCOMPARE(m_host->childItems().size(), 0);
     }
 
     void hostWithoutWindowFails()

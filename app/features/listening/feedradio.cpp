@@ -2,8 +2,10 @@
 
 #include "features/listening/playbackbloc.h"
 
+#include <algorithm>
+
 FeedRadioPlan planInstantFeedRadio(const QList<FeedItem> &loadedItems, const QSet<QString> &listenedIds,
-                                   const QString &languageCode)
+                                   const QString &languageCode, const QString &justHeardId)
 {
     const QString noNarrated = QString::fromUtf16(kNoNarratedStoriesKey);
     if (loadedItems.isEmpty())
@@ -21,13 +23,20 @@ FeedRadioPlan planInstantFeedRadio(const QList<FeedItem> &loadedItems, const QSe
     }
     if (candidates.isEmpty())
         return {std::nullopt, noNarrated};
+    // The story still in the listener's ear (not yet marked listened, or everything was) goes
+    // to the end rather than being replayed first.
+    if (!justHeardId.isEmpty()) {
+        std::stable_partition(candidates.begin(), candidates.end(),
+                              [&](const FeedItem &item) { return item.id() != justHeardId; });
+    }
     return {PlayFeedRadioQueue{candidates, languageCode}, QString()};
 }
 
 QString startInstantFeedRadio(PlaybackBloc &playback, const QList<FeedItem> &loadedItems,
-                              const QSet<QString> &listenedIds, const QString &languageCode)
+                              const QSet<QString> &listenedIds, const QString &languageCode,
+                              const QString &justHeardId)
 {
-    FeedRadioPlan plan = planInstantFeedRadio(loadedItems, listenedIds, languageCode);
+    FeedRadioPlan plan = planInstantFeedRadio(loadedItems, listenedIds, languageCode, justHeardId);
     if (plan.queue)
         playback.add(std::move(*plan.queue));
     return plan.noticeKey;

@@ -3,6 +3,7 @@
 #include "core/logging.h"
 #include "features/listening/audioplayerhandler.h"
 #include "features/listening/mediakeys.h"
+#include "features/listening/narrationspeed.h"
 #include "features/listening/playbackbloc.h"
 #include "features/listening/playerrules.h"
 
@@ -10,6 +11,9 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -60,9 +64,9 @@ class MprisPlayerInterface : public QDBusAbstractAdaptor
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
     Q_PROPERTY(QString LoopStatus READ loopStatus)
-    Q_PROPERTY(double Rate READ rate)
-    Q_PROPERTY(double MinimumRate READ rate)
-    Q_PROPERTY(double MaximumRate READ rate)
+    Q_PROPERTY(double Rate READ rate WRITE setRate)
+    Q_PROPERTY(double MinimumRate READ minimumRate)
+    Q_PROPERTY(double MaximumRate READ maximumRate)
     Q_PROPERTY(bool Shuffle READ shuffle)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(double Volume READ volume)
@@ -82,7 +86,10 @@ public:
     }
     QString playbackStatus() const { return m_bridge->playbackStatus(); }
     QString loopStatus() const { return u"None"_s; }
-    double rate() const { return 1.0; }
+    double rate() const { return m_bridge->rate(); }
+    void setRate(double rate) { m_bridge->setRate(rate); }
+    double minimumRate() const { return NarrationSpeed::kSteps.front(); }
+    double maximumRate() const { return NarrationSpeed::kSteps.back(); }
     bool shuffle() const { return false; }
     QVariantMap metadata() const { return m_bridge->metadata(); }
     double volume() const { return m_bridge->volume(); }
@@ -126,6 +133,7 @@ MprisBridge::MprisBridge(PlaybackBloc &playback, AudioPlayerHandler &session, QO
     connect(&playback, &PlaybackBloc::queueChanged, this, &MprisBridge::announceChanges);
     connect(&playback, &PlaybackBloc::statusChanged, this, &MprisBridge::announceChanges);
     connect(&playback, &PlaybackBloc::durationChanged, this, &MprisBridge::announceChanges);
+    connect(&playback, &PlaybackBloc::speedChanged, this, &MprisBridge::announceChanges);
     connect(&playback, &PlaybackBloc::seeked, this,
             [this](qint64 positionMs) { Q_EMIT seeked(positionMs * kMicrosPerMs); });
     m_announced = playerProperties();
@@ -219,6 +227,25 @@ QVariantMap MprisBridge::metadata() const
 qlonglong MprisBridge::position() const
 {
     return m_playback ? qlonglong(m_playback->state().position.count()) * kMicrosPerMs : 0;
+}
+
+double MprisBridge::rate() const
+{
+    return m_playback ? m_playback->speed() : NarrationSpeed::kNormal;
+}
+
+void MprisBridge::setRate(double rate)
+{
+    if (!m_playback || !std::isfinite(rate))
+        return;
+    // The media-player convention: a rate of 0 asks for a pause, not a speed.
+    if (rate == 0.0) {
+        pause();
+        return;
+    }
+    const double lowest = NarrationSpeed::kSteps.front();
+    const double highest = NarrationSpeed::kSteps.back();
+    m_playback->setSpeed(std::clamp(rate, lowest, highest));
 }
 
 double MprisBridge::volume() const
@@ -325,6 +352,7 @@ void MprisBridge::quit()
 QVariantMap MprisBridge::playerProperties() const
 {
     return {{u"PlaybackStatus"_s, playbackStatus()}, {u"Metadata"_s, metadata()},
+            {u"Rate"_s, rate()},
             {u"CanGoNext"_s, canGoNext()},           {u"CanGoPrevious"_s, canGoPrevious()},
             {u"CanPlay"_s, canPlay()},               {u"CanPause"_s, canPause()},
             {u"CanSeek"_s, canSeek()}};

@@ -44,6 +44,8 @@ public:
     /// Microseconds.
     [[nodiscard]] qlonglong position() const;
     [[nodiscard]] double volume() const;
+    /// The narration speed.
+    [[nodiscard]] double rate() const;
     [[nodiscard]] bool canGoNext() const;
     [[nodiscard]] bool canGoPrevious() const;
     [[nodiscard]] bool canPlay() const;
@@ -63,6 +65,8 @@ public:
     void setPosition(const QDBusObjectPath &track, qlonglong position);
     void raise();
     void quit();
+    /// Sets the narration speed, held to the offered range; 0 pauses; not a number is ignored.
+    void setRate(double rate);
 
 Q_SIGNALS:
     /// Microseconds.

@@ -13,6 +13,7 @@
 #include <QJSEngine>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -85,11 +86,18 @@ void SavedBloc::onAuthChange(const AuthState &change)
         add(LoadSavedItems{m_language});
         break;
     case AuthChangeEvent::SignedOut:
+        m_saveAfterSignIn.reset();
         add(SavedSessionReset{});
         break;
     default:
         break;
     }
+}
+
+void SavedBloc::saveAfterSignIn(const FeedItem &item)
+{
+    if (!item.id().isEmpty())
+        m_saveAfterSignIn = item;
 }
 
 QCoro::Task<> SavedBloc::on(LoadSavedItems event)
@@ -152,6 +160,12 @@ QCoro::Task<> SavedBloc::on(LoadSavedItems event)
             publish(std::move(next));
         } else {
             publish(SavedLoaded{std::move(items), std::move(ids), SavedFilter::Today, std::nullopt, m_mixMode, 0});
+        }
+        // Only now is it known whether the account has the story already: a toggle earlier
+        // could take it out instead.
+        if (std::optional<FeedItem> pending = std::exchange(m_saveAfterSignIn, std::nullopt)) {
+            if (!isSaved(pending->id()))
+                add(ToggleSaved{*pending});
         }
     } catch (const std::exception &error) {
         if (generation != m_loadGeneration) {

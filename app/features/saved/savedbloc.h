@@ -157,6 +157,9 @@ public:
     Q_INVOKABLE void load(const QString &language) { add(LoadSavedItems{language}); }
     Q_INVOKABLE bool isSaved(const QString &id) const;
     Q_INVOKABLE void toggleSaved(const FeedItem &item) { add(ToggleSaved{item}); }
+    /// A guest's "+Digest": the story is saved once a listener has signed in and the digest
+    /// has loaded, unless it is saved by then. A later call replaces it; a sign-out drops it.
+    Q_INVOKABLE void saveAfterSignIn(const FeedItem &item);
     /// Saves or unsaves the daily segment a story was built from; other stories are ignored.
     Q_INVOKABLE void toggleSavedSegment(const FeedItem &segmentItem)
     {
@@ -206,4 +209,6 @@ private:
     quint64 m_session = 0;
     // Bumped by every load: only the newest load publishes its result.
     quint64 m_loadGeneration = 0;
+    // A guest's save waiting for the sign-in it led to.
+    std::optional<FeedItem> m_saveAfterSignIn;
 };

@@ -58,6 +58,8 @@ void SavedPageController::refresh()
 void SavedPageController::onPlaybackState()
 {
     const PlaybackState &s = m_playback.state();
+    if (s.feedItem && !s.feedItem->id().isEmpty())
+        m_lastHeardId = s.feedItem->id();
     const bool active = s.isDigestQueueActive;
     const bool playing = active && s.status == PlaybackStatus::Playing;
     const bool radio = s.isFeedRadioActive
@@ -216,7 +218,7 @@ QString SavedPageController::startInstantRadio(FeedBloc *feed, const QString &la
     if (feed && feed->status() == FeedBloc::Status::Loaded && feed->items())
         loaded = feed->items()->itemList();
     m_progress.ensureLoaded();
-    return startInstantFeedRadio(m_playback, loaded, m_progress.listenedIds(), language);
+    return startInstantFeedRadio(m_playback, loaded, m_progress.listenedIds(), language, m_lastHeardId);
 }
 
 QString SavedPageController::toggleInstantRadio(FeedBloc *feed, const QString &language)

@@ -124,4 +124,6 @@ private:
     bool m_sessionActive = false;
     bool m_queuePlaying = false;
     bool m_radioPlaying = false;
+    /// The story last in the dock, so the radio does not open with it again.
+    QString m_lastHeardId;
 };

@@ -109,8 +109,11 @@ bool SegmentCardRules::toggleDigest(const FeedItem &item)
 
 bool SegmentCardRules::toggleDigest(const FeedItem &item, const AuthBloc &auth, SavedBloc &saved)
 {
-    if (auth.status() != AuthBloc::Status::Authenticated)
+    if (auth.status() != AuthBloc::Status::Authenticated) {
+        if (item.segment())
+            saved.saveAfterSignIn(item);
         return true;
+    }
     saved.toggleSavedSegment(item);
     return false;
 }

@@ -49,8 +49,9 @@ public:
     /// its narration in language.
     Q_INVOKABLE static void listen(const FeedItem &item, const QString &language);
     static void listen(const FeedItem &item, const QString &language, PlaybackBloc &playback);
-    /// +Digest: for a guest nothing happens and the answer is true (the caller opens the
-    /// sign-in page); signed in, the segment is toggled in the digest and the answer is false.
+    /// +Digest: for a guest the segment waits for the sign-in and the answer is true (the
+    /// caller opens the sign-in page); signed in, the segment is toggled in the digest and the
+    /// answer is false.
     Q_INVOKABLE static bool toggleDigest(const FeedItem &item);
     static bool toggleDigest(const FeedItem &item, const AuthBloc &auth, SavedBloc &saved);
 };

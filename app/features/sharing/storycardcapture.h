@@ -10,7 +10,9 @@
 #include <chrono>
 #include <stdexcept>
 
+class QImage;
 class QQuickItem;
+struct StoryCardData;
 
 /// A card that could not be turned into a picture file; what() is the message.
 class StoryCardCaptureError : public std::runtime_error
@@ -29,10 +31,12 @@ public:
     virtual QCoro::Task<QString> render(QQuickItem *host, FeedItem item, QString language) = 0;
 };
 
-/// Renders the card off-screen: it is built under host at 1 % opacity (the picture is taken
-/// at full opacity, so the user sees at most a faint flicker), its pictures are loaded (a
-/// failure is ignored), two frames pass and the settle time, then it is grabbed at 1080 × 1350
-/// and written over the one card file in a folder only the user can enter.
+/// Renders the card off-screen and writes it over the one card file in a folder only the user
+/// can enter. The card lives in a scene of its own beside host's window (a render control,
+/// set up at the first capture and kept): its pictures are loaded (a failure is ignored), two
+/// frames of the card alone are drawn at 1080 × 1350 and read back. Where that scene cannot
+/// run (a graphics interface other than OpenGL or software), the card is built under host at
+/// 1 % opacity, two window frames and the settle time pass, and it is grabbed.
 class StoryCardCapture final : public CardRenderer
 {
 public:
@@ -58,5 +62,8 @@ public:
     static CardRenderer &instance();
 
 private:
+    QCoro::Task<QImage> renderBesideHost(QQuickItem *host, StoryCardData card);
+
     QString m_folder;
+    bool m_sceneBusy = false;
 };

@@ -450,8 +450,8 @@
         <translation>Try Again</translation>
     </message>
     <message id="share.imageReady">
-        <source>Story card copied: paste it into your post</source>
-        <translation>Story card copied: paste it into your post</translation>
+        <source>Story card and text copied: paste them into your post</source>
+        <translation>Story card and text copied: paste them into your post</translation>
     </message>
     <message id="share.close">
         <source>Close</source>

@@ -450,8 +450,8 @@
         <translation>Intentar de nuevo</translation>
     </message>
     <message id="share.imageReady">
-        <source>Story card copied: paste it into your post</source>
-        <translation>Tarjeta copiada: pégala en tu publicación</translation>
+        <source>Story card and text copied: paste them into your post</source>
+        <translation>Tarjeta y texto copiados: pégalos en tu publicación</translation>
     </message>
     <message id="share.close">
         <source>Close</source>

@@ -450,8 +450,8 @@
         <translation>Спробувати знову</translation>
     </message>
     <message id="share.imageReady">
-        <source>Story card copied: paste it into your post</source>
-        <translation>Картку скопійовано: вставте її у свій допис</translation>
+        <source>Story card and text copied: paste them into your post</source>
+        <translation>Картку й текст скопійовано: вставте їх у свій допис</translation>
     </message>
     <message id="share.close">
         <source>Close</source>

@@ -172,24 +172,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("feed");      // ids; "x" prefix: no audio
         QTest::addColumn<QStringList>("listened");
+        QTest::addColumn<QString>("justHeard");
         QTest::addColumn<QStringList>("expected");  // empty: the notice
+        const QStringList none;
         QTest::newRow("unlistened with audio") << QStringList{u"a"_s, u"xb"_s, u"c"_s} << QStringList{u"c"_s}
-                                               << QStringList{u"a"_s};
+                                               << QString() << QStringList{u"a"_s};
         QTest::newRow("all listened still starts") << QStringList{u"a"_s, u"c"_s} << QStringList{u"a"_s, u"c"_s}
-                                                   << QStringList{u"a"_s, u"c"_s};
-        QTest::newRow("no audio at all") << QStringList{u"xa"_s} << QStringList{} << QStringList{};
-        QTest::newRow("empty feed") << QStringList{} << QStringList{} << QStringList{};
+                                                   << QString() << QStringList{u"a"_s, u"c"_s};
+        // The story just heard never opens the radio again while another one can.
+        QTest::newRow("all listened, top story just heard")
+            << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"a"_s, u"b"_s, u"c"_s} << u"a"_s
+            << QStringList{u"b"_s, u"c"_s, u"a"_s};
+        QTest::newRow("just heard, not yet marked listened")
+            << QStringList{u"a"_s, u"b"_s, u"c"_s} << none << u"a"_s << QStringList{u"b"_s, u"c"_s, u"a"_s};
+        QTest::newRow("just heard in the middle") << QStringList{u"a"_s, u"b"_s, u"c"_s} << none << u"b"_s
+                                                  << QStringList{u"a"_s, u"c"_s, u"b"_s};
+        QTest::newRow("just heard is the only one") << QStringList{u"a"_s} << QStringList{u"a"_s} << u"a"_s
+                                                    << QStringList{u"a"_s};
+        QTest::newRow("just heard not in the feed") << QStringList{u"a"_s, u"b"_s} << none << u"z"_s
+                                                    << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("no audio at all") << QStringList{u"xa"_s} << none << QString() << none;
+        QTest::newRow("empty feed") << none << none << u"a"_s << none;
     }
     void feedRadio()
     {
         QFETCH(QStringList, feed);
         QFETCH(QStringList, listened);
+        QFETCH(QString, justHeard);
         QFETCH(QStringList, expected);
         QList<FeedItem> loaded;
         for (const QString &id : feed)
             loaded << story(id, !id.startsWith(u'x'));
         const FeedRadioPlan plan =
-            planInstantFeedRadio(loaded, QSet<QString>(listened.begin(), listened.end()), u"en"_s);
+            planInstantFeedRadio(loaded, QSet<QString>(listened.begin(), listened.end()), u"en"_s, justHeard);
         if (expected.isEmpty()) {
             QVERIFY(!plan.queue);
             QCOMPARE(plan.noticeKey, u"radio.noNarratedStories"_s);

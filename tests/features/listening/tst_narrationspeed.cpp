@@ -4,7 +4,12 @@
 #include "listeningrig.h"
 
 #include "data/storage/audiosettingsprefs.h"
+#include "features/listening/mprisbridge.h"
 #include "features/listening/narrationspeed.h"
+
+#include <QDBusAbstractAdaptor>
+
+#include <cmath>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -225,6 +230,52 @@ private Q_SLOTS:
         QVERIFY(!rig.bed->isFading());
         rig.advance(600ms);
         QVERIFY(rig.bed->isFading());
+    }
+
+    // The desktop's media controls read and set the narration speed as the player's Rate,
+    // through the same D-Bus adaptor a client reaches.
+    void mprisRateIsTheNarrationSpeed_data()
+    {
+        QTest::addColumn<double>("asked");
+        QTest::addColumn<double>("speed"); // 0: paused at the speed before
+        QTest::newRow("offered") << 1.5 << 1.5;
+        QTest::newRow("between steps") << 1.3 << 1.25;
+        QTest::newRow("below the range") << 0.2 << 0.75;
+        QTest::newRow("above the range") << 8.0 << 2.0;
+        QTest::newRow("negative") << -1.0 << 0.75;
+        QTest::newRow("not a number") << std::nan("") << 1.25;
+        QTest::newRow("zero pauses") << 0.0 << 0.0;
+    }
+    void mprisRateIsTheNarrationSpeed()
+    {
+        QFETCH(double, asked);
+        QFETCH(double, speed);
+        PlaybackRig rig;
+        MprisBridge bridge(*rig.bloc, rig.media);
+        QObject *player = nullptr;
+        for (QDBusAbstractAdaptor *adaptor : bridge.findChildren<QDBusAbstractAdaptor *>()) {
+            if (adaptor->metaObject()->indexOfProperty("Rate") >= 0)
+                player = adaptor;
+        }
+        QVERIFY(player);
+        QCOMPARE(player->property("MinimumRate").toDouble(), 0.75);
+        QCOMPARE(player->property("MaximumRate").toDouble(), 2.0);
+        rig.bloc->setSpeed(1.25);
+        QCOMPARE(player->property("Rate").toDouble(), 1.25);
+
+        rig.add(playStory(story(u"a"_s)));
+        QVERIFY(advanceUntil(rig, [&] { return rig.voice->isAudible(); }));
+        QVERIFY(player->setProperty("Rate", asked));
+        rig.advance(300ms);
+        if (speed == 0.0) {
+            QCOMPARE(rig.state().status, PlaybackStatus::Paused);
+            QCOMPARE(rig.bloc->speed(), 1.25);
+            return;
+        }
+        QCOMPARE(rig.state().status, PlaybackStatus::Playing);
+        QCOMPARE(rig.bloc->speed(), speed);
+        QCOMPARE(rig.voice->playbackRate(), speed);
+        QCOMPARE(player->property("Rate").toDouble(), speed);
     }
 };
 

@@ -336,6 +336,51 @@ private Q_SLOTS:
         QVERIFY(!f.authListener); // the subscription ends with the controller
     }
 
+    // A guest's "+Digest" opens the sign-in; once signed in and loaded, the same tap saves,
+    // unless the account has the story already (a toggle then would take it out).
+    void guestSaveHappensAfterSignIn_data()
+    {
+        QTest::addColumn<bool>("segment");
+        QTest::addColumn<bool>("inAccount");
+        QTest::addColumn<bool>("signedOutBetween");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("saveCalls");
+        QTest::newRow("article") << false << false << false << true << 1;
+        QTest::newRow("article the account has") << false << true << false << true << 0;
+        QTest::newRow("article, sign-out first") << false << false << true << false << 0;
+        QTest::newRow("segment") << true << false << false << true << 0;
+    }
+    void guestSaveHappensAfterSignIn()
+    {
+        QFETCH(bool, segment);
+        QFETCH(bool, inAccount);
+        QFETCH(bool, signedOutBetween);
+        QFETCH(bool, saved);
+        QFETCH(int, saveCalls);
+        Fixture f;
+        const FeedItem item = segment ? FeedItem::fromSegment(f.segment(u"s"_s)) : f.story(u"a"_s);
+        f.bloc.saveAfterSignIn(item);
+        QVERIFY(!f.bloc.isSaved(item.id())); // nothing shown before the sign-in
+        QCOMPARE(f.repo.saveCalls.size(), 0);
+
+        if (signedOutBetween)
+            f.authListener(AuthState{AuthChangeEvent::SignedOut, std::nullopt});
+        f.authListener(AuthState{AuthChangeEvent::SignedIn, std::nullopt});
+        QList<Article> account{f.article(u"x"_s)};
+        if (inAccount)
+            account << f.article(u"a"_s);
+        f.repo.savedArticlesCalls.last()->succeed(account);
+        f.time.scheduler().runDue();
+        QCOMPARE(f.bloc.isSaved(item.id()), saved);
+        QCOMPARE(f.repo.saveCalls.size(), saveCalls);
+        if (segment)
+            QCOMPARE(f.segments.load().size(), 1);
+
+        // Consumed: the next load saves nothing again.
+        f.load({f.article(u"x"_s)});
+        QCOMPARE(f.repo.saveCalls.size(), saveCalls);
+    }
+
     void loadStartedBeforeSignOutStaysOut_data()
     {
         QTest::addColumn<bool>("fails");

@@ -146,8 +146,9 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { stopFileManager(); }
 
-    // No share service on Linux: the picture goes on the clipboard as image/png and the file
-    // manager on the bus is asked to show the file; without one, its folder is opened.
+    // No share service on Linux: the picture goes on the clipboard as image/png, with the
+    // text beside it, and the file manager on the bus is asked to show the file; without one,
+    // its folder is opened.
     void shareShowsFileAndCopiesPicture_data()
     {
         QTest::addColumn<bool>("fileManager");
@@ -172,7 +173,7 @@ private Q_SLOTS:
         FreedesktopShare share(SystemClipboard::instance(), QDBusConnection::sessionBus(),
                                [&](const QUrl &folder) { folders.append(folder); return true; });
         ShareResult result;
-        runShare(&share, {file, u"image/png"_s, u"text"_s, u"subject"_s, {}}, &result);
+        runShare(&share, {file, u"image/png"_s, u"🎙️ Story & more\n\n🎧 Listen"_s, u"subject"_s, {}}, &result);
         QTRY_VERIFY(result.done);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QCOMPARE(*result.outcome, SystemShare::Outcome::ImageOnClipboard);
@@ -180,6 +181,8 @@ private Q_SLOTS:
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data && data->hasFormat(u"image/png"_s));
         QCOMPARE(QImage::fromData(data->data(u"image/png"_s)).pixelColor(2, 2), QColor(Qt::red));
+        // No Linux target takes the share text: it travels in the same clipboard entry.
+        QCOMPARE(data->text(), u"🎙️ Story & more\n\n🎧 Listen"_s);
         if (fileManager) {
             QTRY_COMPARE(recordedCalls(), QStringList{u"ShowItems "_s + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
             QVERIFY(folders.isEmpty());
@@ -233,7 +236,7 @@ private Q_SLOTS:
         more.setCaptureHost(findItem(window.get(), u"host"_s));
         more.share(ShareSheetController::Channel::More);
         QVERIFY(driveUntil(time, [&] {
-            return SnackBar::instance().message() == u"Story card copied: paste it into your post"_s;
+            return SnackBar::instance().message() == u"Story card and text copied: paste them into your post"_s;
         }));
         const QString card = m_home.path() + u"/runtime/tidelark/share_card.png"_s;
         QCOMPARE(recordedCalls(), QStringList{u"ShowItems "_s + QUrl::fromLocalFile(card).toString(QUrl::FullyEncoded)});

@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(payload.subject, u"Moon plan"_s);
         QVERIFY(payload.text.startsWith(u"🎙️ Moon plan"_s));
         QCOMPARE(payload.origin, QRectF(10, 20, 300, 400));
-        QCOMPARE(rig.snack(), u"Story card copied: paste it into your post"_s);
+        QCOMPARE(rig.snack(), u"Story card and text copied: paste them into your post"_s);
     }
 
     // Facebook: the picture to the system share, then the sharer page in the browser.
@@ -261,7 +261,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("browser");
         QTest::addColumn<QString>("snack");
-        QTest::newRow("sharer page opens") << true << u"Story card copied: paste it into your post"_s;
+        QTest::newRow("sharer page opens") << true << u"Story card and text copied: paste them into your post"_s;
         QTest::newRow("no browser: try again") << false << u"Try Again"_s;
     }
     void facebook()

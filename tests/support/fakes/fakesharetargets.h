@@ -33,9 +33,10 @@ public:
     QString text;
     QByteArray png;
     void setText(const QString &value) override { text = value; }
-    bool setPng(const QByteArray &value) override
+    bool setPng(const QByteArray &value, const QString &withText = {}) override
     {
         png = value;
+        text = withText;
         return true;
     }
 };

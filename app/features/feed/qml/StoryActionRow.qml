@@ -33,11 +33,13 @@ Row {
         iconName: row.saved ? "check" : "plus"
         // The plus icon already says "add"; the label's own plus would double it.
         text: row.saved ? qsTrId("feed.inDigest") : qsTrId("feed.addDigest").replace(/^\+\s*/, "")
-        // A guest signs in first; nothing is shown as saved that was not.
+        // A guest signs in first; nothing is shown as saved that was not, and the save
+        // happens once the sign-in it led to is done.
         onClicked: {
-            if (AuthBloc.status !== AuthBloc.Authenticated)
+            if (AuthBloc.status !== AuthBloc.Authenticated) {
+                SavedBloc.saveAfterSignIn(row.item);
                 Navigator.push(row.loginPage);
-            else
+            } else
                 SavedBloc.toggleSaved(row.item);
         }
     }

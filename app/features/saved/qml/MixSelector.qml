@@ -60,6 +60,15 @@ Flickable {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: selector.chosen(index)
                 }
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    radius: parent.radius + 3
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Theme.accent
+                    visible: parent.activeFocus
+                }
             }
         }
     }

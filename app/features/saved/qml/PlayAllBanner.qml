@@ -13,6 +13,13 @@ Item {
     signal activated()
 
     implicitHeight: 76
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTrId("saved.playAll") + ", " + qsTrId("saved.playAllCount").arg(banner.count)
+    Accessible.onPressAction: banner.activated()
+    Keys.onSpacePressed: banner.activated()
+    Keys.onReturnPressed: banner.activated()
+    Keys.onEnterPressed: banner.activated()
 
     activeFocusOnTab: true
     Keys.onReturnPressed: activated()
@@ -95,6 +102,16 @@ Item {
                 font.pixelSize: 12
             }
         }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: frame.radius + 3
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+        visible: banner.activeFocus
     }
 
     MouseArea {

@@ -160,6 +160,8 @@ Item {
             anchors.fill: parent
             radius: 13
             color: removeArea.containsMouse ? Qt.rgba(0.9, 0.22, 0.21, 0.8) : (Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.06))
+            border.width: closeButton.activeFocus ? 2 : 0
+            border.color: Theme.accent
         }
         Icon {
             anchors.centerIn: parent
