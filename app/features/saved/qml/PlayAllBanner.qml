@@ -14,14 +14,6 @@ Item {
 
     implicitHeight: 76
     activeFocusOnTab: true
-    Accessible.role: Accessible.Button
-    Accessible.name: qsTrId("saved.playAll") + ", " + qsTrId("saved.playAllCount").arg(banner.count)
-    Accessible.onPressAction: banner.activated()
-    Keys.onSpacePressed: banner.activated()
-    Keys.onReturnPressed: banner.activated()
-    Keys.onEnterPressed: banner.activated()
-
-    activeFocusOnTab: true
     Keys.onReturnPressed: activated()
     Keys.onEnterPressed: activated()
     Keys.onSpacePressed: activated()
