@@ -25,18 +25,17 @@ gboolean onElementAdded(GSignalInvocationHint *, guint count, const GValue *valu
 
 void installHookOnce()
 {
-    static const bool installed = [] {
-        // Qt Multimedia's GStreamer backend has started GStreamer by the time a player exists;
-        // with another backend there is nothing to watch.
-        if (!gst_is_initialized())
-            return false;
-        const guint signal = g_signal_lookup("element-added", GST_TYPE_BIN);
-        if (signal == 0)
-            return false;
-        g_signal_add_emission_hook(signal, 0, onElementAdded, nullptr, nullptr);
-        return true;
-    }();
-    (void)installed;
+    // Qt Multimedia's GStreamer backend starts GStreamer when the media layer first loads
+    // (see QtAudioPlayer::makeOutput); with another backend there is nothing to watch. Tried
+    // again until it succeeds, as players are made on first use.
+    static bool installed = false;
+    if (installed || !gst_is_initialized())
+        return;
+    const guint signal = g_signal_lookup("element-added", GST_TYPE_BIN);
+    if (signal == 0)
+        return;
+    g_signal_add_emission_hook(signal, 0, onElementAdded, nullptr, nullptr);
+    installed = true;
 }
 
 GstElement *child(GstBin *bin, const char *name)

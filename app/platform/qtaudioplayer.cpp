@@ -43,9 +43,11 @@ QMediaPlayer &QtAudioPlayer::media()
 {
     if (m_player)
         return *m_player;
+    // The player first: it loads the media layer, and with it GStreamer, which the output's
+    // pitch stage is looked for in (this may be the first media object of the run).
+    m_player = std::make_unique<QMediaPlayer>();
     m_output = makeOutput(m_pitch, &m_keepsPitch);
     m_output->setVolume(float(m_volume));
-    m_player = std::make_unique<QMediaPlayer>();
     m_player->setAudioOutput(m_output.get());
     m_player->setLoops(m_releaseMode == ReleaseMode::Loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
     QMediaPlayer *player = m_player.get();

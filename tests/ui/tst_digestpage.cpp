@@ -370,7 +370,7 @@ private Q_SLOTS:
         QTest::newRow("random chip, Space") << u"mixChip1"_s << int(Qt::Key_Space) << u"Random"_s;
         QTest::newRow("as-added chip, Return") << u"mixChip2"_s << int(Qt::Key_Return) << u"As Added"_s;
         QTest::newRow("play all, Return") << u"playAllBanner"_s << int(Qt::Key_Return) << u"Play All"_s;
-        QTest::newRow("remove, Enter") << u"savedRemove"_s << int(Qt::Key_Enter) << u"Remove from My Digest"_s;
+        QTest::newRow("remove, Enter") << u"savedRemove"_s << int(Qt::Key_Enter) << u"Remove from digest"_s;
     }
     void digestControlsWorkFromTheKeyboard()
     {

@@ -166,6 +166,7 @@ class TestSegmentsPage : public QObject
         {
             content.segmentsCalls.last()->succeed(day);
             animations.advance(50);
+            QVERIFY(settle(window()));
         }
         [[nodiscard]] bool shown(const QString &name) const
         {

@@ -1,5 +1,7 @@
 #include "uitestsupport.h"
 
+#include <QtQuickTest/quicktest.h>
+
 #include "data/backend/secretstore.h"
 #include "data/backend/supabaseclient.h"
 
@@ -31,6 +33,11 @@ void VirtualAnimationTime::advance(int ms)
         QAnimationDriver::advance();
         QCoreApplication::processEvents();
     }
+}
+
+bool settle(QQuickWindow *window)
+{
+    return !QQuickTest::qIsPolishScheduled(window) || QQuickTest::qWaitForPolish(window, 5000);
 }
 
 std::unique_ptr<QQmlEngine> makeEngine()

@@ -33,6 +33,10 @@ QObject *createFromSource(QQmlEngine &engine, const QByteArray &qml, QObject *pa
 /// The first object under root with the given objectName (QQuickItem children included).
 QQuickItem *findItem(QObject *root, const QString &objectName);
 
+/// Lets the window lay out what changed (views add and move delegates when they polish,
+/// which a shown window does on its next frame). False when it did not within 5 s.
+bool settle(QQuickWindow *window);
+
 /// Centre of item in window coordinates.
 QPoint centreOf(QQuickItem *item);
 
