@@ -100,16 +100,9 @@ class TestScreensJourney : public QObject
         return at ? at->count() : -1;
     }
 
-private Q_SLOTS:
-    void initTestCase()
-    {
-        setUpApplicationLook();
-        if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
-            QFAIL("no local backend: scripts/backend start, then source var/backend/env");
-        QVERIFY(startLocalBackendClient());
-    }
-
-    void guestListensOnTheDesktopScreen()
+    // The program's window, walked through the first start as a guest (Europe, Spanish, three
+    // topics) to the desktop screen. Each journey below can start from here on its own.
+    void openAsGuest()
     {
         m_engine = makeEngine();
         L10n::instance().registerEngine(m_engine.get());
@@ -146,6 +139,22 @@ QtObject {
         m_window->resize(1300, 820); // the size of the pictures
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setUpApplicationLook();
+        if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
+            QFAIL("no local backend: scripts/backend start, then source var/backend/env");
+        QVERIFY(startLocalBackendClient());
+    }
+
+    void guestListensOnTheDesktopScreen()
+    {
+        openAsGuest();
+        if (QTest::currentTestFailed())
+            return;
 
         // The desktop screen's feed: the demo stories, titled in Spanish.
         const QString language = u"es"_s;
@@ -320,7 +329,9 @@ QtObject {
     // reader's own Listen button; then the full player opened from the dock's title.
     void ukrainianAtEverySize()
     {
-        QVERIFY(m_window);
+        if (!m_window)
+            openAsGuest();
+        QVERIFY(m_window && !QTest::currentTestFailed());
         click(u"languageChipUK"_s);
         QTRY_COMPARE(L10n::instance().language(), u"uk"_s);
         QTRY_VERIFY_WITH_TIMEOUT(feed() && feed()->status() == FeedBloc::Status::Loaded, 20000);
@@ -371,7 +382,9 @@ QtObject {
     // and its cards while a story is heard past 80 % and sinks to the bottom.
     void feedKeepsItsPlaceWhileAStoryIsHeard()
     {
-        QVERIFY(m_window && item(u"desktopMainScreen"_s));
+        if (!m_window)
+            openAsGuest();
+        QVERIFY(m_window && !QTest::currentTestFailed() && item(u"desktopMainScreen"_s));
         QQuickItem *centerSwitch = item(u"centerSwitch"_s);
         click(u"centerSwitch_1"_s);
         QTRY_VERIFY(item(u"desktopOriginalsPage"_s)->isVisible());
