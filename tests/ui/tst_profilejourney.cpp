@@ -74,7 +74,7 @@ class TestProfileJourney : public QObject
         if (QQuickItem *page = item(u"profilePage"_s))
             QTRY_VERIFY(!page->property("stack").value<QObject *>()->property("busy").toBool());
         QTRY_VERIFY(!popupMoving(m_window.get()));
-        QTRY_VERIFY2(clickable(item(name)), qPrintable(name));
+        QTRY_VERIFY2_WITH_TIMEOUT(clickable(item(name)), qPrintable(name), 15000); // a loaded machine grows sheets in slowly
         scrollIntoView(item(u"profileScroller"_s), item(name));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(item(name)));
         QTest::mouseMove(m_window.get(), QPoint(2, 2)); // the next click is not a double-click
