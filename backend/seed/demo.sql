@@ -38,7 +38,15 @@ create table if not exists demo.saves (
   day_part double precision not null check (day_part >= 0 and day_part < 1)
 );
 
-grant select on demo.state, demo.articles, demo.segments, demo.saves to service_role;
+-- A segment of demo.segments the demo account saved, at `day_part` of the segment's own day.
+-- The app keeps saved segments itself, so these are handed to it (scripts/run), not served.
+create table if not exists demo.segment_saves (
+  segment_id uuid primary key,
+  user_id uuid not null,
+  day_part double precision not null check (day_part >= 0 and day_part < 1)
+);
+
+grant select on demo.state, demo.articles, demo.segments, demo.saves, demo.segment_saves to service_role;
 
 -- Dates the demo rows to p_now, whose local day is p_today starting at p_day_start. Unless
 -- p_force, nothing moves when the demo is already dated to p_today or a later day. True when

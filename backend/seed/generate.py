@@ -31,6 +31,11 @@ SEGMENT_DAYS = 3
 # chosen has narration in all three languages.
 # The first three are the stories earlier generators saved, so their rows are taken over.
 DEMO_SAVES = [(0, 0, 0.35), (1, 0, 0.8), (2, 1, 0.4), (24, 1, 0.75), (33, 3, 0.5), (40, 6, 0.6)]
+# The demo account's saved segments, kept by the app itself (not the backend): (day of the
+# segment, language, category, subcategory, part of that day). scripts/run hands them to the
+# app's preference file; the segment's day is also the day of saving.
+DEMO_SEGMENT_SAVES = [(0, "en", "horoscope", "leo", 0.5), (0, "en", "spiritual", "wisdom", 0.65),
+                      (1, "en", "events", "history", 0.3), (2, "en", "births", "science", 0.7)]
 
 
 def sql(value):
@@ -212,8 +217,7 @@ def segment_sql(media):
     for day in range(SEGMENT_DAYS):
         for lang in LANGS:
             for order, seg in enumerate(segments_for_day(day, lang)):
-                key = f"segment-{day}-{lang}-{seg['category']}-{seg['subcategory']}"
-                sid = sql(str(uuid.uuid5(NAMESPACE, key))) + "::uuid"
+                sid = sql(segment_id(day, lang, seg["category"], seg["subcategory"])) + "::uuid"
                 audio = media.narration(lang, seg["title"] + ". " + seg["summary"])
                 out.append(
                     "insert into public.daily_segments (id, publish_date, language, category, subcategory, title, "
@@ -227,6 +231,10 @@ def segment_sql(media):
                     "is_bundle = excluded.is_bundle, audio_url = excluded.audio_url;")
                 out.append(f"insert into demo.segments (id, days_back, slot) values ({sid}, {day}, {order});")
     return out
+
+
+def segment_id(day, lang, category, subcategory):
+    return str(uuid.uuid5(NAMESPACE, f"segment-{day}-{lang}-{category}-{subcategory}"))
 
 
 def demo_account_sql(settings, story_rows):
@@ -275,6 +283,10 @@ def demo_account_sql(settings, story_rows):
             "on conflict do nothing;")
         lines.append(f"insert into demo.saves (id, days_back, day_part) values ({sql(sid)}::uuid, {days_back}, {part}) "
                      "on conflict (id) do update set days_back = excluded.days_back, day_part = excluded.day_part;")
+    lines.append("delete from demo.segment_saves;")
+    for day, lang, category, subcategory, part in DEMO_SEGMENT_SAVES:
+        lines.append("insert into demo.segment_saves (segment_id, user_id, day_part) values "
+                     f"({sql(segment_id(day, lang, category, subcategory))}::uuid, {sql(uid)}::uuid, {part});")
     return lines
 
 

@@ -14,6 +14,9 @@
 #include "theme/themebloc.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -37,6 +40,7 @@ class TestDigestJourney : public QObject
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QStringList m_savedHere; // what this test saved, taken out again at the end
+    QStringList m_demoSegments; // titles of the demo account's segments saved today
 
     QQuickItem *item(const QString &name) { return findItem(m_window.get(), name); }
     QObject *navigator() { return m_window->property("navigator").value<QObject *>(); }
@@ -79,7 +83,11 @@ class TestDigestJourney : public QObject
         QList<QQuickItem *> pending{m_window->contentItem()};
         while (!pending.isEmpty()) {
             QQuickItem *node = pending.takeLast();
-            if (node->isVisible() && node->inherits("QQuickImage") && node->property("status").toInt() == 2)
+            // Loading, or a story picture loaded but still fading in.
+            if (node->isVisible() && node->inherits("QQuickImage")
+                && (node->property("status").toInt() == 2
+                    || (node->objectName() == u"picture"_s && node->property("status").toInt() == 1
+                        && node->opacity() < 0.99)))
                 return false;
             pending.append(node->childItems());
         }
@@ -117,6 +125,32 @@ private Q_SLOTS:
         setUpApplicationLook();
         if (qEnvironmentVariableIsEmpty("TIDELARK_BACKEND_URL"))
             QFAIL("no local backend: scripts/backend start, then source var/backend/env");
+#ifdef TIDELARK_DEMO_SEGMENTS_TOOL
+        // The demo's saved segments reach this profile as scripts/run hands them over; before
+        // anything reads the preference file, which is opened again afterwards.
+        QProcess handOver;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"TIDELARK_PREFERENCES_FILE"_s, m_prefs.store().filePath());
+        handOver.setProcessEnvironment(env);
+        handOver.start(u"bash"_s, {u"-c"_s, u"set -o pipefail; \"$1\" demo-saved-segments | \"$2\""_s, u"hand-over"_s,
+                                   qEnvironmentVariable("TIDELARK_SOURCE_DIR") + u"/scripts/backend"_s,
+                                   QStringLiteral(TIDELARK_DEMO_SEGMENTS_TOOL)});
+        QVERIFY(handOver.waitForFinished(60000));
+        QVERIFY2(handOver.exitCode() == 0, handOver.readAllStandardError().constData());
+        m_prefs.reopen();
+        const QStringList keys = m_prefs.store().keys();
+        for (const QString &key : keys) {
+            if (!key.startsWith(u"saved_daily_segments_"_s))
+                continue;
+            for (const QString &entry : m_prefs.store().getStringList(key).value_or(QStringList())) {
+                const QJsonObject saved = QJsonDocument::fromJson(entry.toUtf8()).object();
+                if (QDateTime::fromString(saved.value(u"saved_at"_s).toString(), Qt::ISODate).toLocalTime().date()
+                    == QDate::currentDate())
+                    m_demoSegments.append(saved.value(u"title"_s).toString());
+            }
+        }
+        QVERIFY2(!m_demoSegments.isEmpty(), "the demo account has no segment saved today");
+#endif
         QVERIFY(startLocalBackendClient());
     }
     void cleanupTestCase()
@@ -197,6 +231,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(item(u"desktopMainScreen"_s) && digest(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(digest()->status(), int(SavedBloc::Status::Loaded), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(feed() && feed()->status() == FeedBloc::Status::Loaded, 20000);
+        // Today's digest holds the segments the demo account saved beside its stories.
+        const auto missingSegments = [this] {
+            QStringList missing = m_demoSegments;
+            for (const FeedItem &row : digest()->items()->itemList()) {
+                if (row.isSegment())
+                    missing.removeAll(row.titleFor(u"en"_s));
+            }
+            return missing;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(missingSegments().isEmpty(), qPrintable(missingSegments().join(u", "_s)), 20000);
 
         // Today's digest holds at least three narrated stories (one still plays while the queue is
         // reordered); what is missing is saved from the feed.

@@ -88,6 +88,13 @@ void SavedSegmentsStore::remove(const QString &segmentId)
     write(userId, segments);
 }
 
+void SavedSegmentsStore::replaceAll(const QList<DailySegment> &segments)
+{
+    const QString userId = m_users->currentUserId();
+    if (!userId.isEmpty())
+        write(userId, segments);
+}
+
 void SavedSegmentsStore::write(const QString &userId, const QList<DailySegment> &segments)
 {
     QStringList entries;

@@ -34,6 +34,9 @@ public:
     void save(const DailySegment &segment);
     /// Drops every entry with the id; nothing when signed out or the id is empty.
     void remove(const QString &segmentId);
+    /// Replaces the current user's whole list (kept in the order given, newest saving first
+    /// expected); nothing when signed out. Throws PreferenceStoreError on a failed write.
+    void replaceAll(const QList<DailySegment> &segments);
 
 private:
     [[nodiscard]] QString keyFor(const QString &userId) const;
