@@ -38,7 +38,9 @@ QStringList categoriesOf(const QJsonObject &map)
         for (const QJsonValue &element : array)
             out.append(textForm(element));
     } else if (v.isString()) {
-        for (QStringView piece : QStringView(v.toString()).split(u',')) {
+        // Held here: the pieces are views into it.
+        const QString text = v.toString();
+        for (QStringView piece : QStringView(text).split(u',')) {
             const QStringView trimmed = piece.trimmed();
             if (!trimmed.isEmpty())
                 out.append(trimmed.toString());

@@ -61,12 +61,20 @@ bool makePrivate(const QString &dir)
 // The render thread may swap twice before the first swap's queued call arrives; a wait on the
 // window itself would then be resumed a second time after it ended. The swaps go to a receiver
 // that dies with the wait instead, and Qt drops what was still queued for it.
+// (A signal of its own: a wait on a private signal such as objectNameChanged binds a null
+// QPrivateSignal reference when delivered queued.)
+class SwapWatch : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void swapped();
+};
+
 QCoro::Task<> frameSwap(QQuickWindow *window, std::chrono::milliseconds timeout)
 {
-    QObject receiver;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &receiver,
-                     [&receiver] { receiver.setObjectName(u"swapped"_s); });
-    co_await qCoro(&receiver, &QObject::objectNameChanged, timeout);
+    SwapWatch receiver;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &receiver, &SwapWatch::swapped);
+    co_await qCoro(&receiver, &SwapWatch::swapped, timeout);
 }
 
 // Passes on the change signal of the entry's "settled" property, which only QML declares.
