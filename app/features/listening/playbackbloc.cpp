@@ -453,6 +453,13 @@ QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QStri
         // one item can take the other's opener wait; once a narration sounds, no opener may
         // still hold next, previous or resume.
         m_openerActive = false;
+        // Paused and resumed while it loaded: that resume found no narration yet, so the
+        // player still holds the pause under a playing state.
+        if (state().status == PlaybackStatus::Playing && m_pausing != g && m_voice->state() == PlayerState::Paused) {
+            co_await live(quietly(m_voice->resume()));
+            if (!isCurrent(g))
+                co_return;
+        }
         if (const std::optional<milliseconds> at = resumePoint(); at && at->count() > 0) {
             co_await live(quietly(m_voice->seek(*at)));
             if (!isCurrent(g))

@@ -95,6 +95,30 @@ private Q_SLOTS:
         QVERIFY(!rig.media.mediaItem());
     }
 
+    // A pause and a resume while the narration is still loading: the resume finds no narration
+    // to resume yet, and the player must not stay paused under a "playing" state once it loads.
+    void pauseAndResumeWhileTheNarrationLoads()
+    {
+        PlaybackRig rig;
+        rig.voice->loadDelay = 400ms;
+        rig.add(playStory(story(u"a1"_s)));
+        for (int step = 0; step < 5000 && rig.voice->playCount() == 0; ++step)
+            rig.advance(1ms);
+        QCOMPARE(rig.voice->playCount(), 1); // the narration is loading
+        rig.add(PausePlayback{});
+        rig.advance(10ms);
+        QCOMPARE(rig.state().status, PlaybackStatus::Paused);
+        rig.add(ResumePlayback{});
+        rig.advance(10ms);
+        QCOMPARE(rig.state().status, PlaybackStatus::Playing);
+
+        rig.advance(1s); // loaded
+        QCOMPARE(rig.state().status, PlaybackStatus::Playing);
+        QCOMPARE(rig.voice->state(), PlayerState::Playing);
+        QVERIFY(rig.voice->isAudible());
+        QCOMPARE(rig.voice->playCount(), 1); // resumed, not restarted
+    }
+
     void togglingTheSameStory()
     {
         PlaybackRig rig;
