@@ -321,7 +321,6 @@ QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
     m_openerActive = false;
     m_openerLeadIn.reset();
     m_queue.clear();
-    m_queueIndex = 0;
     co_await startTts(event.feedItem, event.imageUrl, event.languageCode,
                       event.subtitle.isEmpty() ? kStorySubtitle : event.subtitle, event.title, true, false);
 }
@@ -366,8 +365,8 @@ QCoro::Task<> PlaybackBloc::startTts(FeedItem item, QString imageUrl, QString la
     changes.feedItem = item;
     changes.prepareProgress = 100;
     if (!m_queue.isEmpty()) {
-        changes.queuePosition = m_queueIndex;
-        changes.queueLength = int(m_queue.size());
+        changes.queuePosition = m_queue.index();
+        changes.queueLength = m_queue.size();
     } else {
         changes.clearQueue = true;
         changes.clearDigestSession = true;
@@ -536,7 +535,7 @@ QCoro::Task<> PlaybackBloc::ensureVoiceActuallyPlaying(quint64 g, QString url)
 
 void PlaybackBloc::skipFailedRemote()
 {
-    if (!m_queue.isEmpty() && m_queueIndex < m_queue.size() - 1)
+    if (m_queue.hasNext())
         add(PlayNext{});
     else
         add(StopPlayback{});
@@ -659,7 +658,6 @@ QCoro::Task<> PlaybackBloc::onStopPlayback()
         co_return;
 
     m_queue.clear();
-    m_queueIndex = 0;
     m_activeLanguage.clear();
     publishMediaSessionIdle();
     PlaybackState::Changes changes;
@@ -676,7 +674,7 @@ QCoro::Task<> PlaybackBloc::onStopPlayback()
 QCoro::Task<> PlaybackBloc::onHardStopPlayback()
 {
     m_introPlayed = false;
-    m_queueIndex = 0;
+    m_queue.rewind();
     co_await onStopPlayback();
 }
 
@@ -689,7 +687,6 @@ void PlaybackBloc::silenceEnginesImmediate()
     m_openerLeadIn.reset();
     ++m_generation;
     m_queue.clear();
-    m_queueIndex = 0;
     m_activeLanguage.clear();
     m_bed.silenceImmediate();
     fireAndForget(m_voice->setVolume(0.0));
@@ -791,7 +788,7 @@ void PlaybackBloc::advanceAfterStory()
 
 bool PlaybackBloc::hasNextInQueue() const
 {
-    return !m_queue.isEmpty() && m_queueIndex < m_queue.size() - 1;
+    return m_queue.hasNext();
 }
 
 bool PlaybackBloc::narrationAtEnd() const
@@ -873,10 +870,9 @@ QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString lan
     if (isClosed() || m_generation != stopping)
         co_return; // overtaken while the old sound faded out
 
-    m_queue = playable;
     // Play All again later the same day goes back to the item the session was left on.
-    m_queueIndex = m_resume ? m_resume->sessionStartIndex(m_queue, feedRadio, language) : 0;
-    m_queueLanguage = language;
+    const int startIndex = m_resume ? m_resume->sessionStartIndex(playable, feedRadio, language) : 0;
+    m_queue.start(playable, startIndex, language);
     m_activeLanguage = normalizeLanguage(language);
     ++m_generation;
     const QString voice = resolveVoice(language);
@@ -893,8 +889,8 @@ QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString lan
     changes.languageCode = language;
     changes.voiceStyle = voice;
     changes.clearFeedItem = true;
-    changes.queuePosition = m_queueIndex;
-    changes.queueLength = int(m_queue.size());
+    changes.queuePosition = m_queue.index();
+    changes.queueLength = m_queue.size();
     changes.isDigestQueueActive = true;
     changes.isFeedRadioActive = feedRadio;
     changes.prepareProgress = 100;
@@ -936,19 +932,17 @@ QCoro::Task<> PlaybackBloc::onContinueSavedQueue()
 
 QCoro::Task<> PlaybackBloc::playQueueItem()
 {
-    while (true) {
-        if (m_queueIndex >= m_queue.size()) {
-            co_await onStopPlayback();
-            co_return;
-        }
-        if (remoteAudioUrl(m_queue.at(m_queueIndex), m_queueLanguage))
-            break;
-        logTagged(kTag, u"skip "_s + m_queue.at(m_queueIndex).id() + u": no R2 audio for "_s + m_queueLanguage);
-        ++m_queueIndex;
+    const QString language = m_queue.language();
+    const bool found = m_queue.moveToPlayable(
+        [&](const FeedItem &item) { return remoteAudioUrl(item, language).has_value(); },
+        [&](const FeedItem &item) { logTagged(kTag, u"skip "_s + item.id() + u": no R2 audio for "_s + language); });
+    if (!found) {
+        co_await onStopPlayback();
+        co_return;
     }
-    const FeedItem item = m_queue.at(m_queueIndex);
-    co_await startTts(item, item.imageUrl(), m_queueLanguage, item.sourceName() + kItemSubtitleSuffix,
-                      item.titleFor(m_queueLanguage), m_queueIndex > 0, true);
+    const FeedItem item = m_queue.current();
+    co_await startTts(item, item.imageUrl(), language, item.sourceName() + kItemSubtitleSuffix,
+                      item.titleFor(language), m_queue.index() > 0, true);
 }
 
 QCoro::Task<> PlaybackBloc::onPlayNext()
@@ -957,10 +951,8 @@ QCoro::Task<> PlaybackBloc::onPlayNext()
         co_await m_bed.abortStationOpener(); // its wait ends and item 0 starts at once
         co_return;
     }
-    if (!m_queue.isEmpty() && m_queueIndex < m_queue.size() - 1) {
-        ++m_queueIndex;
+    if (m_queue.next())
         co_await playQueueItem();
-    }
 }
 
 QCoro::Task<> PlaybackBloc::onPlayPrevious()
@@ -969,35 +961,14 @@ QCoro::Task<> PlaybackBloc::onPlayPrevious()
         co_await m_bed.abortStationOpener();
         co_return;
     }
-    if (!m_queue.isEmpty() && m_queueIndex > 0) {
-        --m_queueIndex;
+    if (m_queue.previous())
         co_await playQueueItem();
-    }
 }
 
 QCoro::Task<> PlaybackBloc::onUpdateSavedQueueOrder(UpdateSavedQueueOrder event)
 {
-    if (m_queue.isEmpty() || !state().isDigestQueueActive)
+    if (m_queue.isEmpty() || !state().isDigestQueueActive || !m_queue.reorder(event.items))
         co_return;
-    QList<FeedItem> kept;
-    for (const FeedItem &item : event.items) {
-        if (!item.id().isEmpty())
-            kept.append(item.forLanguage(m_queueLanguage));
-    }
-    if (kept.isEmpty())
-        co_return;
-    const QString currentId =
-        m_queueIndex >= 0 && m_queueIndex < m_queue.size() ? m_queue.at(m_queueIndex).id() : QString();
-    const int oldIndex = m_queueIndex;
-    m_queue = kept;
-    int found = -1;
-    for (int i = 0; i < m_queue.size(); ++i) {
-        if (m_queue.at(i).id() == currentId) {
-            found = i;
-            break;
-        }
-    }
-    m_queueIndex = found >= 0 ? found : std::clamp(oldIndex, 0, int(m_queue.size()) - 1);
-    publish(state().copyWith({.queuePosition = m_queueIndex, .queueLength = int(m_queue.size())}));
+    publish(state().copyWith({.queuePosition = m_queue.index(), .queueLength = m_queue.size()}));
     publishMediaSession();
 }

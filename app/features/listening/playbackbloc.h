@@ -3,6 +3,7 @@
 #include "core/bloc.h"
 #include "core/preferencestore.h"
 #include "core/scheduler.h"
+#include "features/listening/playbackqueue.h"
 #include "features/listening/playbackstate.h"
 #include "platform/audioplayer.h"
 #include "platform/audioplayerasync.h"
@@ -141,8 +142,8 @@ public:
 
     // Read by tests and the soak's invariants.
     [[nodiscard]] quint64 generation() const { return m_generation; }
-    [[nodiscard]] const QList<FeedItem> &queue() const { return m_queue; }
-    [[nodiscard]] int queueIndex() const { return m_queueIndex; }
+    [[nodiscard]] const QList<FeedItem> &queue() const { return m_queue.items(); }
+    [[nodiscard]] int queueIndex() const { return m_queue.index(); }
     [[nodiscard]] bool isOpenerActive() const { return m_openerActive; }
     [[nodiscard]] std::optional<QString> pendingRemoteUrl() const { return m_pendingRemoteUrl; }
     [[nodiscard]] double masterVolume() const { return m_masterVolume; }
@@ -244,9 +245,7 @@ private:
 
     quint64 m_generation = 0;
     quint64 m_voicePlays = 0; // play calls made on the narration player
-    QList<FeedItem> m_queue;
-    int m_queueIndex = 0;
-    QString m_queueLanguage = QStringLiteral("en");
+    PlaybackQueue m_queue; // the digest or feed radio session; empty for a single story
     QString m_activeLanguage;
     bool m_introPlayed = false;
     bool m_voiceStarted = false;

@@ -3,6 +3,7 @@
 #include "features/listening/articlenarration.h"
 #include "features/listening/audioplayerhandler.h"
 #include "features/listening/feedradio.h"
+#include "features/listening/playbackqueue.h"
 #include "features/listening/queuemixer.h"
 #include "testsupport.h"
 
@@ -27,6 +28,22 @@ QList<FeedItem> items(const QStringList &ids)
     for (const QString &id : ids)
         out << (id.startsWith(u'S') ? segment(id) : story(id));
     return out;
+}
+
+// "x" before an id: no narration. An empty id stands for an item without one.
+PlaybackQueue queueOf(const QStringList &storyIds, int index)
+{
+    QList<FeedItem> loaded;
+    for (const QString &id : storyIds)
+        loaded << story(id, !id.startsWith(u'x'));
+    PlaybackQueue queue;
+    queue.start(loaded, index, u"en"_s);
+    return queue;
+}
+
+bool narrated(const FeedItem &item)
+{
+    return item.audioUrlFor(u"en"_s).has_value();
 }
 
 } // namespace
@@ -214,6 +231,101 @@ private Q_SLOTS:
             QCOMPARE(plan.queue->languageCode, u"en"_s);
             QVERIFY(plan.noticeKey.isEmpty());
         }
+    }
+
+    void queueSteps()
+    {
+        PlaybackQueue queue = queueOf({u"a"_s, u"b"_s}, 5);
+        QCOMPARE(queue.index(), 1); // a start past the end is clamped
+        QVERIFY(!queue.next());
+        QCOMPARE(queue.index(), 1);
+        QVERIFY(queue.previous());
+        QVERIFY(!queue.previous());
+        QCOMPARE(queue.index(), 0);
+        QVERIFY(queue.next());
+        queue.rewind();
+        QCOMPARE(queue.index(), 0);
+        QCOMPARE(queue.size(), 2);
+        queue.clear();
+        QVERIFY(queue.isEmpty());
+        QVERIFY(!queue.hasNext());
+        QVERIFY(!queue.next());
+        QVERIFY(!queue.previous());
+        QCOMPARE(queue.language(), u"en"_s);
+    }
+
+    void queueMoveToPlayable_data()
+    {
+        QTest::addColumn<QStringList>("queue");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("expectedIndex");
+        QTest::addColumn<QStringList>("skipped");
+        const QStringList none;
+        QTest::newRow("current has narration") << QStringList{u"a"_s, u"b"_s} << 0 << true << 0 << none;
+        QTest::newRow("silent ones passed over")
+            << QStringList{u"a"_s, u"xb"_s, u"xc"_s, u"d"_s} << 1 << true << 3 << QStringList{u"xb"_s, u"xc"_s};
+        QTest::newRow("earlier silent ones not looked at")
+            << QStringList{u"xa"_s, u"b"_s} << 1 << true << 1 << none;
+        QTest::newRow("none left") << QStringList{u"a"_s, u"xb"_s} << 1 << false << 2 << QStringList{u"xb"_s};
+        QTest::newRow("empty") << none << 0 << false << 0 << none;
+    }
+    void queueMoveToPlayable()
+    {
+        QFETCH(QStringList, queue);
+        QFETCH(int, index);
+        QFETCH(bool, found);
+        QFETCH(int, expectedIndex);
+        QFETCH(QStringList, skipped);
+        PlaybackQueue session = queueOf(queue, index);
+        QStringList passed;
+        QCOMPARE(session.moveToPlayable(narrated, [&](const FeedItem &item) { passed << item.id(); }), found);
+        QCOMPARE(session.index(), expectedIndex);
+        QCOMPARE(passed, skipped);
+        if (found)
+            QCOMPARE(session.current().id(), queue.at(expectedIndex));
+    }
+
+    void queueReorder_data()
+    {
+        QTest::addColumn<QStringList>("queue");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("order"); // "" is an item without an id
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("expectedIndex");
+        const QStringList abc{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("current moves up") << abc << 1 << QStringList{u"b"_s, u"c"_s, u"a"_s} << true
+                                          << QStringList{u"b"_s, u"c"_s, u"a"_s} << 0;
+        QTest::newRow("current moves to the end") << abc << 0 << QStringList{u"b"_s, u"c"_s, u"a"_s} << true
+                                                  << QStringList{u"b"_s, u"c"_s, u"a"_s} << 2;
+        QTest::newRow("current gone keeps the place") << abc << 1 << QStringList{u"a"_s, u"c"_s} << true
+                                                      << QStringList{u"a"_s, u"c"_s} << 1;
+        QTest::newRow("current gone at the end is clamped") << abc << 2 << QStringList{u"a"_s, u"b"_s} << true
+                                                            << QStringList{u"a"_s, u"b"_s} << 1;
+        QTest::newRow("items without an id dropped") << QStringList{u"a"_s, u"b"_s} << 1
+                                                     << QStringList{QString(), u"b"_s, u"a"_s} << true
+                                                     << QStringList{u"b"_s, u"a"_s} << 0;
+        QTest::newRow("nothing left changes nothing") << QStringList{u"a"_s, u"b"_s} << 1 << QStringList{QString()}
+                                                      << false << QStringList{u"a"_s, u"b"_s} << 1;
+        QTest::newRow("empty order changes nothing") << QStringList{u"a"_s, u"b"_s} << 1 << QStringList{} << false
+                                                     << QStringList{u"a"_s, u"b"_s} << 1;
+    }
+    void queueReorder()
+    {
+        QFETCH(QStringList, queue);
+        QFETCH(int, index);
+        QFETCH(QStringList, order);
+        QFETCH(bool, applied);
+        QFETCH(QStringList, expected);
+        QFETCH(int, expectedIndex);
+        PlaybackQueue session = queueOf(queue, index);
+        QList<FeedItem> reordered;
+        for (const QString &id : order)
+            reordered << story(id);
+        QCOMPARE(session.reorder(reordered), applied);
+        QCOMPARE(ids(session.items()), expected);
+        QCOMPARE(session.index(), expectedIndex);
     }
 };
 
