@@ -10,7 +10,7 @@ AbstractButton {
     property bool danger: false
     property string tip
 
-    readonly property color hoverColor: danger ? "#E81123" : Qt.rgba(1, 1, 1, 0.12)
+    readonly property color hoverColor: danger ? Theme.closeHover : Qt.rgba(1, 1, 1, 0.12)
 
     implicitWidth: 46
     implicitHeight: 38

@@ -21,7 +21,7 @@ Rectangle {
     }
 
     implicitHeight: 38
-    color: "#0D0E12"
+    color: Theme.titleBar
 
     MouseArea {
         id: dragArea

@@ -24,8 +24,8 @@ ApplicationWindow {
     color: Theme.pageBackground
     font.family: Theme.fontFamily
     // Tooltips follow the theme instead of the style's white boxes.
-    palette.toolTipBase: Theme.dark ? "#2C2C34" : "#FFFFFF"
-    palette.toolTipText: Theme.dark ? "#F2F2F7" : "#1A1A1A"
+    palette.toolTipBase: Theme.toolTipBase
+    palette.toolTipText: Theme.toolTipText
 
     DesktopTitleBar {
         id: titleBar

@@ -28,7 +28,7 @@ Button {
             return "white";
         if (highlighted)
             return Theme.dark ? Qt.rgba(1, 1, 1, 0.95) : Theme.accent;
-        return Theme.dark ? Qt.rgba(1, 1, 1, 0.88) : "#1A1A1A";
+        return Theme.dark ? Qt.rgba(1, 1, 1, 0.88) : Theme.ink;
     }
 
     horizontalPadding: compact ? 6 : 8

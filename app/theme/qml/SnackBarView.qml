@@ -7,8 +7,8 @@ Item {
     id: view
 
     readonly property int kind: SnackBar.kind
-    readonly property color barColor: kind === SnackBar.Error ? "#C62828"
-                                      : kind === SnackBar.Success ? "#2E7D32" : "#2C2C34"
+    readonly property color barColor: kind === SnackBar.Error ? Theme.snackError
+                                      : kind === SnackBar.Success ? Theme.snackSuccess : Theme.snackNeutral
     readonly property string iconName: kind === SnackBar.Error ? "alert"
                                        : kind === SnackBar.Success ? "check" : "info"
 

@@ -56,6 +56,23 @@ Item {
     readonly property int bodyLargeSize: current.bodyLargeSize
     readonly property int bodyMediumSize: current.bodyMediumSize
 
+    // Colours that stay the same in both themes.
+    readonly property color live: "#E53935"             // live badges, hot stories, the radio's red
+    readonly property color liveText: "#FF5A4E"         // red text on the dark chips
+    readonly property color confirmed: "#2e9e5b"        // a linked sign-in method
+    readonly property color snackError: "#C62828"
+    readonly property color snackSuccess: "#2E7D32"
+    readonly property color snackNeutral: "#2C2C34"
+    readonly property color night: "#0B0A12"            // behind the welcome and onboarding pages
+    readonly property color nightError: "#FFB4A9"       // error text on the night background
+    readonly property color nightLink: "#A78BFA"        // link text on the night background
+    readonly property color titleBar: "#0D0E12"
+    readonly property color closeHover: "#E81123"       // the close caption's hover, as on Windows
+    readonly property color ink: "#1A1A1A"              // dark text and icons on light glass
+    readonly property color inkSoft: "#2A2A2A"
+    readonly property color toolTipBase: dark ? snackNeutral : "#FFFFFF"
+    readonly property color toolTipText: dark ? "#F2F2F7" : ink
+
     // Noto Sans covers Latin and Cyrillic alike; DejaVu Sans stands in where it is missing.
     readonly property string fontFamily: "Noto Sans"
 

@@ -5,7 +5,7 @@ import Tidelark
 Item {
     Rectangle {
         anchors.fill: parent
-        color: "#0B0A12"
+        color: Theme.night
     }
     Image {
         anchors.fill: parent

@@ -46,7 +46,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: "#0B0A12"
+        color: Theme.night
     }
 
     ListView {

@@ -6,7 +6,7 @@ import Tidelark
 AbstractButton {
     id: control
 
-    property color color: "#A78BFA"
+    property color color: Theme.nightLink
     property int pixelSize: 14
     property bool bold: true
 

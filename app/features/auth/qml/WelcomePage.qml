@@ -244,7 +244,7 @@ FocusScope {
             opacity: page.step === 1 || !page.canContinue ? 1 : 0
             text: page.step === 0 ? qsTrId("welcome.chooseRegion")
                                   : qsTrId("welcome.minCategories").arg(page.categories.length)
-            color: page.canContinue ? Qt.rgba(1, 1, 1, 0.7) : "#FFB4A9"
+            color: page.canContinue ? Qt.rgba(1, 1, 1, 0.7) : Theme.nightError
             font.family: Theme.fontFamily
             font.pixelSize: 13
             horizontalAlignment: Text.AlignHCenter

@@ -56,7 +56,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: chip.iconName
                 size: 14
-                color: chip.selected ? "white" : "#FF5A4E"
+                color: chip.selected ? "white" : Theme.liveText
             }
             Text {
                 objectName: "chipLabel"
@@ -93,7 +93,7 @@ Item {
         x: 0
         label: qsTrId("feed.hot")
         iconName: "flame"
-        fillColor: "#E53935"
+        fillColor: Theme.live
         selected: bar.feedBloc !== null && bar.feedBloc.selectedCategory === "HOT"
         onTapped: if (bar.feedBloc) bar.feedBloc.filterByCategory("HOT")
     }

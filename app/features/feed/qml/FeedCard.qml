@@ -70,7 +70,7 @@ Item {
         color: Theme.dark ? Qt.rgba(1, 1, 1, 0.045) : "white"
         border.width: card.selected || card.hot ? 1.5 : 0.8
         border.color: card.selected ? Theme.accent
-                    : card.hot ? "#E53935" : Theme.glassBorder
+                    : card.hot ? Theme.live : Theme.glassBorder
         Behavior on border.color { ColorAnimation { duration: 150 } }
 
         TapHandler {
@@ -160,7 +160,7 @@ Item {
                     height: 26
                     radius: 13
                     width: hotRow.implicitWidth + 18
-                    color: "#E53935"
+                    color: Theme.live
                     Row {
                         id: hotRow
                         anchors.centerIn: parent

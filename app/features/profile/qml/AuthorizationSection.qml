@@ -114,12 +114,12 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "checkCircle"
                         size: 15
-                        color: "#2e9e5b"
+                        color: Theme.confirmed
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTrId("methods.connected")
-                        color: "#2e9e5b"
+                        color: Theme.confirmed
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                         font.bold: true

@@ -27,7 +27,7 @@ GlassCard {
                 width: 8
                 height: 8
                 radius: 4
-                color: "#E53935"
+                color: Theme.live
                 SequentialAnimation on opacity {
                     loops: Animation.Infinite
                     NumberAnimation { from: 1; to: 0.35; duration: 900; easing.type: Easing.InOutSine }
@@ -37,7 +37,7 @@ GlassCard {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTrId("radio.liveBadge")
-                color: "#E53935"
+                color: Theme.live
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 font.bold: true

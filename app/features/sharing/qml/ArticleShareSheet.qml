@@ -137,7 +137,7 @@ Popup {
                     anchors.leftMargin: 20
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTrId("share.title")
-                    color: Theme.dark ? "white" : "#1A1A1A"
+                    color: Theme.dark ? "white" : Theme.ink
                     font.family: Theme.fontFamily
                     font.pixelSize: 18
                     font.weight: Font.Bold
@@ -207,7 +207,7 @@ Popup {
                                 iconName: modelData.icon || ""
                                 circleColor: modelData.color !== undefined ? modelData.color
                                              : (Theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.06))
-                                foreground: modelData.color !== undefined ? "white" : (Theme.dark ? "white" : "#1A1A1A")
+                                foreground: modelData.color !== undefined ? "white" : (Theme.dark ? "white" : Theme.ink)
                                 enabled: sheet.idle
                                 busy: controller.busy === modelData.busyKind
                                 onActivated: sheet.shareVia(modelData.channel)

@@ -12,7 +12,7 @@ Item {
     property string iconName
     property string glyph
     property color circleColor: Theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.06)
-    property color foreground: Theme.dark ? "white" : "#1A1A1A"
+    property color foreground: Theme.dark ? "white" : Theme.ink
     property bool busy: false
 
     signal activated()
@@ -79,7 +79,7 @@ Item {
         maximumLineCount: 2
         elide: Text.ElideRight
         opacity: button.enabled ? 1 : 0.4
-        color: Theme.dark ? Qt.rgba(1, 1, 1, 0.85) : "#2A2A2A"
+        color: Theme.dark ? Qt.rgba(1, 1, 1, 0.85) : Theme.inkSoft
         font.family: Theme.fontFamily
         font.pixelSize: 12
     }
