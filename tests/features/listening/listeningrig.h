@@ -70,6 +70,17 @@ struct BedRig
         bed = std::make_unique<RadioBedService>(std::move(i), std::move(b), std::move(o), time.scheduler(),
                                                 prefs.store(), seed);
     }
+    ~BedRig()
+    {
+        // Waits still running end on virtual time before the bed goes (see ~PlaybackRig).
+        if (bed) {
+            for (FakeAudioPlayer *player : {intro, bedPlayer, opener})
+                player->releaseHung();
+        }
+        time.advance(60s);
+        bed.reset();
+        time.advance(60s);
+    }
     void advance(std::chrono::milliseconds d) { time.advance(d); }
 };
 
@@ -93,7 +104,15 @@ struct PlaybackRig : BedRig
     }
     ~PlaybackRig()
     {
+        // Waits still running (players loading, the opener's punch-in, fades) end on virtual
+        // time before anything goes, so their coroutine frames finish and are freed.
+        if (bloc) {
+            bloc->close();
+            voice->releaseHung();
+        }
+        time.advance(60s);
         bloc.reset();
+        time.advance(60s);
     }
     void add(PlaybackEvent e) { bloc->add(std::move(e)); }
     [[nodiscard]] const PlaybackState &state() const { return bloc->state(); }

@@ -102,8 +102,16 @@ public:
     }
     ~Soak()
     {
+        // Waits still running end on virtual time before anything goes, so their coroutine
+        // frames finish and are freed.
+        m_bloc->close();
+        for (FakeAudioPlayer *player : {m_intro, m_bedPlayer, m_opener, m_voice})
+            player->releaseHung();
+        m_scheduler.advance(std::chrono::minutes(1));
         m_bloc.reset();
+        m_scheduler.advance(std::chrono::minutes(1));
         m_bed.reset();
+        m_scheduler.advance(std::chrono::minutes(1));
     }
 
     bool run()
