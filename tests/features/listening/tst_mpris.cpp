@@ -161,7 +161,7 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
         QVERIFY(client.isConnected());
-        for (const QString id : {u"d1"_s, u"d2"_s, u"d3"_s})
+        for (const QString &id : {u"d1"_s, u"d2"_s, u"d3"_s})
             m_server.add(u"/"_s + id + u".wav"_s, silentWav(60), "audio/wav");
         m_bed.emplace(std::make_unique<QtAudioPlayer>(u"tidelark-intro"_s),
                       std::make_unique<QtAudioPlayer>(u"tidelark-bgm"_s),
