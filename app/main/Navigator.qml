@@ -7,6 +7,8 @@ QtObject {
     property var stack: null
 
     readonly property int depth: stack ? stack.depth : 0
+    // By address, so the stack builds the page in its own context, whoever asks for it.
+    readonly property url mainScreen: "qrc:/qt/qml/Tidelark/features/shell/qml/MainScreen.qml"
 
     // Opens page on top of the current one; going back returns to it.
     function push(page, properties) {
@@ -23,6 +25,10 @@ QtObject {
     // Drops every page and shows page alone.
     function replaceAll(page, properties) {
         return stack ? stack.replace(null, page, properties || {}) : null;
+    }
+    // The signed-in main screen alone, after sign-in, registration or set-up.
+    function showMainScreen() {
+        return replaceAll(mainScreen);
     }
     function pop() {
         return stack && stack.depth > 1 ? stack.pop() : null;

@@ -15,6 +15,7 @@ target_include_directories(tidelark_app PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 # Sign-in, registration and first-run pages.
 list(APPEND TIDELARK_QML_FILES
     features/auth/qml/LoginPage.qml
+    features/auth/qml/AuthMessages.qml
     features/auth/qml/OnboardingPage.qml
     features/auth/qml/RegisterPage.qml
     features/auth/qml/CheckYourInboxPage.qml

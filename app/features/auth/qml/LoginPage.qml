@@ -13,7 +13,6 @@ FocusScope {
     property bool leftAfterSignIn: false
     readonly property bool loading: AuthBloc.status === AuthBloc.Loading
     readonly property bool onTop: !StackView.view || StackView.view.currentItem === page
-    readonly property url mainScreenUrl: "qrc:/qt/qml/Tidelark/features/shell/qml/MainScreen.qml"
 
     function submit() {
         if (loading)
@@ -44,13 +43,11 @@ FocusScope {
         if (page.StackView.index > 0)
             view.pop(view.get(page.StackView.index - 1));
         else
-            Navigator.replaceAll(page.mainScreenUrl);
+            Navigator.showMainScreen();
     }
 
     function react() {
         const status = AuthBloc.status;
-        const error = AuthBloc.errorMessage;
-        const info = AuthBloc.infoMessage;
         if (status === AuthBloc.Authenticated) {
             if (!leftAfterSignIn) {
                 leftAfterSignIn = true;
@@ -61,16 +58,10 @@ FocusScope {
         // Only the page in front shows messages; the one it covers would repeat them.
         if (!onTop)
             return;
-        if (error.length > 0) {
-            console.log("Auth error: " + error);
-            SnackBar.showError(L10n.l10n.authMessage(error));
-            AuthBloc.messageConsumed();
-        } else if (info.length > 0) {
-            console.log("Auth info: " + info);
-            SnackBar.showSuccess(L10n.l10n.authMessage(info));
-            AuthBloc.messageConsumed();
-        }
+        messages.showPending();
     }
+
+    AuthMessages { id: messages }
 
     Connections {
         target: AuthBloc

@@ -16,7 +16,6 @@ FocusScope {
     readonly property bool loading: AuthBloc.status === AuthBloc.Loading
     readonly property bool canSubmit: !loading && termsAccepted && privacyAccepted
     readonly property bool onTop: !StackView.view || StackView.view.currentItem === page
-    readonly property url mainScreenUrl: "qrc:/qt/qml/Tidelark/features/shell/qml/MainScreen.qml"
 
     function submit() {
         if (!canSubmit)
@@ -55,13 +54,11 @@ FocusScope {
         if (page.StackView.index > 0)
             view.pop(view.get(page.StackView.index - 1));
         else
-            Navigator.replaceAll(page.mainScreenUrl);
+            Navigator.showMainScreen();
     }
 
     function react() {
         const status = AuthBloc.status;
-        const error = AuthBloc.errorMessage;
-        const info = AuthBloc.infoMessage;
         if (status === AuthBloc.Authenticated) {
             Qt.callLater(page.goBack);
             return;
@@ -69,18 +66,12 @@ FocusScope {
         // Only the page in front shows messages; the one it covers would repeat them.
         if (!onTop)
             return;
-        if (error.length > 0) {
-            console.log("Auth error: " + error);
-            SnackBar.showError(L10n.l10n.authMessage(error));
-            AuthBloc.messageConsumed();
-        } else if (info.length > 0) {
-            console.log("Auth info: " + info);
-            AuthBloc.messageConsumed();
-            if (info === "confirmationEmailSent")
-                Navigator.replace(inboxPage, { email: emailField.text.trim() });
-            else
-                SnackBar.showSuccess(L10n.l10n.authMessage(info));
-        }
+        messages.showPending();
+    }
+
+    AuthMessages {
+        id: messages
+        ownNotices: ({ confirmationEmailSent: () => Navigator.replace(inboxPage, { email: emailField.text.trim() }) })
     }
 
     Connections {

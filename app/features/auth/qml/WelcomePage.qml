@@ -17,7 +17,6 @@ FocusScope {
     property string language: L10n.language
     property var categories: []
     readonly property bool canContinue: step === 0 ? region.length > 0 : categories.length >= minimumCategories
-    readonly property url mainScreenUrl: "qrc:/qt/qml/Tidelark/features/shell/qml/MainScreen.qml"
     property bool leaving: false
     readonly property var languages: [
         { code: "en", name: qsTrId("welcome.langEn") },
@@ -74,7 +73,7 @@ FocusScope {
         if (leaving || (view && !view.find(item => item === page)))
             return;
         leaving = true;
-        Navigator.replaceAll(mainScreenUrl);
+        Navigator.showMainScreen();
     }
 
     Component.onCompleted: {

@@ -40,7 +40,7 @@ Item {
         }
         onNavigate: target => {
             if (target === "main")
-                Navigator.replaceAll(splash.mainScreen);
+                Navigator.showMainScreen();
             else if (target === "login")
                 Navigator.replaceAll(splash.loginPage);
             else
@@ -50,7 +50,6 @@ Item {
 
     // By address, so the stack builds each page in its own context: a page built from a
     // component declared here would lose its handlers once the splash is gone.
-    readonly property url mainScreen: "qrc:/qt/qml/Tidelark/features/shell/qml/MainScreen.qml"
     readonly property url loginPage: "qrc:/qt/qml/Tidelark/features/auth/qml/LoginPage.qml"
     readonly property url onboardingPage: "qrc:/qt/qml/Tidelark/features/auth/qml/OnboardingPage.qml"
 
