@@ -192,6 +192,14 @@ private Q_SLOTS:
         // The signed-in desktop screen itself is left out for now: with the digest column
         // filled, the Tab walk is not yet steady.
 
+        // The digest's calendar; Escape closes it. The share sheet is left out: opened here, with the
+        // profile's pages after it, the window's teardown crashes inside Qt's focus handling.
+        QVERIFY(m_app->click(u"datePill"_s));
+        QTRY_VERIFY(item(u"digestCalendar"_s) && popupOpen());
+        check(u"digest calendar"_s);
+        m_app->key(Qt::Key_Escape);
+        QTRY_VERIFY(!popupOpen());
+
         // A story in the reader, playing; the screen reader is told, as it is of a pause and
         // of a message bar.
         spoken().clear();
@@ -226,6 +234,18 @@ private Q_SLOTS:
             check(tile);
             m_app->key(Qt::Key_Escape);
             QTRY_COMPARE(AccessibilityAudit::reachableRoot(window()), profile);
+        }
+        // Its pages: the listener's card, favourite categories, region.
+        for (const QString &opener : {u"profileEditButton"_s, u"categoriesTile"_s, u"regionTile"_s}) {
+            scrollIntoView(item(u"profileScroller"_s), item(opener));
+            QVERIFY(m_app->click(opener));
+            QObject *stack = item(u"profilePage"_s)->property("stack").value<QObject *>();
+            QTRY_COMPARE(stack->property("depth").toInt(), 2);
+            QTRY_VERIFY(!stack->property("busy").toBool());
+            check(opener);
+            QVERIFY(m_app->click(u"subPageBack"_s));
+            QTRY_COMPARE(stack->property("depth").toInt(), 1);
+            QTRY_VERIFY(!stack->property("busy").toBool());
         }
         // The other theme.
         ThemeBloc::instance().toggle();

@@ -72,6 +72,8 @@ Item {
                     width: 32
                     height: 32
                     opacity: calendar.canGoBack ? 1 : 0.25
+                    // Disabled, not only dimmed, so screen readers and Tab pass it by.
+                    enabled: calendar.canGoBack
                     activeFocusOnTab: calendar.canGoBack
                     Keys.onReturnPressed: if (calendar.canGoBack) calendar.step(-1)
                     Keys.onEnterPressed: if (calendar.canGoBack) calendar.step(-1)
@@ -105,6 +107,7 @@ Item {
                     width: 32
                     height: 32
                     opacity: calendar.canGoForward ? 1 : 0.25
+                    enabled: calendar.canGoForward
                     activeFocusOnTab: calendar.canGoForward
                     Keys.onReturnPressed: if (calendar.canGoForward) calendar.step(1)
                     Keys.onEnterPressed: if (calendar.canGoForward) calendar.step(1)
@@ -140,6 +143,9 @@ Item {
                 id: grid
                 objectName: "calendarGrid"
                 width: parent.width
+                // The days themselves are the Tab stops.
+                focusPolicy: Qt.NoFocus
+                activeFocusOnTab: false
                 month: calendar.shownMonth
                 year: calendar.shownYear
                 locale: L10n.locale
@@ -155,6 +161,7 @@ Item {
                     readonly property bool isLast: calendar.dayNumber(value) === calendar.dayNumber(calendar.last)
                     objectName: "day_" + year + "_" + (month + 1) + "_" + day
                     // Days with a digest are reached by Tab and picked with Enter or Space.
+                    enabled: enabledDay
                     activeFocusOnTab: enabledDay
                     Keys.onReturnPressed: if (enabledDay) calendar.pick(value)
                     Keys.onEnterPressed: if (enabledDay) calendar.pick(value)
