@@ -63,6 +63,11 @@ class TestProfileJourney : public QObject
         QObject *page = navigator() ? navigator()->property("currentItem").value<QObject *>() : nullptr;
         return page ? page->objectName() : QString();
     }
+    bool sheetOpened(const QString &name)
+    {
+        const QObject *sheet = m_window->findChild<QObject *>(name);
+        return sheet && sheet->property("opened").toBool();
+    }
     static bool clickable(QQuickItem *target)
     {
         return target && target->isVisible() && target->isEnabled() && target->opacity() > 0.99;
@@ -342,6 +347,10 @@ private Q_SLOTS:
         type(u"confirmPasswordField"_s, m_newPassword);
         click(u"passwordSubmit"_s);
         QTRY_COMPARE_WITH_TIMEOUT(SnackBar::instance().message(), u"Password updated successfully"_s, 15000);
+        // A click while the sheet still fades out lands on it and is lost.
+        const QPointer<QObject> passwordSheet = m_window->findChild<QObject *>(u"passwordSheet"_s);
+        QVERIFY(passwordSheet);
+        QTRY_VERIFY_WITH_TIMEOUT(!passwordSheet || !passwordSheet->property("visible").toBool(), 10000);
         QVERIFY(!canSignIn(m_email, m_password));
         QVERIFY(canSignIn(m_email, m_newPassword));
 
@@ -349,6 +358,7 @@ private Q_SLOTS:
         m_newEmail = u"journey-"_s + uniqueSuffix().toLower() + u"@tidelark.local"_s;
         QTRY_VERIFY(clickable(item(u"emailRow"_s)));
         click(u"emailRow"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(sheetOpened(u"emailSheet"_s), 10000);
         type(u"newEmailField"_s, m_newEmail);
         type(u"emailCurrentPassword"_s, m_newPassword);
         click(u"sendVerification"_s);
