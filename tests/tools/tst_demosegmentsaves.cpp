@@ -19,22 +19,22 @@ DailySegment segment(const QString &id, QDate day, std::optional<QDateTime> save
 }
 
 // "id@day+part" for a demo save, "id@yyyy-MM-ddTHH:mm" for a stored entry.
-QList<DemoSegmentSave> demo(const QStringList &specs)
+QList<DemoSegmentSave> demo(const QStringList &entries)
 {
     QList<DemoSegmentSave> out;
-    for (const QString &spec : specs) {
-        const QStringList idRest = spec.split(u'@');
+    for (const QString &entry : entries) {
+        const QStringList idRest = entry.split(u'@');
         const QStringList dayPart = idRest[1].split(u'+');
         out.append({u"u1"_s, segment(idRest[0], QDate::fromString(dayPart[0], Qt::ISODate)), dayPart[1].toDouble()});
     }
     return out;
 }
 
-QList<DailySegment> stored(const QStringList &specs)
+QList<DailySegment> stored(const QStringList &entries)
 {
     QList<DailySegment> out;
-    for (const QString &spec : specs) {
-        const QStringList idAt = spec.split(u'@');
+    for (const QString &entry : entries) {
+        const QStringList idAt = entry.split(u'@');
         const QDateTime at = QDateTime::fromString(idAt[1], u"yyyy-MM-ddTHH:mm"_s);
         out.append(segment(idAt[0], at.date(), at));
     }
