@@ -4,6 +4,7 @@
 //
 //   bench/bench_digest_page.sh [items]    # puts the saves in, runs this under Xvfb, takes them out
 #include "benchsupport.h"
+#include "main/approot.h"
 #include "core/preferencestore.h"
 #include "core/scheduler.h"
 #include "data/backend/secretstore.h"
@@ -78,14 +79,14 @@ int main(int argc, char **argv)
     if (!signedIn)
         return 1;
     // The page shows the digest only to a signed-in listener.
-    if (!spinUntil([] { return AuthBloc::instance().status() == AuthBloc::Status::Authenticated; }, 15000)) {
-        AuthBloc::instance().checkSession();
-        if (!spinUntil([] { return AuthBloc::instance().status() == AuthBloc::Status::Authenticated; }, 15000)) {
+    if (!spinUntil([] { return AppRoot::current().auth().status() == AuthBloc::Status::Authenticated; }, 15000)) {
+        AppRoot::current().auth().checkSession();
+        if (!spinUntil([] { return AppRoot::current().auth().status() == AuthBloc::Status::Authenticated; }, 15000)) {
             std::fprintf(stderr, "not signed in\n");
             return 1;
         }
     }
-    SavedBloc &saved = SavedBloc::instance();
+    SavedBloc &saved = AppRoot::current().saved();
 
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);

@@ -8,6 +8,7 @@ list(APPEND TIDELARK_QML_FILES
 )
 list(APPEND TIDELARK_QML_RESOURCES main/tidelark.conf)
 target_sources(tidelark_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/approot.h ${CMAKE_CURRENT_LIST_DIR}/approot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/appsetup.h ${CMAKE_CURRENT_LIST_DIR}/appsetup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup.h ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/messagerouter.h ${CMAKE_CURRENT_LIST_DIR}/messagerouter.cpp

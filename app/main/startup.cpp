@@ -1,4 +1,5 @@
 #include "main/startup.h"
+#include "main/approot.h"
 
 #include "core/errortext.h"
 #include "core/appconfig.h"
@@ -121,7 +122,7 @@ void startSystemMediaControls(QQmlApplicationEngine &engine)
             return;
         QObject::disconnect(*started);
         try {
-            PlaybackBloc &playback = PlaybackBloc::instance();
+            PlaybackBloc &playback = AppRoot::current().playback();
             QCoreApplication::instance()->installEventFilter(new MediaKeys(playback, &engine));
             auto *bridge = new MprisBridge(playback, session, &engine);
             QPointer<QQuickWindow> window;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/approot.h"
+
 #include "core/bloc.h"
 #include "theme/apptheme.h"
 
@@ -44,12 +46,11 @@ public:
     // there is one, ignoring create(), and QML would see a second controller.
     explicit ThemeBloc(QObject *parent);
 
-    /// The run's instance, until the application root provides its own.
-    static ThemeBloc &instance();
-    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
-    /// brings back the default, created on next use.
-    static void setInstance(ThemeBloc *instance);
-    static ThemeBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    /// QML reaches the composition root's controller as a singleton.
+    static ThemeBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
+    {
+        return AppRoot::create<ThemeBloc>(qmlEngine, jsEngine);
+    }
 
     void add(ThemeEvent event);
     Q_INVOKABLE void toggle() { add(ToggleTheme{}); }

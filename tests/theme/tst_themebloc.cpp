@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "main/approot.h"
 #include "theme/themebloc.h"
 
 #include <QQmlComponent>
@@ -81,17 +82,17 @@ private Q_SLOTS:
                           QUrl(u"qrc:/test/ThemeProbe.qml"_s));
         std::unique_ptr<QObject> probe(component.create());
         QVERIFY2(probe, qPrintable(component.errorString()));
-        QVERIFY(ThemeBloc::instance().isDark());
+        QVERIFY(AppRoot::current().theme().isDark());
         QCOMPARE(probe->property("page").value<QColor>(), QColor(u"#000000"_s));
         QCOMPARE(probe->property("body").value<QColor>(), QColor(u"#939398"_s));
         QCOMPARE(probe->property("lightSurface").value<QColor>(), QColor(u"#FFFFFF"_s));
         QVERIFY(probe->property("dark").toBool());
 
-        ThemeBloc::instance().toggle();
+        AppRoot::current().theme().toggle();
         QCOMPARE(probe->property("page").value<QColor>(), QColor(u"#F8F9FA"_s));
         QCOMPARE(probe->property("body").value<QColor>(), QColor(u"#545B62"_s));
         QVERIFY(!probe->property("dark").toBool());
-        ThemeBloc::instance().toggle();
+        AppRoot::current().theme().toggle();
         QVERIFY(probe->property("dark").toBool());
     }
 };

@@ -1,4 +1,5 @@
 #include "mainwindowdriver.h"
+#include "main/approot.h"
 
 #include "accessibilityaudit.h"
 #include "uitestsupport.h"
@@ -187,7 +188,7 @@ bool MainWindowDriver::listenToFirstStory()
     button()->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(m_window.get(), Qt::Key_Space);
     const bool playing = QTest::qWaitFor(
-        [] { return PlaybackBloc::instance().state().status == PlaybackStatus::Playing; }, 20000);
+        [] { return AppRoot::current().playback().state().status == PlaybackStatus::Playing; }, 20000);
     [&] { QVERIFY2(playing, "the story never started"); }();
     return playing;
 }

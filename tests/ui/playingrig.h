@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listeningrig.h"
+#include "main/approot.h"
 
 #include "core/preferencestore.h"
 #include "features/listening/playbackbloc.h"
@@ -14,14 +15,14 @@ inline PreferenceStore *s_shared = nullptr;
 struct PlayingRig
 {
     PlaybackRig rig;
+    AppRoot appRoot;
     explicit PlayingRig(const FeedItem &first = story(QStringLiteral("a1")))
     {
         PreferenceStore::setInstance(s_shared);
-        PlaybackBloc::setInstance(rig.bloc.get());
+        appRoot.use(*rig.bloc);
         rig.add(playStory(first));
         settle();
     }
-    ~PlayingRig() { PlaybackBloc::setInstance(nullptr); }
     // Past the 2 s jingle, into the narration.
     void settle() { rig.advance(std::chrono::milliseconds(3000)); }
     [[nodiscard]] const PlaybackState &state() const { return rig.state(); }

@@ -4,6 +4,7 @@
 // holds (accessibilityaudit.h); this test only brings the screens up, as a guest and as the demo
 // account, against the local backend.
 #include "accessibilityaudit.h"
+#include "main/approot.h"
 #include "mainwindowdriver.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
@@ -81,7 +82,7 @@ private Q_SLOTS:
     {
         const QString failed = MainWindowDriver::startRun();
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        m_startedDark = ThemeBloc::instance().isDark();
+        m_startedDark = AppRoot::current().theme().isDark();
     }
     void init()
     {
@@ -91,10 +92,10 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        PlaybackBloc::instance().cutPlaybackImmediate();
+        AppRoot::current().playback().cutPlaybackImmediate();
         m_app.reset();
-        if (ThemeBloc::instance().isDark() != m_startedDark)
-            ThemeBloc::instance().toggle();
+        if (AppRoot::current().theme().isDark() != m_startedDark)
+            AppRoot::current().theme().toggle();
         try {
             SupabaseClient &client = SupabaseClient::instance();
             if (client.currentSession())
@@ -206,7 +207,7 @@ private Q_SLOTS:
         const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(listen);
         const auto restoreHandler = qScopeGuard([before] { QAccessible::installUpdateHandler(before); });
         QVERIFY(m_app->listenToFirstStory());
-        PlaybackBloc &playback = PlaybackBloc::instance();
+        PlaybackBloc &playback = AppRoot::current().playback();
         QTRY_VERIFY(spoken().contains(u"Playing: "_s + playback.state().title));
         playback.togglePlayPause();
         QTRY_COMPARE(spoken().last(), u"Paused"_s);
@@ -248,7 +249,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!stack->property("busy").toBool());
         }
         // The other theme.
-        ThemeBloc::instance().toggle();
+        AppRoot::current().theme().toggle();
         check(u"profile, light theme"_s);
         saveScreenshot(window(), u"focus-ring-light.png"_s);
         report();

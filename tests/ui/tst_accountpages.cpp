@@ -1,4 +1,5 @@
 #include "data/backend/backenderrors.h"
+#include "main/approot.h"
 #include "data/storage/onboardingprefs.h"
 #include "features/auth/accountservice.h"
 #include "features/auth/authbloc.h"
@@ -155,17 +156,13 @@ class TestAccountPages : public QObject
             L10n::instance().setLocale(language.locale());
             QObject::connect(&language, &BlocBase::stateChanged, &language,
                              [this] { L10n::instance().setLocale(language.locale()); });
-            AuthBloc::setInstance(&auth);
-            ProfileBloc::setInstance(&profile);
-            LanguageBloc::setInstance(&language);
-            AccountService::setInstance(&service);
+            appRoot.use(auth);
+            appRoot.use(profile);
+            appRoot.use(language);
+            appRoot.use(service);
         }
         ~Rig()
         {
-            AuthBloc::setInstance(nullptr);
-            ProfileBloc::setInstance(nullptr);
-            LanguageBloc::setInstance(nullptr);
-            AccountService::setInstance(nullptr);
             L10n::instance().setLocale(localeFromLanguageCode(u"en"_s));
         }
 
@@ -179,6 +176,7 @@ class TestAccountPages : public QObject
         LanguageBloc language;
         RecordingOpener opener;
         AccountService service;
+        AppRoot appRoot;
     };
 
     std::unique_ptr<Rig> m_rig;
@@ -446,7 +444,7 @@ private Q_SLOTS:
         QFETCH(QString, snack);
         ResendRepository repository(m_rig->prefs.store(), m_rig->opener);
         AccountService service(&repository, &m_rig->opener, &m_rig->prefs.store());
-        AccountService::setInstance(&service);
+        m_rig->appRoot.use(service);
 
         start(u"inbox"_s);
         click(u"inboxResend"_s);
@@ -469,7 +467,7 @@ private Q_SLOTS:
         QCOMPARE(repository.calls.size(), 2);
         m_window.reset();
         m_engine.reset();
-        AccountService::setInstance(&m_rig->service);
+        m_rig->appRoot.use(m_rig->service);
     }
 
     void forgotPasswordDialog_data()

@@ -1,4 +1,5 @@
 #include "features/auth/accountservice.h"
+#include "main/approot.h"
 #include "features/auth/authbloc.h"
 #include "features/profile/languagebloc.h"
 #include "features/profile/notificationservice.h"
@@ -82,16 +83,17 @@ class TestAccountScreens : public QObject
         ProfileBloc profile{repository, repository.client(), prefs.store()};
         LanguageBloc language{localeFromLanguageCode(u"en"_s), repository, notifications};
         AccountService service{&repository, nullptr, &prefs.store()};
+        AppRoot appRoot;
         std::unique_ptr<QQmlEngine> engine;
         std::unique_ptr<QQuickWindow> window;
         std::unique_ptr<QObject> opener;
 
         Frame()
         {
-            AuthBloc::setInstance(&auth);
-            ProfileBloc::setInstance(&profile);
-            LanguageBloc::setInstance(&language);
-            AccountService::setInstance(&service);
+            appRoot.use(auth);
+            appRoot.use(profile);
+            appRoot.use(language);
+            appRoot.use(service);
             L10n::instance().setLocale(language.locale());
         }
         ~Frame()
@@ -99,10 +101,6 @@ class TestAccountScreens : public QObject
             opener.reset();
             window.reset();
             engine.reset();
-            AuthBloc::setInstance(nullptr);
-            ProfileBloc::setInstance(nullptr);
-            LanguageBloc::setInstance(nullptr);
-            AccountService::setInstance(nullptr);
         }
         // The program's window frame; false with the component's errors logged.
         bool open()

@@ -3,6 +3,7 @@
 // plays. Runs under dbus-run-session and Xvfb (see
 // CMakeLists.txt) and fails, never skips, when the bus is not there.
 #include "accessibilityaudit.h"
+#include "main/approot.h"
 #include "mainwindowdriver.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
@@ -31,7 +32,7 @@ private Q_SLOTS:
         const QString failed = MainWindowDriver::startRun();
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
-    void cleanup() { PlaybackBloc::instance().cutPlaybackImmediate(); }
+    void cleanup() { AppRoot::current().playback().cutPlaybackImmediate(); }
 
     void screenReaderPressesPlay()
     {
@@ -40,7 +41,7 @@ private Q_SLOTS:
         QVERIFY(app.enterAsGuest());
         // A story loaded and paused: the dock's round button reads "Play".
         QVERIFY(app.listenToFirstStory());
-        PlaybackBloc &playback = PlaybackBloc::instance();
+        PlaybackBloc &playback = AppRoot::current().playback();
         playback.togglePlayPause();
         QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Paused, 10000);
 

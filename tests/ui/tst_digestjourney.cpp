@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "main/approot.h"
 #include "uitestsupport.h"
 
 #include "core/preferencestore.h"
@@ -111,7 +112,7 @@ class TestDigestJourney : public QObject
         }
         return true;
     }
-    static const PlaybackState &playback() { return PlaybackBloc::instance().state(); }
+    static const PlaybackState &playback() { return AppRoot::current().playback().state(); }
     QString dockTitle() { return item(u"dockTitle"_s)->property("text").toString(); }
     QString dockCounter()
     {
@@ -158,26 +159,26 @@ private Q_SLOTS:
         if (!m_window)
             return; // nothing ran
         // Saves this test made are taken out again; the demo account keeps its own.
-        if (SavedBloc::instance().status() == SavedBloc::Status::Loaded) {
-            const auto *loaded = std::get_if<SavedLoaded>(&SavedBloc::instance().state());
+        if (AppRoot::current().saved().status() == SavedBloc::Status::Loaded) {
+            const auto *loaded = std::get_if<SavedLoaded>(&AppRoot::current().saved().state());
             const QList<FeedItem> items = loaded->savedItems;
             for (const FeedItem &saved : items) {
                 if (m_savedHere.contains(saved.id()))
-                    SavedBloc::instance().toggleSaved(saved);
+                    AppRoot::current().saved().toggleSaved(saved);
             }
             // A fresh load shows what the backend kept.
             const auto gone = [this] {
                 for (const QString &id : std::as_const(m_savedHere)) {
-                    if (SavedBloc::instance().isSaved(id))
+                    if (AppRoot::current().saved().isSaved(id))
                         return false;
                 }
                 return true;
             };
             QTRY_VERIFY_WITH_TIMEOUT(gone(), 10000);
-            SavedBloc::instance().load(u"en"_s);
+            AppRoot::current().saved().load(u"en"_s);
             QTRY_VERIFY_WITH_TIMEOUT(gone(), 10000);
         }
-        PlaybackBloc::instance().cutPlaybackImmediate();
+        AppRoot::current().playback().cutPlaybackImmediate();
         m_window.reset();
         m_engine.reset();
     }
@@ -220,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(card);
         click(findItem(card, u"digestButton"_s), "digestButton");
         QTRY_COMPARE(pageName(), u"loginPage"_s);
-        QVERIFY(!SavedBloc::instance().isSaved(first.id()));
+        QVERIFY(!AppRoot::current().saved().isSaved(first.id()));
 
         // Signing in as the demo account.
         item(u"loginEmail"_s)->setProperty("text", qEnvironmentVariable("TIDELARK_DEMO_EMAIL", u"demo@tidelark.local"_s));
@@ -248,11 +249,11 @@ private Q_SLOTS:
         for (const FeedItem &story : stories) {
             if (digest()->count() >= 3)
                 break;
-            if (SavedBloc::instance().isSaved(story.id()) || !story.hasAudio(u"en"_s))
+            if (AppRoot::current().saved().isSaved(story.id()) || !story.hasAudio(u"en"_s))
                 continue;
-            SavedBloc::instance().toggleSaved(story);
+            AppRoot::current().saved().toggleSaved(story);
             m_savedHere.append(story.id());
-            QTRY_VERIFY_WITH_TIMEOUT(SavedBloc::instance().isSaved(story.id()), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(AppRoot::current().saved().isSaved(story.id()), 20000);
         }
         // A save reloads the digest; the list is read again until its first row is on screen.
         const auto firstRowShown = [this] {
@@ -265,17 +266,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(picturesLanded(), 10000);
         shoot(u"digest-signed-in.png"_s);
         if (!qEnvironmentVariableIsEmpty("TIDELARK_SCREENSHOT_DIR")) {
-            ThemeBloc::instance().toggle();
+            AppRoot::current().theme().toggle();
             QTRY_VERIFY_WITH_TIMEOUT(picturesLanded(), 10000);
             shoot(u"digest-light.png"_s);
-            ThemeBloc::instance().toggle();
+            AppRoot::current().theme().toggle();
             const QString language = L10n::instance().language();
-            LanguageBloc::instance().setLanguage(u"uk"_s);
+            AppRoot::current().language().setLanguage(u"uk"_s);
             QTRY_COMPARE(L10n::instance().language(), u"uk"_s);
             QTRY_VERIFY_WITH_TIMEOUT(firstRowShown() && digest()->status() == int(SavedBloc::Status::Loaded), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(firstCardPictured() && picturesLanded(), 10000);
             shoot(u"digest-uk.png"_s);
-            LanguageBloc::instance().setLanguage(language);
+            AppRoot::current().language().setLanguage(language);
             QTRY_COMPARE(L10n::instance().language(), language);
             QTRY_VERIFY_WITH_TIMEOUT(firstRowShown() && digest()->status() == int(SavedBloc::Status::Loaded), 20000);
         }
@@ -291,14 +292,14 @@ private Q_SLOTS:
         QList<Shown> dock;
         // The recorders die with this function, also when a check below ends it early.
         QObject recording;
-        connect(&PlaybackBloc::instance(), &PlaybackBloc::trackChanged, &recording,
+        connect(&AppRoot::current().playback(), &PlaybackBloc::trackChanged, &recording,
                 [&] { dock.append({dockTitle(), dockCounter(), 0}); });
         // The queue's place is announced after the story, so the counter is read again then.
-        connect(&PlaybackBloc::instance(), &PlaybackBloc::queueChanged, &recording, [&] {
+        connect(&AppRoot::current().playback(), &PlaybackBloc::queueChanged, &recording, [&] {
             if (!dock.isEmpty())
                 dock.last().counter = dockCounter();
         });
-        connect(&PlaybackBloc::instance(), &PlaybackBloc::positionChanged, &recording, [&] {
+        connect(&AppRoot::current().playback(), &PlaybackBloc::positionChanged, &recording, [&] {
             if (dock.isEmpty())
                 return;
             // Between two stories the dock may still show its idle title; the story's own title
@@ -325,10 +326,10 @@ private Q_SLOTS:
         };
         const int length = digest()->playAllCount();
         click(u"playAllArea"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(playback().isDigestQueueActive && PlaybackBloc::instance().queue().size() >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(playback().isDigestQueueActive && AppRoot::current().playback().queue().size() >= 3, 10000);
         QCOMPARE(playback().queueLength, std::optional<int>(length));
-        const QString title1 = PlaybackBloc::instance().queue().at(0).titleFor(u"en"_s);
-        const QString title2 = PlaybackBloc::instance().queue().at(1).titleFor(u"en"_s);
+        const QString title1 = AppRoot::current().playback().queue().at(0).titleFor(u"en"_s);
+        const QString title2 = AppRoot::current().playback().queue().at(1).titleFor(u"en"_s);
         QTRY_VERIFY(item(u"playAllBanner"_s)->property("playing").toBool());
         // Item 1 ran to its end, item 2 sounds.
         QTRY_VERIFY2_WITH_TIMEOUT(shownIndex(title2) >= 0, qPrintable(described()), 60000);
@@ -368,7 +369,7 @@ private Q_SLOTS:
         QTRY_COMPARE(item(u"instantRadioButton"_s)->property("text").toString(), u"Stop"_s);
         // A story of the feed sounds after the session's title.
         QStringList radioTitles;
-        for (const FeedItem &story : PlaybackBloc::instance().queue())
+        for (const FeedItem &story : AppRoot::current().playback().queue())
             radioTitles.append(story.titleFor(u"en"_s));
         const auto radioSounds = [&] {
             for (int i = radioFrom + 1; i < dock.size(); ++i) {
@@ -379,7 +380,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY2_WITH_TIMEOUT(radioSounds(), qPrintable(described()), 30000);
         QCOMPARE(dock.at(radioFrom).title, u"Feed Radio"_s);
-        QObject::disconnect(&PlaybackBloc::instance(), nullptr, &recording, nullptr);
+        QObject::disconnect(&AppRoot::current().playback(), nullptr, &recording, nullptr);
         click(u"instantRadioButton"_s); // Stop pauses it
         QTRY_COMPARE(playback().status, PlaybackStatus::Paused);
         QTRY_COMPARE(item(u"instantRadioButton"_s)->property("text").toString(), u"Start Radio Stream"_s);

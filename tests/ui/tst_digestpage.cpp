@@ -1,4 +1,5 @@
 #include "listeningrig.h"
+#include "main/approot.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
 
@@ -30,12 +31,6 @@ namespace {
 
 PreferenceStore *s_shared = nullptr;
 
-class FixedUser final : public UserIdProvider
-{
-public:
-    QString currentUserId() const override { return u"user-1"_s; }
-};
-
 // The digest page's controllers on fakes, put in the run's place: a listening controller on
 // fake players in virtual time (sharing the run's listened set), a digest over a fake gateway
 // and an authentication controller signed in or not.
@@ -52,6 +47,7 @@ struct DigestRig
     std::unique_ptr<SavedBloc> saved;
     std::unique_ptr<FakeAppRepository> accounts;
     std::unique_ptr<AuthBloc> auth;
+    AppRoot appRoot;
 
     explicit DigestRig(bool signedIn)
     {
@@ -71,16 +67,10 @@ struct DigestRig
             accounts->user = u;
         }
         auth = std::make_unique<AuthBloc>(*accounts, accounts->client());
-        PlaybackBloc::setInstance(playback.get());
-        SavedBloc::setInstance(saved.get());
-        AuthBloc::setInstance(auth.get());
+        appRoot.use(*playback);
+        appRoot.use(*saved);
+        appRoot.use(*auth);
         auth->checkSession();
-    }
-    ~DigestRig()
-    {
-        AuthBloc::setInstance(nullptr);
-        SavedBloc::setInstance(nullptr);
-        PlaybackBloc::setInstance(nullptr);
     }
     [[nodiscard]] QDateTime now() { return bedRig.time.scheduler().now(); }
     void advance(std::chrono::milliseconds d) { bedRig.advance(d); }
@@ -279,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(rig.content.savedArticlesCalls.size(), loads);
         animations.advance(300);
         QCOMPARE(findItem(item(u"saved_f1"_s), u"savedCardBody"_s)->opacity(),
-                 ThemeBloc::instance().theme()->listenedOpacity());
+                 AppRoot::current().theme().theme()->listenedOpacity());
         QVERIFY(findItem(item(u"saved_f1"_s), u"savedCardBody"_s)->opacity() < 1.0);
         QCOMPARE(findItem(item(u"saved_f2"_s), u"savedCardBody"_s)->opacity(), 1.0);
         QVERIFY(!findItem(item(u"saved_f1"_s), u"savedRemove"_s)->isVisible());

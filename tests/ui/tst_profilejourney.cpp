@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "main/approot.h"
 #include "uitestsupport.h"
 
 #include "backendfixture.h"
@@ -185,8 +186,8 @@ class TestProfileJourney : public QObject
         const HttpResult patched = service(m_env, "PATCH", u"profiles?id=eq."_s + m_userId, row);
         QVERIFY2(patched.status == 200 || patched.status == 204, patched.body.constData());
         // This machine's settings.
-        if (ThemeBloc::instance().isDark() != m_originalDark)
-            ThemeBloc::instance().toggle();
+        if (AppRoot::current().theme().isDark() != m_originalDark)
+            AppRoot::current().theme().toggle();
         AudioSettingsPrefs(m_prefs.store()).setBackgroundMusicEnabled(true);
         AudioSettingsPrefs(m_prefs.store()).setBackgroundMusicVolume(AudioSettingsPrefs::kDefaultVolume);
         blockingWait(client.signOut());
@@ -210,11 +211,11 @@ private Q_SLOTS:
         blockingWait(m_checker->signOut());
         m_originalRow = profileRow();
         QVERIFY(!m_originalRow.isEmpty());
-        m_originalDark = ThemeBloc::instance().isDark();
+        m_originalDark = AppRoot::current().theme().isDark();
     }
     void cleanup()
     {
-        PlaybackBloc::instance().cutPlaybackImmediate();
+        AppRoot::current().playback().cutPlaybackImmediate();
         m_window.reset();
         m_engine.reset();
         try {
@@ -262,15 +263,15 @@ private Q_SLOTS:
         // Categories: one more; the feed reloads with it.
         click(u"categoriesTile"_s);
         QString added;
-        for (const QString &category : ProfileBloc::instance().availableCategories()) {
-            if (!ProfileBloc::instance().selectedCategories().contains(category)) {
+        for (const QString &category : AppRoot::current().profile().availableCategories()) {
+            if (!AppRoot::current().profile().selectedCategories().contains(category)) {
                 added = category;
                 break;
             }
         }
         QVERIFY(!added.isEmpty());
         click(u"category:"_s + added);
-        QTRY_VERIFY(ProfileBloc::instance().selectedCategories().contains(added));
+        QTRY_VERIFY(AppRoot::current().profile().selectedCategories().contains(added));
         QTRY_VERIFY_WITH_TIMEOUT(profileRow().value(u"selected_categories"_s).toArray().contains(added), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(feed()->categories().contains(added), 20000);
         shoot(u"profile-categories.png"_s);
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QTRY_COMPARE(profileStack()->property("depth").toInt(), 1);
 
         // Region: another one, stored and fed to the feed.
-        const QString region = ProfileBloc::instance().preferredRegion() == u"Oceania"_s ? u"Europe"_s : u"Oceania"_s;
+        const QString region = AppRoot::current().profile().preferredRegion() == u"Oceania"_s ? u"Europe"_s : u"Oceania"_s;
         click(u"regionTile"_s);
         click(u"region:"_s + region);
         QTRY_COMPARE(tileValue(u"regionTile"_s), region);
@@ -294,10 +295,10 @@ private Q_SLOTS:
         QTRY_COMPARE(item(u"profileName"_s)->property("text").toString(), name);
         QTRY_COMPARE_WITH_TIMEOUT(profileRow().value(u"full_name"_s).toString(), name, 10000);
         blockingWait(SupabaseClient::instance().refreshSession());
-        QTRY_VERIFY_WITH_TIMEOUT(ProfileBloc::instance().isProfileLoaded(), 10000);
-        QCOMPARE(ProfileBloc::instance().userName(), name);
-        QVERIFY(ProfileBloc::instance().selectedCategories().contains(added));
-        QCOMPARE(ProfileBloc::instance().preferredRegion(), region);
+        QTRY_VERIFY_WITH_TIMEOUT(AppRoot::current().profile().isProfileLoaded(), 10000);
+        QCOMPARE(AppRoot::current().profile().userName(), name);
+        QVERIFY(AppRoot::current().profile().selectedCategories().contains(added));
+        QCOMPARE(AppRoot::current().profile().preferredRegion(), region);
         QVERIFY(item(u"desktopMainScreen"_s)); // the shell stayed
         {
             ProfileBloc restarted(AppRepository::instance(), SupabaseClient::instance(), m_prefs.store());
@@ -307,9 +308,9 @@ private Q_SLOTS:
         }
 
         // The light theme and back.
-        const bool dark = ThemeBloc::instance().isDark();
+        const bool dark = AppRoot::current().theme().isDark();
         click(u"appearanceTile"_s);
-        QTRY_COMPARE(ThemeBloc::instance().isDark(), !dark);
+        QTRY_COMPARE(AppRoot::current().theme().isDark(), !dark);
         shoot(dark ? u"profile-light.png"_s : u"profile-dark-again.png"_s);
         {
             // The sign-in methods, scrolled into view.
@@ -320,7 +321,7 @@ private Q_SLOTS:
             scroller->setProperty("contentY", 0);
         }
         click(u"appearanceTile"_s);
-        QTRY_COMPARE(ThemeBloc::instance().isDark(), dark);
+        QTRY_COMPARE(AppRoot::current().theme().isDark(), dark);
 
         // Music off: a story then plays with no bed.
         click(u"musicTile"_s);
@@ -331,9 +332,9 @@ private Q_SLOTS:
         QTest::keyClick(m_window.get(), Qt::Key_Escape); // the dialog
         QTRY_VERIFY(!item(u"profilePage"_s));
         click(u"listenButton"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(PlaybackBloc::instance().state().position.count() > 1500, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppRoot::current().playback().state().position.count() > 1500, 30000);
         QVERIFY(!RadioBedService::instance().isBedPlaying());
-        PlaybackBloc::instance().cutPlaybackImmediate();
+        AppRoot::current().playback().cutPlaybackImmediate();
 
         // The password: the old one is refused afterwards, the new one signs in.
         click(u"dockSettings"_s);

@@ -1,4 +1,5 @@
 #include "data/storage/audiosettingsprefs.h"
+#include "main/approot.h"
 #include "features/auth/accountservice.h"
 #include "features/auth/authbloc.h"
 #include "features/profile/languagebloc.h"
@@ -61,18 +62,14 @@ struct Rig
         L10n::instance().setLocale(language.locale());
         QObject::connect(&language, &BlocBase::stateChanged, &language,
                          [this] { L10n::instance().setLocale(language.locale()); });
-        AuthBloc::setInstance(&auth);
-        ProfileBloc::setInstance(&profile);
-        LanguageBloc::setInstance(&language);
-        AccountService::setInstance(&accounts);
+        appRoot.use(auth);
+        appRoot.use(profile);
+        appRoot.use(language);
+        appRoot.use(accounts);
         SignInMethods::useForNew(&repository, &repository.client());
     }
     ~Rig()
     {
-        AuthBloc::setInstance(nullptr);
-        ProfileBloc::setInstance(nullptr);
-        LanguageBloc::setInstance(nullptr);
-        AccountService::setInstance(nullptr);
         SignInMethods::useForNew(nullptr, nullptr);
         L10n::instance().setLocale(localeFromLanguageCode(u"en"_s));
     }
@@ -97,6 +94,7 @@ struct Rig
     ProfileBloc profile;
     LanguageBloc language;
     AccountService accounts;
+    AppRoot appRoot;
 };
 
 } // namespace
@@ -375,13 +373,13 @@ private Q_SLOTS:
     void appearanceTile()
     {
         show();
-        const bool dark = ThemeBloc::instance().isDark();
+        const bool dark = AppRoot::current().theme().isDark();
         const auto restore = qScopeGuard([dark] {
-            if (ThemeBloc::instance().isDark() != dark)
-                ThemeBloc::instance().toggle();
+            if (AppRoot::current().theme().isDark() != dark)
+                AppRoot::current().theme().toggle();
         });
         click(u"appearanceTile"_s);
-        QTRY_COMPARE(ThemeBloc::instance().isDark(), !dark);
+        QTRY_COMPARE(AppRoot::current().theme().isDark(), !dark);
         QTRY_COMPARE(tileValue(u"appearanceTile"_s), dark ? u"Light"_s : u"Dark"_s);
     }
 };

@@ -1,4 +1,5 @@
 #include "listeningrig.h"
+#include "main/approot.h"
 #include "playingrig.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
@@ -320,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(playing.state().status == PlaybackStatus::Playing, keepsPlaying);
         QTRY_COMPARE(L10n::instance().language(), chip.toLower());
         // Back to English for the tests that follow.
-        LanguageBloc::instance().setLanguage(u"en"_s);
+        AppRoot::current().language().setLanguage(u"en"_s);
         QTRY_COMPARE(L10n::instance().language(), u"en"_s);
     }
 
@@ -363,11 +364,9 @@ private Q_SLOTS:
         QFETCH(int, queueAfter);
         PreferenceStore::setInstance(s_shared);
         PlaybackRig rig;
-        PlaybackBloc::setInstance(rig.bloc.get());
-        auto restore = qScopeGuard([this] {
-            cleanup(); // the dock goes before the controller it uses
-            PlaybackBloc::setInstance(nullptr);
-        });
+        AppRoot appRoot;
+        appRoot.use(*rig.bloc);
+        auto restore = qScopeGuard([this] { cleanup(); }); // the dock goes before the controller it uses
         rig.voice->defaultLength = 60000ms;
         if (queueAt < 0) {
             rig.add(playStory(story(u"k1"_s)));
@@ -638,11 +637,8 @@ private Q_SLOTS:
         PlayingRig playing; // virtual time; the cards' playback
         FakeContentRepository repo;
         OriginalsBloc bloc(repo);
-        OriginalsBloc::setInstance(&bloc);
-        auto restore = qScopeGuard([this] {
-            cleanup(); // the page goes before the controller it uses
-            OriginalsBloc::setInstance(nullptr);
-        });
+        playing.appRoot.use(bloc);
+        auto restore = qScopeGuard([this] { cleanup(); }); // the page goes before the controller it uses
         const auto original = [](const QString &id) {
             QJsonObject row{{u"id"_s, id}, {u"title"_s, id}, {u"tags"_s, QJsonArray{u"original"_s}},
                             {u"audio_url_en"_s, narrationUrl(id)}};
@@ -690,11 +686,8 @@ private Q_SLOTS:
         PlayingRig playing;
         FakeContentRepository repo;
         OriginalsBloc bloc(repo);
-        OriginalsBloc::setInstance(&bloc);
-        auto restore = qScopeGuard([this] {
-            cleanup();
-            OriginalsBloc::setInstance(nullptr);
-        });
+        playing.appRoot.use(bloc);
+        auto restore = qScopeGuard([this] { cleanup(); });
         QVERIFY(show("OriginalsPage { anchors.fill: parent }"));
         QCOMPARE(repo.originalsCalls.size(), 1); // nothing shown yet: a load
         repo.originalsCalls.last()->succeed({});

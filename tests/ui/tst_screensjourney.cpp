@@ -6,6 +6,7 @@
 // resumes 2 s before that place; the dock's sleep timer counts down. With TIDELARK_SCREENSHOT_DIR set it also saves pictures
 // of the screens along the way.
 #include "testsupport.h"
+#include "main/approot.h"
 #include "uitestsupport.h"
 
 #include "core/logging.h"
@@ -93,10 +94,10 @@ class TestScreensJourney : public QObject
         return page ? qvariant_cast<FeedBloc *>(page->property("bloc")) : nullptr;
     }
     static QString plain(QString text) { return text.replace(QChar(0xA0), u' '); }
-    static qint64 positionMs() { return PlaybackBloc::instance().state().position.count(); }
+    static qint64 positionMs() { return AppRoot::current().playback().state().position.count(); }
     static qint64 narrationPlayerMs()
     {
-        const auto at = QCoro::waitFor(PlaybackBloc::instance().narrationPlayer().getCurrentPosition());
+        const auto at = QCoro::waitFor(AppRoot::current().playback().narrationPlayer().getCurrentPosition());
         return at ? at->count() : -1;
     }
 
@@ -179,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(!item(u"readerEmpty"_s)->isVisible());
 
         // Listen: the jingle plays first, then the narration moves.
-        PlaybackBloc &playback = PlaybackBloc::instance();
+        PlaybackBloc &playback = AppRoot::current().playback();
         AudioPlayer &jingle = RadioBedService::instance().introPlayer();
         bool jinglePlayed = false;
         bool narrationStarted = false;
@@ -351,7 +352,7 @@ private Q_SLOTS:
         QQuickItem *listen = findItem(item(u"readerColumn"_s), u"readerListen"_s);
         QTRY_VERIFY(clickable(listen));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(listen));
-        PlaybackBloc &playback = PlaybackBloc::instance();
+        PlaybackBloc &playback = AppRoot::current().playback();
         QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Playing, 15000);
         QCOMPARE(playback.state().title, chosen.titleFor(language));
         QTRY_VERIFY_WITH_TIMEOUT(positionMs() > 0, 20000);
@@ -429,7 +430,7 @@ private Q_SLOTS:
         const qreal keptAt = keptCard->mapToItem(list, QPointF(0, 0)).y();
         QVERIFY(!ArticleListenProgress::instance().isListened(heard));
 
-        PlaybackBloc &playback = PlaybackBloc::instance();
+        PlaybackBloc &playback = AppRoot::current().playback();
         QTRY_VERIFY(clickable(inCard(heard, u"listenButton"_s)));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(inCard(heard, u"listenButton"_s)));
         QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Playing, 15000);

@@ -4,6 +4,7 @@
 // and adds it to the digest, where it then appears. With TIDELARK_SCREENSHOT_DIR set it also
 // saves the column in English and in Ukrainian.
 #include "testsupport.h"
+#include "main/approot.h"
 #include "uitestsupport.h"
 
 #include "data/models/dailysegment.h"
@@ -199,9 +200,9 @@ private Q_SLOTS:
         QCOMPARE(item(u"segmentBadge"_s, card(u"horoscope"_s, 0))->property("text").toString(), u"♈"_s);
         shoot(language == u"uk" ? u"segments-uk.png"_s : u"segments.png"_s);
         if (!qEnvironmentVariableIsEmpty("TIDELARK_SCREENSHOT_DIR")) {
-            ThemeBloc::instance().toggle();
+            AppRoot::current().theme().toggle();
             shoot(u"segments-light.png"_s);
-            ThemeBloc::instance().toggle();
+            AppRoot::current().theme().toggle();
         }
 
         // Scrolled down to the horoscopes, as the listener would.
@@ -211,7 +212,7 @@ private Q_SLOTS:
 
         // Listen: the narration plays and advances, the dock shows the segment's title.
         click(item(u"segmentListenButton"_s, card(u"horoscope"_s, 0)), u"listen"_s);
-        PlaybackBloc &playback = PlaybackBloc::instance();
+        PlaybackBloc &playback = AppRoot::current().playback();
         const auto positionMs = [&playback] { return double(playback.state().position.count()); };
         QTRY_VERIFY_WITH_TIMEOUT(playback.state().status == PlaybackStatus::Playing && positionMs() > 500,
                                  20000);
@@ -227,10 +228,10 @@ private Q_SLOTS:
 
         // +Digest as the demo account: saved, and listed in the digest.
         click(item(u"segmentDigestButton"_s, card(u"horoscope"_s, 0)), u"digest"_s);
-        QTRY_VERIFY(SavedBloc::instance().isSaved(aries.id()));
+        QTRY_VERIFY(AppRoot::current().saved().isSaved(aries.id()));
         QCOMPARE(item(u"segmentDigestButton"_s, card(u"horoscope"_s, 0))->property("text").toString(),
                  L10n::instance().l10n()->text(u"segments.inDigest"_s));
-        QVERIFY(ids(SavedBloc::instance().items()->itemList()).contains(aries.id()));
+        QVERIFY(ids(AppRoot::current().saved().items()->itemList()).contains(aries.id()));
         // ...and on screen in the digest column.
         click(u"leftSwitch_0"_s);
         QTRY_VERIFY_WITH_TIMEOUT(item(u"saved_"_s + aries.id(), item(u"digestColumn"_s)), 10000);
@@ -239,7 +240,7 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsEmpty("TIDELARK_SCREENSHOT_DIR") && language != u"uk") {
             click(u"leftSwitch_1"_s);
             ensureTodaysSegments(u"uk"_s);
-            LanguageBloc::instance().setLanguage(u"uk"_s);
+            AppRoot::current().language().setLanguage(u"uk"_s);
             QTRY_COMPARE(L10n::instance().language(), u"uk"_s);
             item(u"segmentsList"_s)->setProperty("contentY", 0);
             QTRY_VERIFY_WITH_TIMEOUT(segments()->status() == SegmentsBloc::Status::Loaded
@@ -247,7 +248,7 @@ private Q_SLOTS:
                                          && segments()->horoscope()->segments().first().language() == u"uk",
                                      20000);
             shoot(u"segments-uk.png"_s);
-            LanguageBloc::instance().setLanguage(language);
+            AppRoot::current().language().setLanguage(language);
             QTRY_COMPARE(L10n::instance().language(), language);
         }
     }

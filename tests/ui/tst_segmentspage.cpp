@@ -1,4 +1,5 @@
 #include "listeningrig.h"
+#include "main/approot.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
 
@@ -35,12 +36,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-class FixedUser final : public UserIdProvider
-{
-public:
-    QString currentUserId() const override { return u"user-1"_s; }
-};
 
 User makeUser(const QString &id)
 {
@@ -117,16 +112,17 @@ class TestSegmentsPage : public QObject
         SavedBloc saved{content, store, prefs.store(), time.scheduler(), {}};
         SegmentsBloc bloc{content, time.scheduler()};
         VirtualAnimationTime animations;
+        AppRoot appRoot;
         std::unique_ptr<QQmlEngine> engine;
         std::unique_ptr<QObject> root;
 
         Screen()
         {
-            AuthBloc::setInstance(&auth);
-            ProfileBloc::setInstance(&profile);
-            LanguageBloc::setInstance(&language);
-            AccountService::setInstance(&service);
-            SavedBloc::setInstance(&saved);
+            appRoot.use(auth);
+            appRoot.use(profile);
+            appRoot.use(language);
+            appRoot.use(service);
+            appRoot.use(saved);
             // The interface follows the language controller, as the run's own does.
             L10n::instance().setLocale(language.locale());
             QObject::connect(&language, &BlocBase::stateChanged, &language,
@@ -136,11 +132,6 @@ class TestSegmentsPage : public QObject
         {
             root.reset();
             engine.reset();
-            AuthBloc::setInstance(nullptr);
-            ProfileBloc::setInstance(nullptr);
-            LanguageBloc::setInstance(nullptr);
-            AccountService::setInstance(nullptr);
-            SavedBloc::setInstance(nullptr);
             L10n::instance().setLocale(localeFromLanguageCode(u"en"_s));
         }
         bool show()
@@ -369,8 +360,8 @@ private Q_SLOTS:
         QCOMPARE(s.cardsOf(u"events"_s), QStringList{u"events/uk"_s});
 
         s.language.setLanguage(u"uk"_s);
-        ThemeBloc::instance().toggle();
-        ThemeBloc::instance().toggle();
+        AppRoot::current().theme().toggle();
+        AppRoot::current().theme().toggle();
         QCoreApplication::processEvents();
         QCOMPARE(s.content.segmentsCalls.size(), 2);
     }
@@ -380,8 +371,8 @@ private Q_SLOTS:
     void listenPlaysTheSegment()
     {
         PlaybackRig rig;
-        PlaybackBloc::setInstance(rig.bloc.get());
-        const auto restore = qScopeGuard([] { PlaybackBloc::setInstance(nullptr); });
+        AppRoot appRoot;
+        appRoot.use(*rig.bloc);
         Screen s;
         QVERIFY(s.show());
         s.answer(segments({u"horoscope/aries/Aries today"_s}));

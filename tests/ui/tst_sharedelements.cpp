@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "main/approot.h"
 #include "theme/themebloc.h"
 #include "uitestsupport.h"
 
@@ -90,10 +91,10 @@ private Q_SLOTS:
             }
         )"));
         QVERIFY(probe);
-        QVERIFY(ThemeBloc::instance().isDark());
+        QVERIFY(AppRoot::current().theme().isDark());
         QCOMPARE(probe->property("page").value<QColor>(), QColor(u"#000000"_s));
 
-        ThemeBloc::instance().toggle();
+        AppRoot::current().theme().toggle();
         QVERIFY(!probe->property("dark").toBool());
         animations.advance(100);
         const QColor halfway = probe->property("page").value<QColor>();
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(probe->property("page").value<QColor>(), QColor(u"#F8F9FA"_s));
         QCOMPARE(probe->property("body").value<QColor>(), QColor(u"#545B62"_s));
 
-        ThemeBloc::instance().toggle();
+        AppRoot::current().theme().toggle();
         animations.advance(220);
         QVERIFY(probe->property("dark").toBool());
         QCOMPARE(probe->property("page").value<QColor>(), QColor(u"#000000"_s));
@@ -119,8 +120,8 @@ private Q_SLOTS:
     void elementsBuildCleanly()
     {
         QFETCH(bool, dark);
-        if (ThemeBloc::instance().isDark() != dark)
-            ThemeBloc::instance().toggle();
+        if (AppRoot::current().theme().isDark() != dark)
+            AppRoot::current().theme().toggle();
         QTest::failOnWarning(QRegularExpression(u".*"_s));
         VirtualAnimationTime animations;
         auto engine = makeEngine();
@@ -160,7 +161,7 @@ private Q_SLOTS:
         if (const QByteArray dir = qgetenv("TIDELARK_SHOT_DIR"); !dir.isEmpty())
             shot.save(QString::fromLocal8Bit(dir) + (dark ? u"/elements-dark.png"_s : u"/elements-light.png"_s));
         if (!dark)
-            ThemeBloc::instance().toggle();
+            AppRoot::current().theme().toggle();
     }
 
     void blurredDialog_data()

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "main/approot.h"
 #include "uitestsupport.h"
 #include "localaudioserver.h"
 #include "fakes/fakesharetargets.h"
@@ -214,8 +215,8 @@ private Q_SLOTS:
     void buildsCleanlyInBothThemes()
     {
         QFETCH(bool, dark);
-        if (ThemeBloc::instance().isDark() != dark)
-            ThemeBloc::instance().toggle();
+        if (AppRoot::current().theme().isDark() != dark)
+            AppRoot::current().theme().toggle();
         m_animations->advance(300);
         LocalAudioServer server;
         QFile cover(QStringLiteral(TIDELARK_SOURCE_DIR) + u"/app/assets/images/pic2.jpeg"_s);
@@ -231,8 +232,8 @@ private Q_SLOTS:
         const QByteArray dir = qgetenv("TIDELARK_SCREENSHOT_DIR");
         if (!dir.isEmpty())
             QVERIFY(shot.save(QString::fromLocal8Bit(dir) + (dark ? u"/sharesheet.png"_s : u"/sharesheet-light.png"_s)));
-        if (!ThemeBloc::instance().isDark())
-            ThemeBloc::instance().toggle();
+        if (!AppRoot::current().theme().isDark())
+            AppRoot::current().theme().toggle();
     }
 
     // The 360 × 450 card is scaled down into the full-width box 210 high, centred.

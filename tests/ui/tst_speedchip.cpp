@@ -1,6 +1,7 @@
 // The narration speed chip of the dock and the full player, the [ and ] keys, and the time
 // labels, which show real (speed-adjusted) time while the timeline and seeking stay in story time.
 #include "listeningrig.h"
+#include "main/approot.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
 
@@ -30,6 +31,7 @@ class TestSpeedChip : public QObject
 
     TempPreferences m_prefs; // the run's store for the whole test
     std::unique_ptr<PlaybackRig> m_rig;
+    std::unique_ptr<AppRoot> m_appRoot;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_root;
 
@@ -37,7 +39,9 @@ class TestSpeedChip : public QObject
     void playAt(double speed, const FeedItem &item = story(u"s1"_s))
     {
         m_rig = std::make_unique<PlaybackRig>();
-        PlaybackBloc::setInstance(m_rig->bloc.get());
+        m_appRoot.reset();
+        m_appRoot = std::make_unique<AppRoot>();
+        m_appRoot->use(*m_rig->bloc);
         m_rig->voice->defaultLength = 60s;
         m_rig->bloc->setSpeed(speed);
         m_rig->add(playStory(item));
@@ -75,7 +79,7 @@ private Q_SLOTS:
     {
         m_root.reset(); // the screens go before the controller they use
         m_engine.reset();
-        PlaybackBloc::setInstance(nullptr);
+        m_appRoot.reset();
         m_rig.reset();
         L10n::instance().setLocale(QLocale(u"en"_s));
     }

@@ -1,4 +1,5 @@
 #include "core/startupgate.h"
+#include "main/approot.h"
 #include "features/desktop/desktopfeedinputs.h"
 #include "fakes/fakeapprepository.h"
 #include "fakes/fakelocalnotifier.h"
@@ -58,15 +59,12 @@ struct Rig
         L10n::instance().setLocale(language.locale());
         QObject::connect(&language, &BlocBase::stateChanged, &language,
                          [this] { L10n::instance().setLocale(language.locale()); });
-        AuthBloc::setInstance(&auth);
-        ProfileBloc::setInstance(&profile);
-        LanguageBloc::setInstance(&language);
+        appRoot.use(auth);
+        appRoot.use(profile);
+        appRoot.use(language);
     }
     ~Rig()
     {
-        AuthBloc::setInstance(nullptr);
-        ProfileBloc::setInstance(nullptr);
-        LanguageBloc::setInstance(nullptr);
         L10n::instance().setLocale(localeFromLanguageCode(u"en"_s));
     }
 
@@ -76,6 +74,7 @@ struct Rig
     AuthBloc auth;
     ProfileBloc profile;
     LanguageBloc language;
+    AppRoot appRoot;
 };
 
 QString pageType(QObject *page)
@@ -439,7 +438,7 @@ private Q_SLOTS:
         m_rig->language.setLanguage(u"es"_s);
         QTRY_COMPARE(centerSwitch->property("labels").toStringList().value(0), u"Noticias"_s);
         QCOMPARE(item(u"desktopMainScreen"_s), shell);
-        QCOMPARE(&AuthBloc::instance(), &m_rig->auth);
+        QCOMPARE(&AppRoot::current().auth(), &m_rig->auth);
     }
 
     void profileErrorsShowOnce()

@@ -18,19 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class FixedUser final : public UserIdProvider
-{
-public:
-    explicit FixedUser(QString id)
-        : m_id(std::move(id))
-    {
-    }
-    QString currentUserId() const override { return m_id; }
-
-private:
-    QString m_id;
-};
-
 void say(const QString &line)
 {
     std::fprintf(stderr, "demo segments: %s\n", qPrintable(line));

@@ -23,8 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr auto logTag = u"[AccountService] ";
 
-AccountService *s_instance = nullptr; // the run's service, or one a test put in its place
-
 // First-run answers are written without waiting and a failed write is not reported to the
 // listener; it is logged so that it is not lost without trace.
 template <typename Write>
@@ -48,25 +46,6 @@ AccountService::AccountService(AppRepository *repository, LinkOpener *opener, Pr
 AccountService::AccountService(QObject *parent)
     : AccountService(nullptr, nullptr, nullptr, parent)
 {}
-
-AccountService &AccountService::instance()
-{
-    if (!s_instance)
-        s_instance = new AccountService(nullptr); // lives for the run
-    return *s_instance;
-}
-
-void AccountService::setInstance(AccountService *instance)
-{
-    s_instance = instance;
-}
-
-AccountService *AccountService::create(QQmlEngine *, QJSEngine *)
-{
-    AccountService *self = &instance();
-    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
-    return self;
-}
 
 PreferenceStore &AccountService::store() const
 {

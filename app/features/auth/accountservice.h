@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/approot.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,11 +31,11 @@ public:
     /// No default argument: Qt 6.4 would build the QML singleton through it instead of create().
     explicit AccountService(QObject *parent);
 
-    static AccountService &instance();
-    /// Puts a service in the run's place (tests, before any engine asks for it); nullptr
-    /// brings back the default, created on next use.
-    static void setInstance(AccountService *instance);
-    static AccountService *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    /// QML reaches the composition root's controller as a singleton.
+    static AccountService *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
+    {
+        return AppRoot::create<AccountService>(qmlEngine, jsEngine);
+    }
 
     /// Opens url outside the program; false (and nothing else) when the system cannot.
     Q_INVOKABLE bool openExternal(const QUrl &url);

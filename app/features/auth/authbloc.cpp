@@ -120,29 +120,6 @@ AuthBloc::AuthBloc(QObject *parent)
     : AuthBloc(AppRepository::instance(), SupabaseClient::instance(), parent)
 {}
 
-namespace {
-AuthBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
-}
-
-AuthBloc &AuthBloc::instance()
-{
-    if (!s_instance)
-        s_instance = new AuthBloc(nullptr); // lives for the run
-    return *s_instance;
-}
-
-void AuthBloc::setInstance(AuthBloc *instance)
-{
-    s_instance = instance;
-}
-
-AuthBloc *AuthBloc::create(QQmlEngine *, QJSEngine *)
-{
-    AuthBloc *self = &instance();
-    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
-    return self;
-}
-
 QString AuthBloc::userEmail() const
 {
     return state().user ? state().user->email.value_or(QString()) : QString();

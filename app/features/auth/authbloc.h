@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/approot.h"
+
 #include "core/bloc.h"
 #include "data/backend/authtypes.h"
 
@@ -142,12 +144,11 @@ public:
     /// singleton through it instead of create().
     explicit AuthBloc(QObject *parent);
 
-    /// The run's instance, until the application root provides its own.
-    static AuthBloc &instance();
-    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
-    /// brings back the default, created on next use.
-    static void setInstance(AuthBloc *instance);
-    static AuthBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    /// QML reaches the composition root's controller as a singleton.
+    static AuthBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
+    {
+        return AppRoot::create<AuthBloc>(qmlEngine, jsEngine);
+    }
 
     [[nodiscard]] Status status() const { return Status(int(state().status)); }
     [[nodiscard]] QString errorMessage() const { return state().errorMessage.value_or(QString()); }

@@ -1,4 +1,5 @@
 #include "feedpagecontroller.h"
+#include "main/approot.h"
 
 #include "data/models/appregions.h"
 #include "data/storage/articlelistenprogress.h"
@@ -27,11 +28,11 @@ void FeedPageController::componentComplete()
 {
     m_complete = true;
     ArticleListenProgress::instance().ensureLoaded();
-    ProfileBloc &profile = ProfileBloc::instance();
+    ProfileBloc &profile = AppRoot::current().profile();
     m_categories = profile.state().selectedCategories;
     m_region = profile.state().preferredRegion.value_or(QString());
     connect(&profile, &BlocBase::stateChanged, this, &FeedPageController::onProfileChanged);
-    connect(&LanguageBloc::instance(), &LanguageBloc::languageCodeChanged, this,
+    connect(&AppRoot::current().language(), &LanguageBloc::languageCodeChanged, this,
             &FeedPageController::onLanguageChanged);
     if (!m_given) {
         m_own = new FeedBloc(this);
@@ -56,7 +57,7 @@ FeedBloc *FeedPageController::bloc() const
 
 void FeedPageController::onProfileChanged()
 {
-    const ProfileState &state = ProfileBloc::instance().state();
+    const ProfileState &state = AppRoot::current().profile().state();
     const QString region = state.preferredRegion.value_or(QString());
     const bool newCategories = state.selectedCategories.constData() != m_categories.constData()
                                || state.selectedCategories.size() != m_categories.size();

@@ -1,4 +1,5 @@
 #include "dockcontroller.h"
+#include "main/approot.h"
 
 #include "core/errortext.h"
 #include "core/logging.h"
@@ -27,7 +28,7 @@ void DockController::restore()
         m_lastAudible = m_volume;
     m_volumeReady = true;
     Q_EMIT volumeChanged();
-    PlaybackBloc::instance().applyMasterVolume(m_volume);
+    AppRoot::current().playback().applyMasterVolume(m_volume);
 
     m_bgmVolume = PlayerRules::clampBackgroundVolume(AudioSettingsPrefs().backgroundMusicVolume());
     m_bgmReady = true;
@@ -46,7 +47,7 @@ void DockController::setVolume(double volume)
     if (PlayerRules::isAudible(v))
         m_lastAudible = v;
     Q_EMIT volumeChanged();
-    PlaybackBloc::instance().applyMasterVolume(v);
+    AppRoot::current().playback().applyMasterVolume(v);
     try {
         PreferenceStore::instance().setDouble(QString::fromLatin1(kMasterVolumeKey), v);
     } catch (const std::exception &e) {
@@ -81,8 +82,8 @@ void DockController::setBgmVolume(double volume)
 void DockController::chooseLanguage(const QString &code)
 {
     const QLocale chosen = localeFromLanguageCode(code);
-    if (chosen.language() != LanguageBloc::instance().locale().language())
-        PlaybackBloc::instance().cutPlaybackImmediate();
-    LanguageBloc::instance().setLanguage(code);
-    ProfileBloc::instance().selectLanguage(code.toLower());
+    if (chosen.language() != AppRoot::current().language().locale().language())
+        AppRoot::current().playback().cutPlaybackImmediate();
+    AppRoot::current().language().setLanguage(code);
+    AppRoot::current().profile().selectLanguage(code.toLower());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/feeditem.h"
+#include "main/approot.h"
 #include "data/storage/listenresumestore.h"
 
 #include <QObject>
@@ -30,7 +31,7 @@ public:
     static constexpr std::chrono::milliseconds kWriteEvery{5000};
 
     explicit ListenResume(ListenResumeStore &store, QObject *parent = nullptr);
-    /// The run's tracker, following PlaybackBloc::instance() once attach() was called on it.
+    /// The run's tracker, following AppRoot::current().playback() once attach() was called on it.
     static ListenResume &instance();
     static ListenResume *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 

@@ -164,34 +164,6 @@ PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languag
 {
 }
 
-namespace {
-PlaybackBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
-}
-
-PlaybackBloc &PlaybackBloc::instance()
-{
-    if (!s_instance) {
-        LanguageBloc &language = LanguageBloc::instance();
-        auto *languages = new LanguageStream(&language);
-        QObject::connect(&language, &LanguageBloc::languageCodeChanged, languages, &LanguageStream::push);
-        s_instance = new PlaybackBloc(language.languageCode(), languages, nullptr); // lives for the run
-        ListenResume::instance().attach(*s_instance);
-    }
-    return *s_instance;
-}
-
-void PlaybackBloc::setInstance(PlaybackBloc *instance)
-{
-    s_instance = instance;
-}
-
-PlaybackBloc *PlaybackBloc::create(QQmlEngine *, QJSEngine *)
-{
-    PlaybackBloc *self = &instance();
-    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
-    return self;
-}
-
 PlaybackBloc::~PlaybackBloc()
 {
     close();

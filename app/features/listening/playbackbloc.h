@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/approot.h"
+
 #include "core/bloc.h"
 #include "core/preferencestore.h"
 #include "core/scheduler.h"
@@ -80,13 +82,11 @@ public:
     PlaybackBloc(const QString &startLanguage, LanguageStream *languages, QObject *parent = nullptr);
     ~PlaybackBloc() override;
 
-    /// The run's controller, created on first use: it starts in the language controller's
-    /// language and follows every later language state. QML reaches it as a singleton.
-    static PlaybackBloc &instance();
-    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
-    /// brings back the default, created on next use.
-    static void setInstance(PlaybackBloc *instance);
-    static PlaybackBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    /// QML reaches the composition root's controller as a singleton.
+    static PlaybackBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
+    {
+        return AppRoot::create<PlaybackBloc>(qmlEngine, jsEngine);
+    }
 
     /// Sends an event; it is handled at once, alongside handlers still waiting.
     void add(PlaybackEvent event);

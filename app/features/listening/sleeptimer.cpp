@@ -1,4 +1,5 @@
 #include "sleeptimer.h"
+#include "main/approot.h"
 
 #include "core/logging.h"
 #include "features/listening/playbackbloc.h"
@@ -30,7 +31,7 @@ SleepTimer::SleepTimer(PlaybackBloc &playback, RadioBedService &bed, Scheduler &
 
 SleepTimer &SleepTimer::instance()
 {
-    static auto *timer = new SleepTimer(PlaybackBloc::instance(), RadioBedService::instance(),
+    static auto *timer = new SleepTimer(AppRoot::current().playback(), RadioBedService::instance(),
                                         Scheduler::instance()); // lives for the run
     return *timer;
 }

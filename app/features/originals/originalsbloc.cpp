@@ -72,25 +72,3 @@ QCoro::Task<> OriginalsBloc::loadOriginals(QString language, int limit, bool sho
     Q_EMIT loadSettled();
 }
 
-namespace {
-OriginalsBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
-}
-
-OriginalsBloc &OriginalsBloc::instance()
-{
-    if (!s_instance)
-        s_instance = new OriginalsBloc(nullptr); // lives for the run
-    return *s_instance;
-}
-
-void OriginalsBloc::setInstance(OriginalsBloc *instance)
-{
-    s_instance = instance;
-}
-
-OriginalsBloc *OriginalsBloc::create(QQmlEngine *, QJSEngine *)
-{
-    OriginalsBloc *self = &instance();
-    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
-    return self;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/approot.h"
+
 #include "core/bloc.h"
 #include "features/feed/feedlistmodel.h"
 #include "data/models/feeditem.h"
@@ -80,12 +82,11 @@ public:
     explicit OriginalsBloc(QObject *parent);
     explicit OriginalsBloc(AppRepository &repository, QObject *parent = nullptr);
 
-    /// The run's controller, created on first use; QML reaches it as a singleton.
-    static OriginalsBloc &instance();
-    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
-    /// brings back the default, created on next use.
-    static void setInstance(OriginalsBloc *instance);
-    static OriginalsBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    /// QML reaches the composition root's controller as a singleton.
+    static OriginalsBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
+    {
+        return AppRoot::create<OriginalsBloc>(qmlEngine, jsEngine);
+    }
 
     void add(OriginalsEvent event);
     Q_INVOKABLE void load(const QString &language) { add(LoadOriginals{kLimit, language}); }

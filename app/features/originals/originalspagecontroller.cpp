@@ -1,4 +1,5 @@
 #include "originalspagecontroller.h"
+#include "main/approot.h"
 
 #include "features/originals/originalsbloc.h"
 #include "l10n/l10n.h"
@@ -11,7 +12,7 @@ OriginalsPageController::OriginalsPageController(QObject *parent)
 
 void OriginalsPageController::refresh()
 {
-    OriginalsBloc *bloc = &OriginalsBloc::instance();
+    OriginalsBloc *bloc = &AppRoot::current().originals();
     const bool started = m_refresh.start(
         bloc,
         [bloc] {

@@ -31,29 +31,6 @@ LanguageBloc::LanguageBloc(QObject *parent)
     connect(this, &BlocBase::stateChanged, this, [this] { L10n::instance().setLocale(locale()); });
 }
 
-namespace {
-LanguageBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
-}
-
-LanguageBloc &LanguageBloc::instance()
-{
-    if (!s_instance)
-        s_instance = new LanguageBloc(nullptr); // lives for the run
-    return *s_instance;
-}
-
-void LanguageBloc::setInstance(LanguageBloc *instance)
-{
-    s_instance = instance;
-}
-
-LanguageBloc *LanguageBloc::create(QQmlEngine *, QJSEngine *)
-{
-    LanguageBloc *self = &instance();
-    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
-    return self;
-}
-
 QLocale LanguageBloc::loadSavedLocale(PreferenceStore &store)
 {
     return localeFromLanguageCode(store.getString(u"app_language"_s).value_or(QString()));

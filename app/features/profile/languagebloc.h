@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/approot.h"
+
 #include "core/bloc.h"
 #include "core/preferencestore.h"
 
@@ -53,12 +55,11 @@ public:
     /// singleton through it instead of create().
     explicit LanguageBloc(QObject *parent);
 
-    /// The run's instance, until the application root provides its own.
-    static LanguageBloc &instance();
-    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
-    /// brings back the default, created on next use.
-    static void setInstance(LanguageBloc *instance);
-    static LanguageBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    /// QML reaches the composition root's controller as a singleton.
+    static LanguageBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
+    {
+        return AppRoot::create<LanguageBloc>(qmlEngine, jsEngine);
+    }
 
     /// The locale of the saved "app_language"; English when it is missing or names no
     /// supported language ("ua" gives Ukrainian).

@@ -118,29 +118,6 @@ ProfileBloc::ProfileBloc(QObject *parent)
     : ProfileBloc(AppRepository::instance(), SupabaseClient::instance(), PreferenceStore::instance(), parent)
 {}
 
-namespace {
-ProfileBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
-}
-
-ProfileBloc &ProfileBloc::instance()
-{
-    if (!s_instance)
-        s_instance = new ProfileBloc(nullptr); // lives for the run
-    return *s_instance;
-}
-
-void ProfileBloc::setInstance(ProfileBloc *instance)
-{
-    s_instance = instance;
-}
-
-ProfileBloc *ProfileBloc::create(QQmlEngine *, QJSEngine *)
-{
-    ProfileBloc *self = &instance();
-    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
-    return self;
-}
-
 void ProfileBloc::add(ProfileEvent event)
 {
     std::visit([this](auto &&e) { handle([&] { return on(std::move(e)); }); }, std::move(event));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/approot.h"
+
 #include "core/bloc.h"
 #include "core/preferencestore.h"
 #include "data/backend/authtypes.h"
@@ -123,12 +125,11 @@ public:
     /// the QML singleton through it instead of create().
     explicit ProfileBloc(QObject *parent);
 
-    /// The run's instance, until the application root provides its own.
-    static ProfileBloc &instance();
-    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
-    /// brings back the default, created on next use.
-    static void setInstance(ProfileBloc *instance);
-    static ProfileBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    /// QML reaches the composition root's controller as a singleton.
+    static ProfileBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
+    {
+        return AppRoot::create<ProfileBloc>(qmlEngine, jsEngine);
+    }
 
     [[nodiscard]] QString userName() const { return state().userName; }
     [[nodiscard]] QString userEmail() const { return state().userEmail; }

@@ -1,4 +1,5 @@
 #include "features/profile/signinmethods.h"
+#include "main/approot.h"
 
 #include "core/errortext.h"
 #include "core/handlerscope.h"
@@ -193,7 +194,7 @@ QCoro::Task<> SignInMethods::doSubmitEmail(QString newEmail, QString currentPass
         co_return;
     }
     Q_EMIT emailFinished({});
-    ProfileBloc::instance().load();
+    AppRoot::current().profile().load();
     SnackBar::instance().show(qtTrId("methods.emailSent"));
     co_await live(doReload());
 }

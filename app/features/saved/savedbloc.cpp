@@ -439,29 +439,3 @@ void SavedBloc::forgetOptimistic(const QString &id)
     m_optimistic.removeIf([&id](const FeedItem &x) { return x.id() == id; });
 }
 
-namespace {
-SavedBloc *s_instance = nullptr; // the run's controller, or one a test put in its place
-}
-
-SavedBloc &SavedBloc::instance()
-{
-    if (!s_instance) {
-        s_instance = new SavedBloc(nullptr); // lives for the run
-        SavedBloc *bloc = s_instance;
-        QObject::connect(&Connectivity::instance(), &Connectivity::restored, bloc,
-                         [bloc] { bloc->add(SavedBackendRestored{}); });
-    }
-    return *s_instance;
-}
-
-void SavedBloc::setInstance(SavedBloc *instance)
-{
-    s_instance = instance;
-}
-
-SavedBloc *SavedBloc::create(QQmlEngine *, QJSEngine *)
-{
-    SavedBloc *self = &instance();
-    QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
-    return self;
-}

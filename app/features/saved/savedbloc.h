@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/approot.h"
+
 #include "core/bloc.h"
 #include "features/feed/feedlistmodel.h"
 #include "core/preferencestore.h"
@@ -145,12 +147,11 @@ public:
               const AuthSubscriber &subscribeAuth, QObject *parent = nullptr);
     ~SavedBloc() override;
 
-    /// The run's controller, created on first use; QML reaches it as a singleton.
-    static SavedBloc &instance();
-    /// Puts a controller in the run's place (tests, before any engine asks for it); nullptr
-    /// brings back the default, created on next use.
-    static void setInstance(SavedBloc *instance);
-    static SavedBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    /// QML reaches the composition root's controller as a singleton.
+    static SavedBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
+    {
+        return AppRoot::create<SavedBloc>(qmlEngine, jsEngine);
+    }
 
     void add(SavedEvent event);
 

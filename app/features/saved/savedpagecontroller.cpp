@@ -1,4 +1,5 @@
 #include "savedpagecontroller.h"
+#include "main/approot.h"
 
 #include "core/scheduler.h"
 #include "data/storage/articlelistenprogress.h"
@@ -14,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 SavedPageController::SavedPageController(QObject *parent)
-    : SavedPageController(SavedBloc::instance(), PlaybackBloc::instance(), ArticleListenProgress::instance(),
+    : SavedPageController(AppRoot::current().saved(), AppRoot::current().playback(), ArticleListenProgress::instance(),
                           Scheduler::instance(), parent)
 {
 }

@@ -1,4 +1,5 @@
 #include "segmentcardrules.h"
+#include "main/approot.h"
 
 #include "data/models/zodiacsign.h"
 #include "features/auth/authbloc.h"
@@ -78,12 +79,12 @@ QString SegmentCardRules::headerDate(const QDateTime &date, const QLocale &local
 
 bool SegmentCardRules::isPlaying(const FeedItem &item)
 {
-    return item.isValid() && PlaybackBloc::instance().isPlayingArticle(item.id(), playbackTitle(item));
+    return item.isValid() && AppRoot::current().playback().isPlayingArticle(item.id(), playbackTitle(item));
 }
 
 void SegmentCardRules::listen(const FeedItem &item, const QString &language)
 {
-    listen(item, language, PlaybackBloc::instance());
+    listen(item, language, AppRoot::current().playback());
 }
 
 void SegmentCardRules::listen(const FeedItem &item, const QString &language, PlaybackBloc &playback)
@@ -104,7 +105,7 @@ void SegmentCardRules::listen(const FeedItem &item, const QString &language, Pla
 
 bool SegmentCardRules::toggleDigest(const FeedItem &item)
 {
-    return toggleDigest(item, AuthBloc::instance(), SavedBloc::instance());
+    return toggleDigest(item, AppRoot::current().auth(), AppRoot::current().saved());
 }
 
 bool SegmentCardRules::toggleDigest(const FeedItem &item, const AuthBloc &auth, SavedBloc &saved)

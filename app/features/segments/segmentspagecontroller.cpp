@@ -1,4 +1,5 @@
 #include "segmentspagecontroller.h"
+#include "main/approot.h"
 
 #include "features/profile/languagebloc.h"
 #include "features/segments/segmentsbloc.h"
@@ -25,7 +26,7 @@ void SegmentsPageController::setSegmentsBloc(SegmentsBloc *bloc)
 
 void SegmentsPageController::componentComplete()
 {
-    LanguageBloc &language = LanguageBloc::instance();
+    LanguageBloc &language = AppRoot::current().language();
     m_language = language.languageCode();
     connect(&language, &LanguageBloc::languageCodeChanged, this, &SegmentsPageController::onLanguageChanged);
     if (m_given) {
@@ -50,7 +51,7 @@ void SegmentsPageController::reload()
 {
     if (!m_bloc)
         return;
-    m_bloc->load(LanguageBloc::instance().languageCode());
+    m_bloc->load(AppRoot::current().language().languageCode());
     m_spin.cancel();
     m_spin = Scheduler::instance().singleShot(kSpin, this, [this] {
         m_refreshing = false;

@@ -10,13 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class FixedUser final : public UserIdProvider
-{
-public:
-    QString id;
-    QString currentUserId() const override { return id; }
-};
-
 DailySegment segment(const QString &id, const QString &title = {})
 {
     DailySegment::Fields f;

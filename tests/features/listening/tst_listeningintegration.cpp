@@ -1,6 +1,7 @@
 // Real Qt Multimedia players: packaged jingles and beds from the application's assets, and
 // narrations streamed over HTTP from a server inside this test. Runs in real time.
 #include "localaudioserver.h"
+#include "main/approot.h"
 #include "realplayback.h"
 #include "testsupport.h"
 
@@ -102,8 +103,8 @@ private Q_SLOTS:
         m_runStore.emplace(); // the run's store, kept while the run's controllers may use it
         LocalAudioServer server;
         server.add(u"/story.wav"_s, silentWav(60), "audio/wav");
-        LanguageBloc &language = LanguageBloc::instance();
-        PlaybackBloc &playback = PlaybackBloc::instance();
+        LanguageBloc &language = AppRoot::current().language();
+        PlaybackBloc &playback = AppRoot::current().playback();
         QCOMPARE(language.languageCode(), u"en"_s);
 
         const FeedItem story = streamedStory(u"s1"_s, server.url(u"/story.wav"_s));

@@ -1,4 +1,5 @@
 #include "features/profile/signinmethods.h"
+#include "main/approot.h"
 
 #include "core/logging.h"
 #include "data/backend/backenderrors.h"
@@ -36,14 +37,13 @@ struct Fixture
         , profile(repository, repository.client(), prefs.store())
     {
         repository.methods = methods;
-        ProfileBloc::setInstance(&profile);
+        appRoot.use(profile);
         SnackBar::instance().hide();
         section = std::make_unique<SignInMethods>(repository, repository.client());
     }
     ~Fixture()
     {
         section.reset();
-        ProfileBloc::setInstance(nullptr);
     }
     [[nodiscard]] QString snack() const
     {
@@ -53,6 +53,7 @@ struct Fixture
     TempPreferences prefs;
     FakeAppRepository repository;
     ProfileBloc profile;
+    AppRoot appRoot;
     std::unique_ptr<SignInMethods> section;
 };
 } // namespace

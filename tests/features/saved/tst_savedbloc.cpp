@@ -14,12 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class FixedUser final : public UserIdProvider
-{
-public:
-    QString currentUserId() const override { return u"user-1"_s; }
-};
-
 // A signed-in digest over a fake gateway, a real segment store in a temporary preference
 // file, virtual time and an authentication stream the test drives.
 struct Fixture
