@@ -96,16 +96,16 @@ void DesktopNotifier::deliver(int id, const QString &title, const QString &body)
     call << kAppName << m_shown.value(id, 0u) << QString() << title << body << QStringList() << QVariantMap()
          << qint32(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    QPointer<DesktopNotifier> self(this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [self, id](QDBusPendingCallWatcher *w) {
+    // The watcher is this notifier's child and the connection's context is this: the answer is
+    // never handled after the notifier is gone.
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         const QDBusPendingReply<uint> reply = *w;
         if (reply.isError()) {
             logTagged(logTag, u"delivery failed: "_s + reply.error().message());
             return;
         }
-        if (self)
-            self->m_shown.insert(id, reply.value());
+        m_shown.insert(id, reply.value());
     });
     Q_EMIT delivered(id);
 }

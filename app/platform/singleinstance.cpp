@@ -64,11 +64,12 @@ bool SingleInstance::listen(DeepLinkReceiver &receiver)
             return false;
     }
     QPointer<DeepLinkReceiver> target(&receiver);
-    const QPointer<SingleInstance> self(this);
-    connect(&m_server, &QLocalServer::newConnection, this, [this, target, self] {
+    // The sockets are the server's children, and the server is part of this object: nothing
+    // below runs once it is gone.
+    connect(&m_server, &QLocalServer::newConnection, this, [this, target] {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, socket, [socket, target, self] {
+            connect(socket, &QLocalSocket::readyRead, socket, [this, socket, target] {
                 if (socket->bytesAvailable() > kMaxMessage) {
                     socket->abort();
                     return;
@@ -83,8 +84,7 @@ bool SingleInstance::listen(DeepLinkReceiver &receiver)
                 }
                 socket->write("ok\n");
                 socket->flush();
-                if (self)
-                    Q_EMIT self->activationRequested();
+                Q_EMIT activationRequested();
             });
         }
     });

@@ -94,18 +94,16 @@ QCoro::Task<> OAuthDeepLinkService::initialize()
     if (m_initialized)
         co_return;
     m_initialized = true;
-    QPointer<OAuthDeepLinkService> self(this);
+    // The subscription's context is this service: the client stops calling once it is gone.
     m_authSubscription = m_client.onAuthStateChange(
         this,
-        [self](const AuthState &state) {
-            if (self && state.event == AuthChangeEvent::SignedIn && state.session)
-                self->completeOk();
+        [this](const AuthState &state) {
+            if (state.event == AuthChangeEvent::SignedIn && state.session)
+                completeOk();
         },
-        [self](std::exception_ptr error) {
-            if (!self)
-                return;
+        [this](std::exception_ptr error) {
             logTagged(kTag, u"auth stream error: "_s + BackendException::describe(error));
-            self->completeError(error);
+            completeError(error);
         });
     connect(&m_receiver, &DeepLinkReceiver::linkReceived, this, [this](const QString &link) { start(onUri(link)); });
     connect(&m_receiver, &DeepLinkReceiver::errorOccurred, this,

@@ -2,6 +2,7 @@
 
 #include "core/appconfig.h"
 #include "core/errortext.h"
+#include "core/handlerscope.h"
 #include "core/logging.h"
 #include "core/scheduler.h"
 #include "features/sharing/storycardcapture.h"
@@ -148,13 +149,13 @@ void ShareSheetController::share(Channel channel, const QRectF &origin)
     case Channel::CopyLink:
         return copyLink();
     case Channel::Facebook:
-        facebook(origin);
+        start(facebook(origin));
         return;
     case Channel::SaveImage:
-        saveImage();
+        start(saveImage());
         return;
     case Channel::More:
-        more(origin);
+        start(more(origin));
         return;
     }
 }
@@ -187,19 +188,15 @@ void ShareSheetController::failInSheet(const QString &channel, const QString &er
 
 QCoro::Task<std::optional<QString>> ShareSheetController::renderCard(Busy busy, QString channel)
 {
-    QPointer self(this);
+    // The card is wanted only while the sheet is open: once it closed (or went) the share
+    // ends here, quietly.
+    const HandlerScope scope(*this, [this] { return m_open; });
     CardRenderer &renderer = m_services.renderer;
     setBusy(busy);
     try {
-        QString path = co_await renderer.render(m_captureHost, m_item, m_languageCode);
-        if (!self || !self->m_open)
-            co_return std::nullopt;
-        co_return path;
+        co_return co_await scope(renderer.render(m_captureHost, m_item, m_languageCode));
     } catch (const std::exception &e) {
-        if (self)
-            self->failInSheet(channel, failureText(e));
-        else
-            logTagged(logTag, channel + u" failed: "_s + failureText(e));
+        failInSheet(channel, failureText(e));
     }
     co_return std::nullopt;
 }
