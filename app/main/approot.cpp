@@ -1,6 +1,17 @@
 #include "main/approot.h"
 
 #include "core/connectivity.h"
+#include "core/preferencestore.h"
+#include "core/scheduler.h"
+#include "data/backend/supabaseclient.h"
+#include "data/repositories/apprepository.h"
+#include "data/repositories/savedsegmentsstore.h"
+#include "data/storage/articlelistenprogress.h"
+#include "features/listening/audioplayerhandler.h"
+#include "features/listening/radiobedservice.h"
+#include "features/profile/notificationservice.h"
+#include "l10n/l10n.h"
+#include "platform/qtaudioplayer.h"
 #include "features/auth/accountservice.h"
 #include "features/auth/authbloc.h"
 #include "features/listening/listenresume.h"
@@ -62,7 +73,7 @@ AuthBloc &AppRoot::auth()
     if (!m_auth && m_previous)
         return m_previous->auth();
     if (!m_auth)
-        m_auth = new AuthBloc(nullptr);
+        m_auth = new AuthBloc(AppRepository::instance(), SupabaseClient::instance());
     return *m_auth;
 }
 
@@ -70,9 +81,15 @@ LanguageBloc &AppRoot::language()
 {
     if (!m_language && m_previous)
         return m_previous->language();
-    if (!m_language)
-        m_language = new LanguageBloc(nullptr);
-    return *m_language;
+    if (m_language)
+        return *m_language;
+    // Starts in the saved language; the interface's texts follow it.
+    auto *language = m_language = new LanguageBloc(LanguageBloc::loadSavedLocale(), AppRepository::instance(),
+                                                   NotificationService::instance());
+    L10n::instance().setLocale(language->locale());
+    QObject::connect(language, &BlocBase::stateChanged, language,
+                     [language] { L10n::instance().setLocale(language->locale()); });
+    return *language;
 }
 
 OriginalsBloc &AppRoot::originals()
@@ -80,7 +97,7 @@ OriginalsBloc &AppRoot::originals()
     if (!m_originals && m_previous)
         return m_previous->originals();
     if (!m_originals)
-        m_originals = new OriginalsBloc(nullptr);
+        m_originals = new OriginalsBloc(AppRepository::instance());
     return *m_originals;
 }
 
@@ -94,7 +111,10 @@ PlaybackBloc &AppRoot::playback()
     LanguageBloc &language = this->language();
     auto *languages = new LanguageStream(&language);
     QObject::connect(&language, &LanguageBloc::languageCodeChanged, languages, &LanguageStream::push);
-    m_playback = new PlaybackBloc(language.languageCode(), languages, nullptr);
+    m_playback = new PlaybackBloc(language.languageCode(), languages,
+                                  std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-voice"), QtAudioPlayer::Pitch::Kept),
+                                  RadioBedService::instance(), AudioPlayerHandler::instance(),
+                                  ArticleListenProgress::instance(), PreferenceStore::instance(), Scheduler::instance());
     ListenResume::instance().attach(*m_playback);
     return *m_playback;
 }
@@ -104,7 +124,7 @@ ProfileBloc &AppRoot::profile()
     if (!m_profile && m_previous)
         return m_previous->profile();
     if (!m_profile)
-        m_profile = new ProfileBloc(nullptr);
+        m_profile = new ProfileBloc(AppRepository::instance(), SupabaseClient::instance(), PreferenceStore::instance());
     return *m_profile;
 }
 
@@ -114,7 +134,11 @@ SavedBloc &AppRoot::saved()
         return *m_saved;
     if (m_previous)
         return m_previous->saved();
-    SavedBloc *saved = m_saved = new SavedBloc(nullptr);
+    SavedBloc *saved = m_saved = new SavedBloc(
+        AppRepository::instance(), SavedSegmentsStore::instance(), PreferenceStore::instance(), Scheduler::instance(),
+        [](QObject *context, std::function<void(const AuthState &)> onEvent) {
+            return SupabaseClient::instance().onAuthStateChange(context, std::move(onEvent));
+        });
     QObject::connect(&Connectivity::instance(), &Connectivity::restored, saved,
                      [saved] { saved->add(SavedBackendRestored{}); });
     return *saved;

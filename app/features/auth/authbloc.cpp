@@ -116,10 +116,6 @@ AuthBloc::AuthBloc(AppRepository &repository, SupabaseClient &client, QObject *p
     addSubscription(m_client.onAuthStateChange(this, [this](const ::AuthState &event) { onBackendEvent(event); }));
 }
 
-AuthBloc::AuthBloc(QObject *parent)
-    : AuthBloc(AppRepository::instance(), SupabaseClient::instance(), parent)
-{}
-
 QString AuthBloc::userEmail() const
 {
     return state().user ? state().user->email.value_or(QString()) : QString();

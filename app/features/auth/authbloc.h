@@ -140,9 +140,6 @@ public:
     Q_ENUM(Status)
 
     AuthBloc(AppRepository &repository, SupabaseClient &client, QObject *parent = nullptr);
-    /// On the run's repository and client. No default argument: Qt 6.4 would build the QML
-    /// singleton through it instead of create().
-    explicit AuthBloc(QObject *parent);
 
     /// QML reaches the composition root's controller as a singleton.
     static AuthBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)

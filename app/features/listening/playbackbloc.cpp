@@ -45,8 +45,9 @@ PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languag
                            AudioPlayerHandler &mediaSession, ArticleListenProgress &progress, PreferenceStore &store,
                            Scheduler &scheduler, QObject *parent)
     : Bloc<PlaybackState>(PlaybackState{}, parent)
-    , m_voice(std::move(narration))
+    , m_narration(std::move(narration), scheduler, *this)
     , m_bed(bed)
+    , m_opener(bed)
     , m_media(mediaSession)
     , m_progress(progress)
     , m_store(store)
@@ -56,28 +57,18 @@ PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languag
 {
     m_progress.ensureLoaded();
 
-    auto configure = [](HandlerScope live, AudioPlayer *voice, double volume) -> QCoro::Task<> {
-        try {
-            co_await live(voice->setReleaseMode(ReleaseMode::Stop));
-            co_await live(voice->setVolume(volume));
-            co_await live(voice->setAudioContext(RadioBedService::playbackContext()));
-            AudioPlayer::setGlobalAudioContext(RadioBedService::playbackContext());
-        } catch (const std::exception &e) {
-            logTagged(kTag, u"audio context: "_s + failureText(e));
-        }
-    };
-    start(configure(HandlerScope(*this), m_voice.get(), m_masterVolume));
+    start(m_narration.configure(m_masterVolume));
 
-    addSubscription(connect(m_voice.get(), &AudioPlayer::log, this,
+    addSubscription(connect(&m_narration.player(), &AudioPlayer::log, this,
                             [](const QString &message) { logTagged(kVoiceTag, message); }));
-    addSubscription(connect(m_voice.get(), &AudioPlayer::playerStateChanged, this, [](PlayerState s) {
+    addSubscription(connect(&m_narration.player(), &AudioPlayer::playerStateChanged, this, [](PlayerState s) {
         logTagged(kVoiceTag, u"state="_s + playerStateName(s));
     }));
-    addSubscription(connect(m_voice.get(), &AudioPlayer::positionChanged, this,
+    addSubscription(connect(&m_narration.player(), &AudioPlayer::positionChanged, this,
                             [this](milliseconds p) { add(UpdatePlaybackPosition{p}); }));
-    addSubscription(connect(m_voice.get(), &AudioPlayer::durationChanged, this,
+    addSubscription(connect(&m_narration.player(), &AudioPlayer::durationChanged, this,
                             [this](milliseconds d) { add(UpdatePlaybackDuration{d}); }));
-    addSubscription(connect(m_voice.get(), &AudioPlayer::completed, this, [this] { onVoiceCompleted(); }));
+    addSubscription(connect(&m_narration.player(), &AudioPlayer::completed, this, [this] { onVoiceCompleted(); }));
     if (languages) {
         addSubscription(connect(languages, &LanguageStream::languageChanged, this,
                                 [this](const QString &code) { onAppLanguageChanged(code); }));
@@ -157,13 +148,6 @@ void PlaybackBloc::seekBy(double deltaMs)
     seek(double(state().position.count()) + deltaMs);
 }
 
-PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languages, QObject *parent)
-    : PlaybackBloc(startLanguage, languages, std::make_unique<QtAudioPlayer>(u"tidelark-voice"_s, QtAudioPlayer::Pitch::Kept),
-                   RadioBedService::instance(), AudioPlayerHandler::instance(), ArticleListenProgress::instance(),
-                   PreferenceStore::instance(), Scheduler::instance(), parent)
-{
-}
-
 PlaybackBloc::~PlaybackBloc()
 {
     close();
@@ -183,7 +167,7 @@ void PlaybackBloc::add(PlaybackEvent event)
 
 void PlaybackBloc::onClose()
 {
-    m_voice->dispose();
+    m_narration.player().dispose();
     fireAndForget(m_bed.stop());
 }
 
@@ -268,10 +252,9 @@ QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
             co_await onPausePlayback();
             break;
         case PlaybackStatus::Paused:
-            if (m_openerActive) {
-                co_await live(m_bed.abortStationOpener());
-                m_openerActive = false;
-                m_openerLeadIn.reset();
+            if (m_opener.isActive()) {
+                co_await live(m_opener.cut());
+                m_opener.release();
             }
             co_await onResumePlayback();
             break;
@@ -289,9 +272,8 @@ QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
         co_return;
     }
 
-    co_await live(m_bed.abortStationOpener());
-    m_openerActive = false;
-    m_openerLeadIn.reset();
+    co_await live(m_opener.cut());
+    m_opener.release();
     m_queue.clear();
     co_await startTts(event.feedItem, event.imageUrl, event.languageCode,
                       event.subtitle.isEmpty() ? kStorySubtitle : event.subtitle, event.title, true, false);
@@ -321,7 +303,7 @@ QCoro::Task<> PlaybackBloc::startTts(FeedItem item, QString imageUrl, QString la
     m_voiceStarted = false;
     m_suppressCompletion = false;
     m_pendingRemoteUrl.reset();
-    if (keepBed && !m_openerLeadIn)
+    if (keepBed && !m_opener.hasLeadIn())
         m_bed.setSessionToken(g);
 
     PlaybackState::Changes changes;
@@ -356,12 +338,10 @@ QCoro::Task<> PlaybackBloc::stopAllEngines(bool keepBed)
     m_suppressCompletion = true;
     m_voiceStarted = false;
     m_pendingRemoteUrl.reset();
-    const bool keepOpener = keepBed && m_openerActive;
-    if (!keepOpener) {
-        m_openerActive = false;
-        m_openerLeadIn.reset();
-    }
-    co_await live(quietly(m_voice->stop()));
+    const bool keepOpener = keepBed && m_opener.isActive();
+    if (!keepOpener)
+        m_opener.release();
+    co_await live(quietly(m_narration.player().stop()));
     if (keepBed) {
         co_await live(m_bed.abortIntro());
         co_await live(m_bed.stopBedImmediate());
@@ -378,11 +358,11 @@ QCoro::Task<> PlaybackBloc::storyLeadIn(bool keepBed, bool playIntro, quint64 g)
     // The opener's wait belongs to the queue item it opens. A single story only meets a pending
     // one when a queue session started while the story's own start was still stopping the old
     // sound; taking it would leave that session's first item without its opener.
-    if (m_openerLeadIn && keepBed) {
-        const OneShot<> openerPunchIn = *std::exchange(m_openerLeadIn, std::nullopt);
+    if (m_opener.hasLeadIn() && keepBed) {
+        const OneShot<> openerPunchIn = *m_opener.takeLeadIn();
         const HandlerScope live(*this);
         co_await live(openerPunchIn.wait());
-        m_openerActive = false;
+        m_opener.deactivate();
         // Only the session that is still current may take the bed over.
         if (!isCurrent(g))
             co_return;
@@ -423,23 +403,23 @@ QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QStri
         // Normally already cleared when the opener punched in. When two sessions start at once,
         // one item can take the other's opener wait; once a narration sounds, no opener may
         // still hold next, previous or resume.
-        m_openerActive = false;
+        m_opener.deactivate();
         // Paused and resumed while it loaded: that resume found no narration yet, so the
         // player still holds the pause under a playing state.
-        if (state().status == PlaybackStatus::Playing && m_pausing != g && m_voice->state() == PlayerState::Paused) {
-            co_await live(quietly(m_voice->resume()));
+        if (state().status == PlaybackStatus::Playing && m_pausing != g && m_narration.player().state() == PlayerState::Paused) {
+            co_await live(quietly(m_narration.player().resume()));
             if (!isCurrent(g))
                 co_return;
         }
         if (const std::optional<milliseconds> at = resumePoint(); at && at->count() > 0) {
-            co_await live(quietly(m_voice->seek(*at)));
+            co_await live(quietly(m_narration.player().seek(*at)));
             if (!isCurrent(g))
                 co_return;
             publish(state().copyWith({.position = *at}));
             logTagged(kTag, u"resuming at "_s + QString::number(at->count()) + u" ms"_s);
         }
         armDigestBedFade();
-        logTagged(kTag, u"streaming remote "_s + url + u" state="_s + playerStateName(m_voice->state()));
+        logTagged(kTag, u"streaming remote "_s + url + u" state="_s + playerStateName(m_narration.player().state()));
         fireAndForget(ensureVoiceActuallyPlaying(g, url));
     } catch (const std::exception &e) {
         logTagged(kTag, u"remote stream failed: "_s + failureText(e));
@@ -451,30 +431,7 @@ QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QStri
 QCoro::Task<> PlaybackBloc::startVoiceUrl(QString url)
 {
     const HandlerScope live(*this);
-    const quint64 g = m_generation;
-    co_await live(m_voice->stop());
-    if (m_generation != g)
-        co_return;
-    co_await live(m_voice->setReleaseMode(ReleaseMode::Stop));
-    if (m_generation != g)
-        co_return;
-    co_await live(m_voice->setVolume(m_masterVolume));
-    if (m_generation != g)
-        co_return;
-    co_await live(m_voice->setPlaybackRate(m_speed));
-    if (m_generation != g)
-        co_return;
-    const quint64 play = ++m_voicePlays;
-    const bool started =
-        co_await live(finishesWithin(m_voice->play(AudioSource::url(url), m_masterVolume), kStartTimeout, m_scheduler));
-    if (!started)
-        throw AudioPlayerError("narration did not start within 12 s");
-    // Silence only our own late start: when a newer start already played on the player, the
-    // narration sounding now is that one's.
-    if (m_generation != g && play == m_voicePlays) {
-        fireAndForget(m_voice->setVolume(0.0));
-        fireAndForget(m_voice->stop());
-    }
+    co_await live(m_narration.start(url, m_masterVolume, m_speed, &m_generation));
 }
 
 QCoro::Task<> PlaybackBloc::ensureVoiceActuallyPlaying(quint64 g, QString url)
@@ -484,18 +441,10 @@ QCoro::Task<> PlaybackBloc::ensureVoiceActuallyPlaying(quint64 g, QString url)
     if (!isCurrent(g) || state().status != PlaybackStatus::Playing
         || state().source != PlaybackSource::Audio)
         co_return;
-    qint64 position = 0;
-    try {
-        const auto p = co_await m_voice->getCurrentPosition();
-        position = p ? p->count() : 0;
-    } catch (...) {
-    }
-    live.check();
-    if (!isCurrent(g))
+    const bool standsStill = co_await live(m_narration.standsStill());
+    if (!isCurrent(g) || !standsStill)
         co_return;
-    if (position != 0)
-        co_return;
-    logTagged(kTag, u"voice position still 0 (state="_s + playerStateName(m_voice->state()) + u"), retrying "_s + url);
+    logTagged(kTag, u"voice position still 0 (state="_s + playerStateName(m_narration.player().state()) + u"), retrying "_s + url);
     try {
         co_await live(startVoiceUrl(url));
     } catch (const std::exception &e) {
@@ -527,7 +476,7 @@ QCoro::Task<> PlaybackBloc::onPausePlayback()
     const quint64 g = m_generation;
     m_suppressCompletion = true;
     m_pausing = g;
-    co_await live(quietly(m_voice->pause()));
+    co_await live(quietly(m_narration.player().pause()));
     co_await live(m_bed.pause());
     if (m_pausing == g)
         m_pausing.reset();
@@ -546,11 +495,11 @@ QCoro::Task<> PlaybackBloc::onResumePlayback()
     m_suppressCompletion = false;
     publish(state().copyWith({.status = PlaybackStatus::Playing}));
 
-    if (m_openerActive) {
-        co_await m_bed.resumeOpenerIfPaused();
+    if (m_opener.isActive()) {
+        co_await m_opener.resumeIfPaused();
     } else {
         const quint64 g = m_generation;
-        co_await live(m_bed.abortStationOpener());
+        co_await live(m_opener.cut());
         if (!isCurrent(g))
             co_return;
         if (m_voiceStarted || !m_pendingRemoteUrl) {
@@ -562,7 +511,7 @@ QCoro::Task<> PlaybackBloc::onResumePlayback()
                     // Play on the last story once it has run out starts it again, rather
                     // than ending the session under the listener's press.
                     markCurrentArticleListened();
-                    co_await live(quietly(m_voice->seek(milliseconds(0))));
+                    co_await live(quietly(m_narration.player().seek(milliseconds(0))));
                     if (!isCurrent(g))
                         co_return;
                     publish(state().copyWith({.position = milliseconds(0)}));
@@ -570,7 +519,7 @@ QCoro::Task<> PlaybackBloc::onResumePlayback()
                 // Before its narration started the player still holds the previous story;
                 // the lead-in starts the new one.
                 if (m_voiceStarted)
-                    co_await live(quietly(m_voice->resume()));
+                    co_await live(quietly(m_narration.player().resume()));
                 if (!isCurrent(g))
                     co_return;
                 co_await m_bed.resume();
@@ -597,7 +546,7 @@ QCoro::Task<> PlaybackBloc::onSeekPlayback(SeekPlayback event)
         target = std::min(target, state().duration);
     if (state().source != PlaybackSource::Audio)
         co_return;
-    co_await live(quietly(m_voice->seek(target)));
+    co_await live(quietly(m_narration.player().seek(target)));
     publish(state().copyWith({.position = target}));
     armDigestBedFade(); // the story now ends at another time
     publishMediaSession();
@@ -610,16 +559,15 @@ QCoro::Task<> PlaybackBloc::onStopPlayback()
     m_suppressCompletion = true;
     m_voiceStarted = false;
     m_pendingRemoteUrl.reset();
-    m_openerActive = false;
-    m_openerLeadIn.reset();
+    m_opener.release();
     const quint64 g = ++m_generation;
 
     // The narration goes silent at once; only the bed fades out. After each wait: a start
     // that arrived meanwhile owns the players and the state.
-    co_await live(quietly(m_voice->stop()));
+    co_await live(quietly(m_narration.player().stop()));
     if (!isCurrent(g))
         co_return;
-    co_await live(quietly(m_voice->seek(milliseconds(0))));
+    co_await live(quietly(m_narration.player().seek(milliseconds(0))));
     if (!isCurrent(g))
         co_return;
     co_await live(m_bed.fadeOutNow());
@@ -655,14 +603,13 @@ void PlaybackBloc::silenceEnginesImmediate()
     m_suppressCompletion = true;
     m_voiceStarted = false;
     m_pendingRemoteUrl.reset();
-    m_openerActive = false;
-    m_openerLeadIn.reset();
+    m_opener.release();
     ++m_generation;
     m_queue.clear();
     m_activeLanguage.clear();
     m_bed.silenceImmediate();
-    fireAndForget(m_voice->setVolume(0.0));
-    fireAndForget(m_voice->stop());
+    fireAndForget(m_narration.player().setVolume(0.0));
+    fireAndForget(m_narration.player().stop());
 }
 
 void PlaybackBloc::onImmediateHardStopPlayback()
@@ -671,7 +618,7 @@ void PlaybackBloc::onImmediateHardStopPlayback()
     m_introPlayed = false;
     publishMediaSessionIdle();
     publish(PlaybackState{});
-    fireAndForget(m_voice->seek(milliseconds(0)));
+    fireAndForget(m_narration.player().seek(milliseconds(0)));
     fireAndForget(m_bed.stop());
 }
 
@@ -685,7 +632,7 @@ void PlaybackBloc::cutPlaybackImmediate()
 void PlaybackBloc::applyMasterVolume(double volume)
 {
     m_masterVolume = std::clamp(volume, 0.0, 1.0);
-    fireAndForget(m_voice->setVolume(m_masterVolume));
+    fireAndForget(m_narration.player().setVolume(m_masterVolume));
 }
 
 void PlaybackBloc::setSpeed(double speed)
@@ -701,7 +648,7 @@ void PlaybackBloc::setSpeed(double speed)
     }
     // The narration player only ever plays narration; one still loading takes the rate once
     // it plays.
-    fireAndForget(m_voice->setPlaybackRate(chosen));
+    fireAndForget(m_narration.player().setPlaybackRate(chosen));
     // The story now ends at another real time; a paused story's fade waits for its resume.
     if (state().status == PlaybackStatus::Playing && m_voiceStarted)
         armDigestBedFade();
@@ -765,7 +712,7 @@ bool PlaybackBloc::hasNextInQueue() const
 
 bool PlaybackBloc::narrationAtEnd() const
 {
-    if (m_voice->state() == PlayerState::Completed)
+    if (m_narration.player().state() == PlayerState::Completed)
         return true;
     const auto length = state().duration;
     return length.count() > 0 && state().position >= length;
@@ -848,7 +795,7 @@ QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString lan
     m_activeLanguage = normalizeLanguage(language);
     ++m_generation;
     const QString voice = resolveVoice(language);
-    m_openerActive = true;
+    m_opener.activate();
 
     PlaybackState::Changes changes;
     changes.status = PlaybackStatus::Playing;
@@ -875,19 +822,10 @@ QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString lan
 
 void PlaybackBloc::armStationOpenerAndStartQueue()
 {
-    fireAndForget(m_voice->stop());
+    fireAndForget(m_narration.player().stop());
     m_bed.setSessionToken(m_generation);
-    const OneShot<> punchIn;
-    m_openerLeadIn = punchIn;
-    auto follow = [](QCoro::Task<> opener, OneShot<> done) -> QCoro::Task<> {
-        try {
-            co_await std::move(opener);
-        } catch (...) {
-        }
-        done.complete();
-    };
-    start(follow(m_bed.playStationOpenerUntilPunchIn(m_generation), punchIn));
-    if (!isClosed() && m_openerActive)
+    m_opener.play(m_generation);
+    if (!isClosed() && m_opener.isActive())
         add(ContinueSavedQueue{});
 }
 
@@ -919,8 +857,8 @@ QCoro::Task<> PlaybackBloc::playQueueItem()
 
 QCoro::Task<> PlaybackBloc::onPlayNext()
 {
-    if (m_openerActive) {
-        co_await m_bed.abortStationOpener(); // its wait ends and item 0 starts at once
+    if (m_opener.isActive()) {
+        co_await m_opener.cut(); // its wait ends and item 0 starts at once
         co_return;
     }
     if (m_queue.next())
@@ -929,8 +867,8 @@ QCoro::Task<> PlaybackBloc::onPlayNext()
 
 QCoro::Task<> PlaybackBloc::onPlayPrevious()
 {
-    if (m_openerActive) {
-        co_await m_bed.abortStationOpener();
+    if (m_opener.isActive()) {
+        co_await m_opener.cut();
         co_return;
     }
     if (m_queue.previous())

@@ -5,7 +5,9 @@
 #include "core/bloc.h"
 #include "core/preferencestore.h"
 #include "core/scheduler.h"
+#include "features/listening/narrationchannel.h"
 #include "features/listening/playbackqueue.h"
+#include "features/listening/stationopener.h"
 #include "features/listening/playbackstate.h"
 #include "platform/audioplayer.h"
 #include "platform/audioplayerasync.h"
@@ -69,7 +71,6 @@ public:
     enum class Status { Stopped, Preparing, Playing, Paused, Completed }; // same order as PlaybackStatus
     Q_ENUM(Status)
 
-    static constexpr std::chrono::milliseconds kStartTimeout{12000};
     static constexpr std::chrono::milliseconds kVoiceWatchdog{1500};
     static constexpr double kListenedRatio = 0.8;
 
@@ -77,9 +78,6 @@ public:
     PlaybackBloc(const QString &startLanguage, LanguageStream *languages, std::unique_ptr<AudioPlayer> narration,
                  RadioBedService &bed, AudioPlayerHandler &mediaSession, ArticleListenProgress &progress,
                  PreferenceStore &store, Scheduler &scheduler, QObject *parent = nullptr);
-    /// The application's controller: a Qt Multimedia narration player ("tidelark-voice"), the
-    /// run's radio bed, media session, listened-progress store, preferences and scheduler.
-    PlaybackBloc(const QString &startLanguage, LanguageStream *languages, QObject *parent = nullptr);
     ~PlaybackBloc() override;
 
     /// QML reaches the composition root's controller as a singleton.
@@ -144,10 +142,10 @@ public:
     [[nodiscard]] quint64 generation() const { return m_generation; }
     [[nodiscard]] const QList<FeedItem> &queue() const { return m_queue.items(); }
     [[nodiscard]] int queueIndex() const { return m_queue.index(); }
-    [[nodiscard]] bool isOpenerActive() const { return m_openerActive; }
+    [[nodiscard]] bool isOpenerActive() const { return m_opener.isActive(); }
     [[nodiscard]] std::optional<QString> pendingRemoteUrl() const { return m_pendingRemoteUrl; }
     [[nodiscard]] double masterVolume() const { return m_masterVolume; }
-    [[nodiscard]] AudioPlayer &narrationPlayer() const { return *m_voice; }
+    [[nodiscard]] AudioPlayer &narrationPlayer() const { return m_narration.player(); }
 
     /// Where stories and queue sessions start again; none means always from the top.
     void setListenResume(ListenResume *resume);
@@ -236,24 +234,22 @@ private:
     [[nodiscard]] bool isLoaded() const;
     [[nodiscard]] bool isCurrent(quint64 g) const { return !isClosed() && m_generation == g; }
 
-    std::unique_ptr<AudioPlayer> m_voice;
+    NarrationChannel m_narration;
     RadioBedService &m_bed;
+    StationOpener m_opener; // the session's opener, beside the bed it plays on
     AudioPlayerHandler &m_media;
     ArticleListenProgress &m_progress;
     PreferenceStore &m_store;
     Scheduler &m_scheduler;
 
     quint64 m_generation = 0;
-    quint64 m_voicePlays = 0; // play calls made on the narration player
     PlaybackQueue m_queue; // the digest or feed radio session; empty for a single story
     QString m_activeLanguage;
     bool m_introPlayed = false;
     bool m_voiceStarted = false;
     bool m_suppressCompletion = false;
     std::optional<QString> m_pendingRemoteUrl;
-    bool m_openerActive = false;
     std::optional<quint64> m_pausing; // the generation a pause still settling belongs to
-    std::optional<OneShot<>> m_openerLeadIn;
     QString m_appLanguage;
     double m_masterVolume = 1.0;
     double m_speed = 1.0;

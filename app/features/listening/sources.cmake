@@ -5,6 +5,8 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/audioplayerhandler.h ${CMAKE_CURRENT_LIST_DIR}/audioplayerhandler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/narrationspeed.h ${CMAKE_CURRENT_LIST_DIR}/narrationspeed.cpp
     ${CMAKE_CURRENT_LIST_DIR}/playbackqueue.h ${CMAKE_CURRENT_LIST_DIR}/playbackqueue.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/narrationchannel.h ${CMAKE_CURRENT_LIST_DIR}/narrationchannel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stationopener.h ${CMAKE_CURRENT_LIST_DIR}/stationopener.cpp
     ${CMAKE_CURRENT_LIST_DIR}/playbackbloc.h ${CMAKE_CURRENT_LIST_DIR}/playbackbloc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/listenresume.h ${CMAKE_CURRENT_LIST_DIR}/listenresume.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sleeptimer.h ${CMAKE_CURRENT_LIST_DIR}/sleeptimer.cpp

@@ -11,11 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-OriginalsBloc::OriginalsBloc(QObject *parent)
-    : OriginalsBloc(AppRepository::instance(), parent)
-{
-}
-
 OriginalsBloc::OriginalsBloc(AppRepository &repository, QObject *parent)
     : Bloc<OriginalsState>(OriginalsInitial{}, parent)
     , m_repository(repository)

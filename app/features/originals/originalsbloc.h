@@ -77,9 +77,6 @@ public:
 
     static constexpr int kLimit = 40;
 
-    /// The run's gateway. No default argument: Qt 6.4 would build the QML singleton with it
-    /// instead of create().
-    explicit OriginalsBloc(QObject *parent);
     explicit OriginalsBloc(AppRepository &repository, QObject *parent = nullptr);
 
     /// QML reaches the composition root's controller as a singleton.

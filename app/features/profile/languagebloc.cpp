@@ -24,13 +24,6 @@ LanguageBloc::LanguageBloc(QLocale initialLocale, AppRepository &repository, Not
     , m_notifications(notifications)
 {}
 
-LanguageBloc::LanguageBloc(QObject *parent)
-    : LanguageBloc(loadSavedLocale(), AppRepository::instance(), NotificationService::instance(), parent)
-{
-    L10n::instance().setLocale(locale());
-    connect(this, &BlocBase::stateChanged, this, [this] { L10n::instance().setLocale(locale()); });
-}
-
 QLocale LanguageBloc::loadSavedLocale(PreferenceStore &store)
 {
     return localeFromLanguageCode(store.getString(u"app_language"_s).value_or(QString()));

@@ -50,10 +50,6 @@ class LanguageBloc : public Bloc<LanguageState>
 public:
     LanguageBloc(QLocale initialLocale, AppRepository &repository, NotificationService &notifications,
                  QObject *parent = nullptr);
-    /// Starts in the saved language on the run's repository and notification service, and keeps
-    /// the interface language (L10n) in step. No default argument: Qt 6.4 would build the QML
-    /// singleton through it instead of create().
-    explicit LanguageBloc(QObject *parent);
 
     /// QML reaches the composition root's controller as a singleton.
     static LanguageBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)

@@ -114,10 +114,6 @@ ProfileBloc::ProfileBloc(AppRepository &repository, SupabaseClient &client, Pref
     }));
 }
 
-ProfileBloc::ProfileBloc(QObject *parent)
-    : ProfileBloc(AppRepository::instance(), SupabaseClient::instance(), PreferenceStore::instance(), parent)
-{}
-
 void ProfileBloc::add(ProfileEvent event)
 {
     std::visit([this](auto &&e) { handle([&] { return on(std::move(e)); }); }, std::move(event));

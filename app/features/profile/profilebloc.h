@@ -121,9 +121,6 @@ class ProfileBloc : public Bloc<ProfileState>
     Q_PROPERTY(bool loadedForSignedInUser READ loadedForSignedInUser NOTIFY loadedUserChanged)
 public:
     ProfileBloc(AppRepository &repository, SupabaseClient &client, PreferenceStore &store, QObject *parent = nullptr);
-    /// On the run's repository, client and store. No default argument: Qt 6.4 would build
-    /// the QML singleton through it instead of create().
-    explicit ProfileBloc(QObject *parent);
 
     /// QML reaches the composition root's controller as a singleton.
     static ProfileBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)

@@ -29,16 +29,6 @@ QSet<QString> idSet(const QList<FeedItem> &items)
 
 } // namespace
 
-SavedBloc::SavedBloc(QObject *parent)
-    : SavedBloc(AppRepository::instance(), SavedSegmentsStore::instance(), PreferenceStore::instance(),
-                Scheduler::instance(),
-                [](QObject *context, std::function<void(const AuthState &)> onEvent) {
-                    return SupabaseClient::instance().onAuthStateChange(context, std::move(onEvent));
-                },
-                parent)
-{
-}
-
 SavedBloc::SavedBloc(AppRepository &repository, SavedSegmentsStore &segments, PreferenceStore &preferences,
                      Scheduler &clock, const AuthSubscriber &subscribeAuth, QObject *parent)
     : Bloc<SavedState>(SavedInitial{}, parent)

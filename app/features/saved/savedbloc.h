@@ -140,9 +140,6 @@ public:
     /// the controller.
     using AuthSubscriber = std::function<Subscription(QObject *context, std::function<void(const AuthState &)>)>;
 
-    /// The run's gateway, saved-segment store, preferences, clock and backend client. No
-    /// default argument: Qt 6.4 would build the QML singleton with it instead of create().
-    explicit SavedBloc(QObject *parent);
     SavedBloc(AppRepository &repository, SavedSegmentsStore &segments, PreferenceStore &preferences, Scheduler &clock,
               const AuthSubscriber &subscribeAuth, QObject *parent = nullptr);
     ~SavedBloc() override;
