@@ -44,6 +44,7 @@ ThemePalette makeDark()
     p.glassBorder = QColor::fromRgbF(1, 1, 1, 0.12f);
     p.accentText = p.navigationSelected;
     p.focusRing = p.accentGradientEnd;
+    p.dockGlass = QColor::fromRgbF(0.09f, 0.09f, 0.1f, 0.86f);
     return p;
 }
 
@@ -79,6 +80,7 @@ ThemePalette makeLight()
     p.glassBorder = QColor::fromRgbF(0, 0, 0, 0.06f);
     p.accentText = p.accent;
     p.focusRing = p.accent;
+    p.dockGlass = QColor::fromRgbF(1, 1, 1, 0.86f);
     return p;
 }
 

@@ -48,6 +48,8 @@ struct ThemePalette
     QColor accentText;
     // The keyboard focus ring, drawn over the page background.
     QColor focusRing;
+    // The desktop dock's translucent bar over the page background.
+    QColor dockGlass;
     // How far a listened card fades; its texts still read at full contrast.
     qreal listenedOpacity = 0.85;
 
@@ -96,6 +98,7 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor glassBorder READ glassBorder CONSTANT)
     Q_PROPERTY(QColor accentText READ accentText CONSTANT)
     Q_PROPERTY(QColor focusRing READ focusRing CONSTANT)
+    Q_PROPERTY(QColor dockGlass READ dockGlass CONSTANT)
     Q_PROPERTY(qreal listenedOpacity READ listenedOpacity CONSTANT)
 public:
     /// The two themes; they live for the run.
@@ -136,6 +139,7 @@ public:
     [[nodiscard]] QColor glassBorder() const { return m_palette.glassBorder; }
     [[nodiscard]] QColor accentText() const { return m_palette.accentText; }
     [[nodiscard]] QColor focusRing() const { return m_palette.focusRing; }
+    [[nodiscard]] QColor dockGlass() const { return m_palette.dockGlass; }
     [[nodiscard]] qreal listenedOpacity() const { return m_palette.listenedOpacity; }
 
 private:

@@ -11,9 +11,10 @@ target_sources(tidelark_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/snackbar.h ${CMAKE_CURRENT_LIST_DIR}/snackbar.cpp
 )
 
-# The shared visual elements. Theme and Dialogs are singletons.
+# The shared visual elements. Theme, Dialogs and ViewTabOrder are singletons.
 set_source_files_properties(
     ${CMAKE_CURRENT_LIST_DIR}/qml/Theme.qml ${CMAKE_CURRENT_LIST_DIR}/qml/Dialogs.qml
+    ${CMAKE_CURRENT_LIST_DIR}/qml/ViewTabOrder.qml
     PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 list(APPEND TIDELARK_QML_FILES
     theme/qml/Theme.qml
@@ -34,4 +35,5 @@ list(APPEND TIDELARK_QML_FILES
     theme/qml/PullRefreshIndicator.qml
     theme/qml/FocusRing.qml
     theme/qml/LiveAnnouncer.qml
+    theme/qml/ViewTabOrder.qml
 )

@@ -92,6 +92,13 @@ private Q_SLOTS:
             // where a centred label sits.
             row(u"label on accent"_s, Qt::white, p->accent, bodyText);
             row(u"label on brand gradient"_s, Qt::white, over(p->accentGradientEnd, p->accent, 0.5), bodyText);
+            // The desktop dock: its title, times, queue counter and chips, and the focus ring of
+            // its controls, on its glass over the page.
+            const QColor dock = over(p->dockGlass, p->pageBackground);
+            row(u"dock title on dock"_s, p->bodyLargeColor, dock, bodyText);
+            row(u"dock times on dock"_s, p->bodyMediumColor, dock, bodyText);
+            row(u"dock queue counter on dock"_s, p->accentText, dock, bodyText);
+            row(u"focus ring on dock"_s, p->focusRing, dock, icon);
             // A listened card fades as a whole over the page: its texts and its face alike.
             const QColor dimmedFace = over(card, p->pageBackground, p->listenedOpacity);
             row(u"listened card, headline"_s, over(p->headlineColor, p->pageBackground, p->listenedOpacity), dimmedFace,

@@ -6,9 +6,12 @@
 #include <QDBusReply>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -201,6 +204,22 @@ bool reachedBy(QQuickItem *stop, const QList<QPointer<QQuickItem>> &focused)
     return false;
 }
 
+// The item view whose entry holds item, and that entry's index; -1 outside any entry.
+std::pair<QQuickItem *, int> entryOf(QQuickItem *item)
+{
+    for (QQuickItem *at = item; at && at->parentItem(); at = at->parentItem()) {
+        QQuickItem *view = at->parentItem()->parentItem();
+        if (!view || !isItemView(view) || at->parentItem() != view->property("contentItem").value<QQuickItem *>())
+            continue;
+        int index = -1;
+        const QPointF centre(at->x() + at->width() / 2, at->y() + at->height() / 2);
+        QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, centre.x()),
+                                  Q_ARG(qreal, centre.y()));
+        return {view, index};
+    }
+    return {nullptr, -1};
+}
+
 bool ringShown(QQuickItem *focus)
 {
     // A text field shows its focus by the blinking caret.
@@ -271,6 +290,39 @@ bool shown(QQuickItem *item)
     return opacity > 0.05 && rect.width() >= 1 && rect.height() >= 1;
 }
 
+// What still moves in the window, or an empty text when it stands still.
+static QString unsteady(QQuickWindow *window)
+{
+    // Views build the delegates of their cache areas asynchronously, between frames.
+    QQmlEngine *engine = qmlEngine(window);
+    if (engine && engine->incubationController() && engine->incubationController()->incubatingObjectCount() > 0)
+        return u"delegates are being built"_s;
+    QList<QQuickItem *> all;
+    collectItems(window->contentItem(), all);
+    for (QQuickItem *item : std::as_const(all))
+        if (item->inherits("QQuickFlickable") && item->property("moving").toBool())
+            return describe(item) + u" scrolls"_s;
+    return {};
+}
+
+QString waitSteady(QQuickWindow *window)
+{
+    QString moving;
+    [[maybe_unused]] const bool still = QTest::qWaitFor([&] {
+        // A frame lays out what changed (views place and build their entries as they polish);
+        // a playing player changes something on every frame, so the wait is for one of them.
+        QSignalSpy framed(window, &QQuickWindow::afterAnimating);
+        window->update();
+        if (!framed.wait(1000)) {
+            moving = u"no frame came"_s;
+            return false;
+        }
+        moving = unsteady(window);
+        return moving.isEmpty();
+    }, 5000);
+    return moving;
+}
+
 QStringList unnamed(QQuickWindow *window)
 {
     QStringList out;
@@ -295,21 +347,48 @@ QStringList mouseOnly(QQuickWindow *window)
 
 QStringList keyboardGaps(QQuickWindow *window)
 {
+    QStringList out;
+    if (const QString moving = waitSteady(window); !moving.isEmpty())
+        out << u"never still before the Tab walk: "_s + moving;
     QList<QPointer<QQuickItem>> stops;
     for (QQuickItem *stop : tabStops(window))
         stops.append(stop);
     // Lists create and drop entries as the focus scrolls them, so every pointer is guarded.
     QList<QPointer<QQuickItem>> order;
-    QStringList out;
-    const int limit = int(stops.size()) * 3 + 40;
+    // Lists reveal more entries as the focus walks down them, so a lap may pass many more
+    // stops than were shown at the start.
+    const int limit = int(stops.size()) * 3 + 400;
+    bool cameRound = false;
+    std::pair<QQuickItem *, int> previousEntry{nullptr, -1};
+    QSet<std::pair<QQuickItem *, int>> visited;
     for (int i = 0; i < limit; ++i) {
         QTest::keyClick(window, Qt::Key_Tab);
+        // Each step as a listener meets it: after the list scrolled and built what it shows.
+        if (const QString moving = waitSteady(window); !moving.isEmpty())
+            out << u"never still after a Tab: "_s + moving;
         QQuickItem *focus = window->activeFocusItem();
-        if (!focus || focus == window->contentItem())
+        const auto [view, index] = focus ? entryOf(focus) : std::pair<QQuickItem *, int>{nullptr, -1};
+        if (previousEntry.first && view != previousEntry.first && !(focus && inside(focus, previousEntry.first))) {
+            // Leaving a list forward skips no entry: Tab reaches entries not built yet too.
+            const int count = previousEntry.first->property("count").toInt();
+            if (previousEntry.second >= 0 && previousEntry.second < count - 1)
+                out << u"Tab left "_s + describe(previousEntry.first) + u" at entry "_s
+                        + QString::number(previousEntry.second) + u" of "_s + QString::number(count);
+        } else if (view && index >= 0 && previousEntry.first == view && previousEntry.second >= 0
+                   && index != previousEntry.second && index != previousEntry.second + 1) {
+            // Between the entries of a list, Tab goes to the next one.
+            out << u"Tab went from entry "_s + QString::number(previousEntry.second) + u" to entry "_s
+                    + QString::number(index) + u" of "_s + describe(view);
+        }
+        previousEntry = {view, index};
+        if (!focus || focus == window->contentItem() || (!order.isEmpty() && focus == order.first())) {
+            cameRound = true;
             break;
-        if (!order.isEmpty() && focus == order.first())
-            break;
-        if (!order.contains(focus)) {
+        }
+        // A list reuses an entry's controls for another entry: those are new stops.
+        const std::pair<QQuickItem *, int> key{focus, index};
+        if (!visited.contains(key)) {
+            visited.insert(key);
             // Entries a list creates as the focus scrolls it fade in first.
             const QPointer<QQuickItem> held(focus);
             if (!QTest::qWaitFor([&] { return !held || ringShown(held); }, 500) && held)
@@ -317,6 +396,8 @@ QStringList keyboardGaps(QQuickWindow *window)
             order.append(focus);
         }
     }
+    if (!cameRound)
+        out << u"Tab never came round to the first stop in "_s + QString::number(limit) + u" presses"_s;
     for (const QPointer<QQuickItem> &stop : std::as_const(stops))
         if (stop && shown(stop) && !reachedBy(stop, order))
             out << u"not reached by Tab: "_s + describe(stop);

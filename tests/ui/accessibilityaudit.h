@@ -22,6 +22,10 @@ QQuickItem *reachableRoot(QQuickWindow *window);
 /// Whether item is drawn inside the window: visible, not faded out, not clipped away.
 bool shown(QQuickItem *item);
 
+/// Waits until nothing in the window is still being laid out, built or scrolled, as a listener
+/// meets it between two keys; returns what still moves after that wait, or an empty text.
+QString waitSteady(QQuickWindow *window);
+
 /// Elements a listener acts on (by role or by a press action) that have no name or no role,
 /// walking the accessibility tree from the window through QAccessible interfaces.
 QStringList unnamed(QQuickWindow *window);

@@ -14,6 +14,9 @@
 #include "data/storage/onboardingprefs.h"
 #include "features/feed/feedbloc.h"
 #include "features/listening/playbackbloc.h"
+#include "features/originals/originalsbloc.h"
+#include "features/saved/savedbloc.h"
+#include "features/segments/segmentsbloc.h"
 #include "main/appsetup.h"
 #include "theme/snackbar.h"
 #include "theme/themebloc.h"
@@ -121,6 +124,18 @@ private Q_SLOTS:
         // Qt 6.4 withholds every name of a password field from screen readers; not the app's doing.
         QTest::newRow("password field")
             << QByteArray("TextField { echoMode: TextInput.Password; Accessible.name: 'Password' }") << QString();
+        // Qt's own Tab order leaves a list after the entries built so far; ViewTabOrder
+        // walks all of them in order.
+        const QByteArray list = "ListView { id: list; width: 200; height: 120; model: 40; reuseItems: true; cacheBuffer: 0;"
+                                " delegate: Button { text: 'Story ' + index; FocusRing {} }";
+        QTest::newRow("list left half-way") << list + " }" << u"Tab left"_s;
+        QTest::newRow("list in order")
+            << list + " Shortcut { sequences: ViewTabOrder.forwardKeys; enabled: list.activeFocus;"
+                      " onActivated: ViewTabOrder.step(list, true) }"
+                      " Shortcut { sequences: ViewTabOrder.backwardKeys; enabled: list.activeFocus;"
+                      " onActivated: ViewTabOrder.step(list, false) } }"
+                      " Button { text: 'After'; FocusRing {} }"
+            << QString();
         QTest::newRow("hidden faults do not count")
             << QByteArray("AbstractButton { visible: false; width: 40; height: 40 }") << QString();
     }
@@ -190,11 +205,36 @@ private Q_SLOTS:
         QVERIFY(m_app->click(u"loginSubmit"_s));
         QTRY_VERIFY_WITH_TIMEOUT(item(u"desktopMainScreen"_s) && m_app->pageName() != u"loginPage"_s, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(m_app->feed() && m_app->feed()->status() == FeedBloc::Status::Loaded, 20000);
-        // The signed-in desktop screen itself is left out for now: with the digest column
-        // filled, the Tab walk is not yet steady.
+        // The desktop screen with the day's digest filled (the demo's saves are dated to the
+        // day the backend serves).
+        QQuickItem *digest = item(u"digestColumn"_s);
+        QVERIFY(digest);
+        QObject *digestView = digest->property("controller").value<QObject *>();
+        QTRY_VERIFY2_WITH_TIMEOUT(digest->property("status").toInt() == int(SavedBloc::Status::Loaded)
+                                      && digestView->property("count").toInt() > 0,
+                                  "the demo account's digest of the day never filled", 20000);
+        check(u"desktop screen, signed in"_s);
 
-        // The digest's calendar; Escape closes it. The share sheet is left out: opened here, with the
-        // profile's pages after it, the window's teardown crashes inside Qt's focus handling.
+        // The segments column, from the keyboard.
+        QVERIFY(m_app->press(u"leftSwitch_1"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"segmentsPage"_s)
+                                     && item(u"segmentsPage"_s)->property("status").toInt() == int(SegmentsBloc::Status::Loaded),
+                                 20000);
+        check(u"segments column"_s);
+        QVERIFY(m_app->press(u"leftSwitch_0"_s));
+
+        // The originals column in place of the feed.
+        QVERIFY(m_app->press(u"centerSwitch_1"_s));
+        const auto originals = [this] {
+            QQuickItem *loader = item(u"desktopOriginalsPage"_s);
+            return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(originals() && originals()->property("status").toInt() == int(OriginalsBloc::Status::Loaded),
+                                 20000);
+        check(u"originals column"_s);
+        QVERIFY(m_app->press(u"centerSwitch_0"_s));
+
+        // The digest's calendar; Escape closes it.
         QVERIFY(m_app->click(u"datePill"_s));
         QTRY_VERIFY(item(u"digestCalendar"_s) && popupOpen());
         check(u"digest calendar"_s);

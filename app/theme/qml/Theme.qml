@@ -47,6 +47,7 @@ Item {
     readonly property color glassBorder: mix(darkTheme.glassBorder, lightTheme.glassBorder)
     readonly property color accentText: mix(darkTheme.accentText, lightTheme.accentText)
     readonly property color focusRing: mix(darkTheme.focusRing, lightTheme.focusRing)
+    readonly property color dockGlass: mix(darkTheme.dockGlass, lightTheme.dockGlass)
     readonly property real listenedOpacity: current.listenedOpacity
     readonly property real imageFallbackIconOpacity: darkTheme.imageFallbackIconOpacity
         + (lightTheme.imageFallbackIconOpacity - darkTheme.imageFallbackIconOpacity) * lightness

@@ -63,6 +63,8 @@ Item {
                 flickableDirection: Flickable.VerticalFlick
                 header: root.header
                 footer: Item { width: 1; height: 24 }
+                Shortcut { sequences: ViewTabOrder.forwardKeys; enabled: list.activeFocus; onActivated: ViewTabOrder.step(list, true) }
+                Shortcut { sequences: ViewTabOrder.backwardKeys; enabled: list.activeFocus; onActivated: ViewTabOrder.step(list, false) }
 
                 delegate: FeedCard {
                     required property string articleId
@@ -103,6 +105,8 @@ Item {
                 cellHeight: Math.ceil(probe.implicitHeight)
                 header: root.header
                 footer: Item { width: 1; height: 24 }
+                Shortcut { sequences: ViewTabOrder.forwardKeys; enabled: grid.activeFocus; onActivated: ViewTabOrder.step(grid, true) }
+                Shortcut { sequences: ViewTabOrder.backwardKeys; enabled: grid.activeFocus; onActivated: ViewTabOrder.step(grid, false) }
 
                 delegate: FeedCard {
                     required property string articleId

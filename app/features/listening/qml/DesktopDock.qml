@@ -85,7 +85,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 8
         radius: 22
-        color: Theme.dark ? Qt.rgba(0.09, 0.09, 0.1, 0.86) : Qt.rgba(1, 1, 1, 0.86)
+        color: Theme.dockGlass
         border.width: 0.8
         border.color: Theme.glassBorder
     }
@@ -200,7 +200,8 @@ Item {
                     anchors.verticalCenter: dockTitle.verticalCenter
                     visible: dock.active && PlaybackBloc.queueLength > 0
                     text: (PlaybackBloc.queuePosition + 1) + " / " + PlaybackBloc.queueLength
-                    color: Theme.accent
+                    // The accent as text: the brand violet is too dark to read on the dark glass.
+                    color: Theme.accentText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.bold: true

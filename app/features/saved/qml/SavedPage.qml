@@ -92,6 +92,9 @@ Item {
         boundsBehavior: Flickable.DragOverBounds
         flickableDirection: Flickable.VerticalFlick
         interactive: page.status !== SavedBloc.Loading
+        // Moved and new entries keep the digest's order for Tab.
+        Shortcut { sequences: ViewTabOrder.forwardKeys; enabled: list.activeFocus; onActivated: ViewTabOrder.step(list, true) }
+        Shortcut { sequences: ViewTabOrder.backwardKeys; enabled: list.activeFocus; onActivated: ViewTabOrder.step(list, false) }
         model: page.status === SavedBloc.Loaded ? controller.items : null
 
         readonly property real pull: Math.max(0, -verticalOvershoot)

@@ -45,9 +45,13 @@ Column {
         clip: true
         model: carousel.segments
         boundsBehavior: Flickable.StopAtBounds
-        activeFocusOnTab: true
+        // An empty carousel is no Tab stop.
+        activeFocusOnTab: count > 0
         keyNavigationEnabled: false // moved by the handlers below, which also scroll
         currentIndex: 0
+        // A model filled after the list was built leaves no current card, so the keyboard
+        // would reach the list with no card ringed.
+        onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
         Accessible.role: Accessible.List
         Accessible.name: carousel.title
 
