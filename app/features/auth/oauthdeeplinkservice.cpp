@@ -6,7 +6,6 @@
 #include "data/backend/supabaseclient.h"
 #include "platform/deeplinkreceiver.h"
 
-#include <QPointer>
 #include <QSet>
 #include <QUrlQuery>
 
