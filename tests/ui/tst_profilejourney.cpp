@@ -81,7 +81,11 @@ class TestProfileJourney : public QObject
             QTRY_VERIFY(!page->property("stack").value<QObject *>()->property("busy").toBool());
         QTRY_VERIFY(!popupMoving(m_window.get()));
         QTRY_VERIFY2_WITH_TIMEOUT(clickable(item(name)), qPrintable(name), 15000); // a loaded machine grows sheets in slowly
-        scrollIntoView(item(u"profileScroller"_s), item(name));
+        // Into view in every list that holds it: a sub-page's own list may have scrolled it out.
+        for (QQuickItem *at = item(name)->parentItem(); at; at = at->parentItem()) {
+            if (at->inherits("QQuickFlickable"))
+                scrollIntoView(at, item(name));
+        }
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(item(name)));
         QTest::mouseMove(m_window.get(), QPoint(2, 2)); // the next click is not a double-click
     }
