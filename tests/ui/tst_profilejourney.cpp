@@ -180,10 +180,12 @@ class TestProfileJourney : public QObject
                 confirmEmailChange(user.email.value_or(QString()), m_email);
         }
         QVERIFY(canSignIn(m_email, m_password));
-        // Profile row: the columns the journey touches.
+        // Profile row: the columns the journey touches. A category change writes both category
+        // columns, and a load reads "categories" first.
         QJsonObject row;
-        for (const QString &key : {u"name"_s, u"full_name"_s, u"selected_categories"_s, u"preferred_region"_s,
-                                   u"preferred_language"_s, u"has_completed_setup"_s, u"email"_s}) {
+        for (const QString &key : {u"name"_s, u"full_name"_s, u"categories"_s, u"selected_categories"_s,
+                                   u"preferred_region"_s, u"preferred_language"_s, u"has_completed_setup"_s,
+                                   u"email"_s}) {
             if (m_originalRow.contains(key))
                 row.insert(key, m_originalRow.value(key));
         }
