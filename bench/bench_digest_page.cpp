@@ -4,7 +4,6 @@
 //
 //   bench/bench_digest_page.sh [items]    # puts the saves in, runs this under Xvfb, takes them out
 #include "benchsupport.h"
-#include "main/approot.h"
 #include "core/preferencestore.h"
 #include "core/scheduler.h"
 #include "data/backend/secretstore.h"
@@ -12,6 +11,7 @@
 #include "features/auth/authbloc.h"
 #include "features/saved/savedbloc.h"
 #include "features/saved/savedpagecontroller.h"
+#include "main/approot.h"
 
 #include <QElapsedTimer>
 #include <QFile>

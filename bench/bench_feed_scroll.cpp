@@ -168,8 +168,8 @@ Window {
     QElapsedTimer total;
     QObject::connect(&step, &QTimer::timeout, &app, [&] {
         const double y = list->property("contentY").toDouble();
-        const double end = list->property("contentHeight").toDouble() + list->property("originY").toDouble()
-                           - list->height();
+        const double end =
+            list->property("contentHeight").toDouble() + list->property("originY").toDouble() - list->height();
         peakKb = std::max(peakKb, residentKb());
         if (y >= end - 1 && list->property("atYEnd").toBool()) {
             step.stop();

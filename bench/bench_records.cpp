@@ -54,9 +54,8 @@ QJsonArray rows(qsizetype n)
 
 void perRow(benchmark::State &state)
 {
-    state.counters["per_row"] = benchmark::Counter(double(state.range(0)),
-                                                   benchmark::Counter::kIsIterationInvariantRate
-                                                       | benchmark::Counter::kInvert);
+    state.counters["per_row"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate
+                                                                               | benchmark::Counter::kInvert);
 }
 
 void BM_RowsToArticles(benchmark::State &state)

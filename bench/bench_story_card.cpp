@@ -70,14 +70,16 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString cover = coverFromBackend();
     if (cover.isEmpty()) {
-        std::fprintf(stderr, "no local backend or no story picture: scripts/backend start, then source var/backend/env\n");
+        std::fprintf(stderr,
+                     "no local backend or no story picture: scripts/backend start, then source var/backend/env\n");
         return 1;
     }
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nWindow { width: 500; height: 500; visible: true; Item { objectName: \"host\" } }",
-                      QUrl(u"qrc:/bench/StoryCard.qml"_s));
+    component.setData(
+        "import QtQuick\nWindow { width: 500; height: 500; visible: true; Item { objectName: \"host\" } }",
+        QUrl(u"qrc:/bench/StoryCard.qml"_s));
     std::unique_ptr<QObject> root(component.create());
     auto *window = qobject_cast<QQuickWindow *>(root.get());
     if (!window) {
@@ -116,6 +118,7 @@ int main(int argc, char **argv)
     std::printf("story card capture, 20 runs (cover %s)\n", qPrintable(cover));
     std::printf("first %.1f ms (cover fetched, scene set up), median %.1f ms, fastest %.1f ms, slowest %.1f ms\n",
                 times.front(), median, sorted.front(), sorted.back());
-    std::printf("goal: well under %.0f ms settle time + two 60 Hz frames (%.0f ms)\n", settle, settle + 2 * 1000.0 / 60);
+    std::printf("goal: well under %.0f ms settle time + two 60 Hz frames (%.0f ms)\n", settle,
+                settle + 2 * 1000.0 / 60);
     return 0;
 }

@@ -48,8 +48,9 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s); // where the Tidelark module lives; not a default in Qt 6.4
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
     // Start-up runs on the event loop; it loads the window as its last step.
     auto startUp = runStartUp(engine);
     // A later launch (from the menu, or a callback link) brings this program's window forward.

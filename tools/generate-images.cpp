@@ -145,8 +145,8 @@ void paintTide(QPainter &p, const QSize &size, qreal top, int lines, quint32 see
         c.setAlphaF(0.18 + 0.5 * (1 - t) * (0.6 + 0.4 * rng.generateDouble()));
         p.setPen(QPen(c, 1.5 + 3.5 * (1 - t), Qt::SolidLine, Qt::RoundCap));
         const qreal y = top + t * (size.height() - top) * 0.9;
-        p.drawPath(wave(-40, size.width() + 40, y, 14 + 26 * rng.generateDouble(),
-                        1.2 + rng.generateDouble(), rng.generateDouble() * 6.28));
+        p.drawPath(wave(-40, size.width() + 40, y, 14 + 26 * rng.generateDouble(), 1.2 + rng.generateDouble(),
+                        rng.generateDouble() * 6.28));
     }
 }
 
@@ -264,8 +264,8 @@ bool saveIcon(const QList<int> &sizes, const QString &name)
     quint32 offset = 6 + 16 * quint32(sizes.size());
     for (qsizetype i = 0; i < sizes.size(); ++i) {
         const quint8 edge = sizes[i] >= 256 ? 0 : quint8(sizes[i]); // 0 stands for 256
-        out << edge << edge << quint8(0) << quint8(0) << quint16(1) << quint16(32)
-            << quint32(pictures[i].size()) << offset;
+        out << edge << edge << quint8(0) << quint8(0) << quint16(1) << quint16(32) << quint32(pictures[i].size())
+            << offset;
         offset += quint32(pictures[i].size());
     }
     for (const QByteArray &png : pictures)

@@ -102,8 +102,8 @@ std::optional<QString> flagValue(const QStringList &arguments, const QString &na
 
 } // namespace
 
-AppConfigValues AppConfig::resolve(const QString &iniPath, const QProcessEnvironment &env,
-                                   const QStringList &arguments, QStringList *warnings)
+AppConfigValues AppConfig::resolve(const QString &iniPath, const QProcessEnvironment &env, const QStringList &arguments,
+                                   QStringList *warnings)
 {
     QSettings file(iniPath, QSettings::IniFormat);
     file.beginGroup(u"tidelark"_s);
@@ -115,12 +115,10 @@ AppConfigValues AppConfig::resolve(const QString &iniPath, const QProcessEnviron
             QString name;
             std::optional<QString> raw;
         };
-        const std::optional<QString> fromFile = file.contains(field.fileKey)
-                                                    ? std::optional(file.value(field.fileKey).toString())
-                                                    : std::nullopt;
-        const std::optional<QString> fromEnv = env.contains(field.envName)
-                                                   ? std::optional(env.value(field.envName))
-                                                   : std::nullopt;
+        const std::optional<QString> fromFile =
+            file.contains(field.fileKey) ? std::optional(file.value(field.fileKey).toString()) : std::nullopt;
+        const std::optional<QString> fromEnv =
+            env.contains(field.envName) ? std::optional(env.value(field.envName)) : std::nullopt;
         const Source sources[] = {
             {u"--"_s + field.flag, flagValue(arguments, field.flag)},
             {field.envName, fromEnv},
@@ -135,10 +133,9 @@ AppConfigValues AppConfig::resolve(const QString &iniPath, const QProcessEnviron
                 break;
             }
             if (warnings) {
-                *warnings << (field.secretish
-                                  ? u"%1: ignoring %2, malformed value"_s.arg(field.fileKey, source.name)
-                                  : u"%1: ignoring %2, malformed value \"%3\""_s.arg(field.fileKey, source.name,
-                                                                                   source.raw->trimmed()));
+                *warnings << (field.secretish ? u"%1: ignoring %2, malformed value"_s.arg(field.fileKey, source.name)
+                                              : u"%1: ignoring %2, malformed value \"%3\""_s.arg(
+                                                  field.fileKey, source.name, source.raw->trimmed()));
             }
         }
         if (chosen.isEmpty() && warnings)
@@ -157,7 +154,8 @@ AppConfigValues AppConfig::resolve(const QString &iniPath, const QProcessEnviron
 AppConfig::AppConfig(AppConfigValues values, QObject *parent)
     : QObject(parent)
     , m_values(std::move(values))
-{}
+{
+}
 
 namespace {
 AppConfig *g_override = nullptr;
@@ -169,8 +167,8 @@ AppConfig &AppConfig::instance()
         return *g_override;
     static AppConfig *resolved = [] {
         QStringList warnings;
-        auto values = resolve(builtInFile, QProcessEnvironment::systemEnvironment(),
-                              QCoreApplication::arguments(), &warnings);
+        auto values =
+            resolve(builtInFile, QProcessEnvironment::systemEnvironment(), QCoreApplication::arguments(), &warnings);
         for (const QString &warning : std::as_const(warnings))
             logTagged(logTag, warning);
         return new AppConfig(std::move(values)); // lives for the run

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <concepts>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -30,8 +31,7 @@ public:
     explicit HandlerScope(QObject &owner);
 
     /// Bound to `*generation` as it is now; any later change makes the scope stale.
-    template<typename Counter>
-        requires std::is_integral_v<Counter>
+    template<std::integral Counter>
     HandlerScope(QObject &owner, const Counter *generation)
         : HandlerScope(owner, [generation, expected = *generation] { return *generation == expected; })
     {

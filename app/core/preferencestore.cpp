@@ -65,8 +65,7 @@ PreferenceStore::PreferenceStore(const QString &filePath, QObject *parent)
 
     QString why;
     if (looksDamaged(m_path, &why)) {
-        const QString aside =
-            m_path + u".damaged-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+        const QString aside = m_path + u".damaged-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
         if (QFile::rename(m_path, aside)) {
             m_movedAside = aside;
             logLine(kTag + u"unreadable store (%1) moved to %2; starting from defaults"_s.arg(why, aside));

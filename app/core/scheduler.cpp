@@ -87,10 +87,7 @@ struct ManualScheduler::Entry : detail::TimerControl
     bool queued = true;
 
     void cancel() override { cancelled = true; }
-    [[nodiscard]] bool active() const override
-    {
-        return !cancelled && queued && (!hasContext || context);
-    }
+    [[nodiscard]] bool active() const override { return !cancelled && queued && (!hasContext || context); }
 };
 
 ManualScheduler::ManualScheduler(QDateTime start)

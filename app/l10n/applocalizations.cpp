@@ -35,7 +35,8 @@ const QTranslator &catalogue(const QString &languageCode)
 AppLocalizations::AppLocalizations(QString languageCode, QLocale locale)
     : m_languageCode(std::move(languageCode))
     , m_locale(std::move(locale))
-{}
+{
+}
 
 QString AppLocalizations::text(const char *id) const
 {
@@ -107,14 +108,10 @@ const AppLocalizations &lookupAppLocalizations(const QLocale &locale)
     static AppLocalizations es(u"es"_s, QLocale(QLocale::Spanish));
     static AppLocalizations uk(u"uk"_s, QLocale(QLocale::Ukrainian));
     switch (locale.language()) {
-    case QLocale::English:
-        return en;
-    case QLocale::Spanish:
-        return es;
-    case QLocale::Ukrainian:
-        return uk;
-    default:
-        throw UnsupportedLocaleError("Unsupported locale: " + locale.name().toStdString());
+    case QLocale::English: return en;
+    case QLocale::Spanish: return es;
+    case QLocale::Ukrainian: return uk;
+    default: throw UnsupportedLocaleError("Unsupported locale: " + locale.name().toStdString());
     }
 }
 
@@ -142,12 +139,9 @@ QLocale localeFromLanguageCode(const QString &code)
 QString languageCodeFromLocale(const QLocale &locale)
 {
     switch (locale.language()) {
-    case QLocale::Ukrainian:
-        return u"UK"_s;
-    case QLocale::Spanish:
-        return u"ES"_s;
-    default:
-        return u"EN"_s;
+    case QLocale::Ukrainian: return u"UK"_s;
+    case QLocale::Spanish: return u"ES"_s;
+    default: return u"EN"_s;
     }
 }
 

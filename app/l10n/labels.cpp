@@ -95,7 +95,8 @@ constexpr std::array authCodes{
     QT_TRID_NOOP("authErrorGeneric"),
 };
 
-template <std::size_t N> const char *find(const std::array<Label, N> &table, QStringView value)
+template<std::size_t N>
+const char *find(const std::array<Label, N> &table, QStringView value)
 {
     for (const Label &label : table) {
         if (label.value == value)

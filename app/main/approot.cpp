@@ -7,19 +7,19 @@
 #include "data/repositories/apprepository.h"
 #include "data/repositories/savedsegmentsstore.h"
 #include "data/storage/articlelistenprogress.h"
-#include "features/listening/audioplayerhandler.h"
-#include "features/listening/radiobedservice.h"
-#include "features/profile/notificationservice.h"
-#include "l10n/l10n.h"
-#include "platform/qtaudioplayer.h"
 #include "features/auth/accountservice.h"
 #include "features/auth/authbloc.h"
+#include "features/listening/audioplayerhandler.h"
 #include "features/listening/listenresume.h"
 #include "features/listening/playbackbloc.h"
+#include "features/listening/radiobedservice.h"
 #include "features/originals/originalsbloc.h"
 #include "features/profile/languagebloc.h"
+#include "features/profile/notificationservice.h"
 #include "features/profile/profilebloc.h"
 #include "features/saved/savedbloc.h"
+#include "l10n/l10n.h"
+#include "platform/qtaudioplayer.h"
 #include "theme/themebloc.h"
 
 namespace {
@@ -84,8 +84,8 @@ LanguageBloc &AppRoot::language()
     if (m_language)
         return *m_language;
     // Starts in the saved language; the interface's texts follow it.
-    auto *language = m_language = new LanguageBloc(LanguageBloc::loadSavedLocale(), AppRepository::instance(),
-                                                   NotificationService::instance());
+    auto *language = m_language =
+        new LanguageBloc(LanguageBloc::loadSavedLocale(), AppRepository::instance(), NotificationService::instance());
     L10n::instance().setLocale(language->locale());
     QObject::connect(language, &BlocBase::stateChanged, language,
                      [language] { L10n::instance().setLocale(language->locale()); });
@@ -111,10 +111,11 @@ PlaybackBloc &AppRoot::playback()
     LanguageBloc &language = this->language();
     auto *languages = new LanguageStream(&language);
     QObject::connect(&language, &LanguageBloc::languageCodeChanged, languages, &LanguageStream::push);
-    m_playback = new PlaybackBloc(language.languageCode(), languages,
-                                  std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-voice"), QtAudioPlayer::Pitch::Kept),
-                                  RadioBedService::instance(), AudioPlayerHandler::instance(),
-                                  ArticleListenProgress::instance(), PreferenceStore::instance(), Scheduler::instance());
+    m_playback =
+        new PlaybackBloc(language.languageCode(), languages,
+                         std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-voice"), QtAudioPlayer::Pitch::Kept),
+                         RadioBedService::instance(), AudioPlayerHandler::instance(), ArticleListenProgress::instance(),
+                         PreferenceStore::instance(), Scheduler::instance());
     ListenResume::instance().attach(*m_playback);
     return *m_playback;
 }
@@ -134,11 +135,11 @@ SavedBloc &AppRoot::saved()
         return *m_saved;
     if (m_previous)
         return m_previous->saved();
-    SavedBloc *saved = m_saved = new SavedBloc(
-        AppRepository::instance(), SavedSegmentsStore::instance(), PreferenceStore::instance(), Scheduler::instance(),
-        [](QObject *context, std::function<void(const AuthState &)> onEvent) {
-            return SupabaseClient::instance().onAuthStateChange(context, std::move(onEvent));
-        });
+    SavedBloc *saved = m_saved =
+        new SavedBloc(AppRepository::instance(), SavedSegmentsStore::instance(), PreferenceStore::instance(),
+                      Scheduler::instance(), [](QObject *context, std::function<void(const AuthState &)> onEvent) {
+                          return SupabaseClient::instance().onAuthStateChange(context, std::move(onEvent));
+                      });
     QObject::connect(&Connectivity::instance(), &Connectivity::restored, saved,
                      [saved] { saved->add(SavedBackendRestored{}); });
     return *saved;

@@ -50,8 +50,7 @@ bool MessageRouter::route(QtMsgType type, const QMessageLogContext &context, con
             logLine(u"⚠️ ["_s + category + u"] "_s + message);
         }
         return false;
-    case Kind::Ordinary:
-        break;
+    case Kind::Ordinary: break;
     }
     return true;
 }

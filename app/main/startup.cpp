@@ -1,8 +1,8 @@
 #include "main/startup.h"
 #include "main/approot.h"
 
-#include "core/errortext.h"
 #include "core/appconfig.h"
+#include "core/errortext.h"
 #include "core/logging.h"
 #include "core/oneshot.h"
 #include "core/preferencestore.h"
@@ -12,6 +12,7 @@
 #include "data/storage/appstorage.h"
 #include "data/storage/articlereadtracker.h"
 #include "features/auth/oauthdeeplinkservice.h"
+#include "features/listening/audiooutputwatch.h"
 #include "features/listening/audioplayerhandler.h"
 #include "features/listening/mediakeys.h"
 #include "features/listening/mprisbridge.h"
@@ -21,11 +22,10 @@
 #include "l10n/applocalizations.h"
 #include "l10n/l10n.h"
 #include "main/messagerouter.h"
-#include "features/listening/audiooutputwatch.h"
 
-#include <QQmlApplicationEngine>
 #include <QDateTime>
 #include <QProcessEnvironment>
+#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -80,31 +80,34 @@ OneShot<> watchFirstFrame(QQmlApplicationEngine &engine)
         if (gate.isOpen())
             QMetaObject::invokeMethod(window, "showMainScreen");
         else
-            QObject::connect(&gate, &StartUpGate::opened, window, [window] {
-                QMetaObject::invokeMethod(window, "showMainScreen");
-            }, Qt::SingleShotConnection);
+            QObject::connect(
+                &gate, &StartUpGate::opened, window, [window] { QMetaObject::invokeMethod(window, "showMainScreen"); },
+                Qt::SingleShotConnection);
     } else if (!shot.isEmpty() && page == u"splash")
         QMetaObject::invokeMethod(window, "holdSplash");
     auto connection = std::make_shared<QMetaObject::Connection>();
     // Queued: a second frame can be swapped before the first call runs, so a flag, not only
     // the disconnect, keeps the line to one.
     auto shown = std::make_shared<bool>(false);
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, shown, shot, firstFrame] {
-        QObject::disconnect(*connection);
-        if (std::exchange(*shown, true))
-            return;
-        logLine(u"✅ First frame shown at "_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
-        firstFrame.complete();
-        if (shot.isEmpty())
-            return;
-        const QString file = shot.section(u'@', 0, 0);
-        const int delayMs = shot.contains(u'@') ? shot.section(u'@', 1).toInt() : 0;
-        QTimer::singleShot(delayMs, window, [window, file] {
-            const bool saved = window->grabWindow().save(file);
-            logLine((saved ? u"✅ Screenshot saved: "_s : u"❌ Screenshot failed: "_s) + file);
-            QCoreApplication::exit(saved ? 0 : 1);
-        });
-    }, Qt::QueuedConnection);
+    *connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window, connection, shown, shot, firstFrame] {
+            QObject::disconnect(*connection);
+            if (std::exchange(*shown, true))
+                return;
+            logLine(u"✅ First frame shown at "_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
+            firstFrame.complete();
+            if (shot.isEmpty())
+                return;
+            const QString file = shot.section(u'@', 0, 0);
+            const int delayMs = shot.contains(u'@') ? shot.section(u'@', 1).toInt() : 0;
+            QTimer::singleShot(delayMs, window, [window, file] {
+                const bool saved = window->grabWindow().save(file);
+                logLine((saved ? u"✅ Screenshot saved: "_s : u"❌ Screenshot failed: "_s) + file);
+                QCoreApplication::exit(saved ? 0 : 1);
+            });
+        },
+        Qt::QueuedConnection);
     Scheduler::instance().singleShot(kFrameWait, window, [firstFrame] { firstFrame.complete(); });
     return firstFrame;
 }

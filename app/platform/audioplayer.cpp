@@ -13,16 +13,11 @@ AudioContext &globalContext()
 QString playerStateName(PlayerState state)
 {
     switch (state) {
-    case PlayerState::Stopped:
-        return u"stopped"_s;
-    case PlayerState::Playing:
-        return u"playing"_s;
-    case PlayerState::Paused:
-        return u"paused"_s;
-    case PlayerState::Completed:
-        return u"completed"_s;
-    case PlayerState::Disposed:
-        return u"disposed"_s;
+    case PlayerState::Stopped: return u"stopped"_s;
+    case PlayerState::Playing: return u"playing"_s;
+    case PlayerState::Paused: return u"paused"_s;
+    case PlayerState::Completed: return u"completed"_s;
+    case PlayerState::Disposed: return u"disposed"_s;
     }
     return u"unknown"_s;
 }

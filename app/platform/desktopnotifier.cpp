@@ -21,7 +21,8 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, Scheduler &scheduler, QObj
     : LocalNotifier(parent)
     , m_bus(std::move(bus))
     , m_scheduler(scheduler)
-{}
+{
+}
 
 DesktopNotifier::~DesktopNotifier()
 {

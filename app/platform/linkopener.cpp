@@ -76,8 +76,8 @@ bool desktopFileHandles(const QString &file, const QString &mimeType)
 
 bool isOpenableScheme(const QString &scheme)
 {
-    static const QStringList allowed{u"http"_s, u"https"_s, u"mailto"_s, u"sms"_s,
-                                     u"twitter"_s, u"threads"_s, u"tg"_s, u"whatsapp"_s};
+    static const QStringList allowed{u"http"_s,    u"https"_s,   u"mailto"_s, u"sms"_s,
+                                     u"twitter"_s, u"threads"_s, u"tg"_s,     u"whatsapp"_s};
     return allowed.contains(scheme.toLower());
 }
 
@@ -155,8 +155,7 @@ bool DesktopLinkOpener::openExternal(const QUrl &url)
     }
 #if defined(Q_OS_LINUX)
     // xdg-open falls back to $BROWSER for web pages.
-    const bool browserSet = (scheme == u"http" || scheme == u"https")
-        && !qEnvironmentVariableIsEmpty("BROWSER");
+    const bool browserSet = (scheme == u"http" || scheme == u"https") && !qEnvironmentVariableIsEmpty("BROWSER");
     if (!browserSet && !SchemeHandlers::fromEnvironment().hasHandler(scheme)) {
         logTagged(logTag, u"No application opens \"%1\" addresses"_s.arg(scheme));
         return false;

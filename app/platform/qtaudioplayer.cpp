@@ -140,8 +140,7 @@ QUrl QtAudioPlayer::assetFileUrl(const QString &path)
 QCoro::Task<> QtAudioPlayer::play(AudioSource source, std::optional<double> volume)
 {
     ensureUsable();
-    const QUrl url = source.kind == AudioSource::Kind::Asset ? assetFileUrl(source.location)
-                                                             : QUrl(source.location);
+    const QUrl url = source.kind == AudioSource::Kind::Asset ? assetFileUrl(source.location) : QUrl(source.location);
     QMediaPlayer &player = media();
     if (volume) {
         m_volume = std::clamp(*volume, 0.0, 1.0);

@@ -26,7 +26,8 @@ QString SingleInstance::defaultName()
     if (!configured.isEmpty())
         return configured;
     const QByteArray home = QDir::homePath().toUtf8();
-    return u"tidelark-"_s + QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16));
+    return u"tidelark-"_s
+           + QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16));
 }
 
 bool SingleInstance::sendToRunning(const QString &name, const QStringList &links, int timeoutMs)
@@ -58,7 +59,7 @@ bool SingleInstance::listen(DeepLinkReceiver &receiver)
         QLocalSocket probe;
         probe.connectToServer(m_name);
         if (probe.waitForConnected(500))
-            return false; // a live program owns the name
+            return false;                   // a live program owns the name
         QLocalServer::removeServer(m_name); // left behind by a crashed run
         if (!m_server.listen(m_name))
             return false;

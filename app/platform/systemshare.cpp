@@ -61,9 +61,9 @@ QCoro::Task<bool> FreedesktopShare::showInFileManager(QString filePath)
 {
     if (!m_bus.isConnected())
         co_return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s,
-        u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s,
+                                       u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
     call << QStringList{QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded)} << QString();
     // Activating a file manager can take a while; the bus answers with an error after 10 s.
     auto watcher = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(call, 10000));

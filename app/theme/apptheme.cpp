@@ -107,7 +107,8 @@ const ThemePalette &lightPalette()
 
 AppTheme::AppTheme(const ThemePalette &palette)
     : m_palette(palette)
-{}
+{
+}
 
 AppTheme *AppTheme::darkTheme()
 {

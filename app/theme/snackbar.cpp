@@ -4,7 +4,8 @@
 
 SnackBar::SnackBar(QObject *parent)
     : QObject(parent)
-{}
+{
+}
 
 SnackBar &SnackBar::instance()
 {

@@ -4,7 +4,8 @@
 
 ThemeBloc::ThemeBloc(QObject *parent)
     : Bloc<ThemeState>(ThemeState{ThemeMode::Dark}, parent)
-{}
+{
+}
 
 void ThemeBloc::add(ThemeEvent event)
 {

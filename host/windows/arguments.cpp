@@ -1,7 +1,7 @@
 #include "arguments.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <climits>
 
@@ -12,11 +12,13 @@ std::string toUtf8(std::wstring_view text)
     if (text.empty() || text.size() > INT_MAX)
         return {};
     const int wide = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wide, nullptr, 0, nullptr, nullptr);
     if (length <= 0)
         return {};
     std::string out(static_cast<size_t>(length), '\0');
-    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wide, out.data(), length, nullptr, nullptr) != length)
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wide, out.data(), length, nullptr, nullptr)
+        != length)
         return {};
     return out;
 }

@@ -5,7 +5,8 @@
 namespace winhost {
 
 HostSession::HostSession(ConsoleOs &console, const wchar_t *commandLine)
-    : m_console(setUpConsole(console)), m_arguments(entryPointArguments(commandLine))
+    : m_console(setUpConsole(console))
+    , m_arguments(entryPointArguments(commandLine))
 {
 }
 

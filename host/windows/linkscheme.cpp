@@ -12,8 +12,9 @@ const std::wstring kSchemeKey = std::wstring(L"Software\\Classes\\") + kLinkSche
 bool writeString(const std::wstring &subKey, const wchar_t *name, const std::wstring &value)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                        &key, nullptr)
+        != ERROR_SUCCESS)
         return false;
     const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
     const LSTATUS status = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()), bytes);
@@ -36,9 +37,9 @@ bool registerLinkScheme(const std::wstring &executable)
         return false;
     }
     const bool ok = writeString(kSchemeKey, nullptr, L"URL:Tidelark link")
-        && writeString(kSchemeKey, L"URL Protocol", L"")
-        && writeString(kSchemeKey + L"\\DefaultIcon", nullptr, L"\"" + executable + L"\",0")
-        && writeString(kSchemeKey + L"\\shell\\open\\command", nullptr, linkSchemeCommand(executable));
+                    && writeString(kSchemeKey, L"URL Protocol", L"")
+                    && writeString(kSchemeKey + L"\\DefaultIcon", nullptr, L"\"" + executable + L"\",0")
+                    && writeString(kSchemeKey + L"\\shell\\open\\command", nullptr, linkSchemeCommand(executable));
     if (!ok)
         hostLog("[Host] Link scheme not registered: the registry refused a value");
     return ok;
@@ -48,11 +49,13 @@ std::wstring registeredLinkSchemeCommand()
 {
     const std::wstring subKey = kSchemeKey + L"\\shell\\open\\command";
     DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, subKey.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS
+    if (RegGetValueW(HKEY_CURRENT_USER, subKey.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &size)
+            != ERROR_SUCCESS
         || size < sizeof(wchar_t))
         return {};
     std::wstring value(size / sizeof(wchar_t), L'\0');
-    if (RegGetValueW(HKEY_CURRENT_USER, subKey.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value.data(), &size) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, subKey.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value.data(), &size)
+        != ERROR_SUCCESS)
         return {};
     value.resize(wcsnlen(value.c_str(), value.size()));
     return value;

@@ -2,8 +2,8 @@
 #include "arguments.h"
 #include "hostlog.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cctype>
 
@@ -45,8 +45,8 @@ bool openLink(const std::string &utf8Link, std::string *error)
     const std::wstring wide = toUtf16(utf8Link);
     if (wide.empty())
         return fail("Refused to open a link that is not UTF-8");
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     // ShellExecuteW reports success as a value above 32.
     if (result <= 32)
         return fail("The system could not open the link (code " + std::to_string(result) + ")");

@@ -13,7 +13,8 @@ namespace winhost {
 namespace {
 
 // CLDR's "001" territory mapping for the zones most listeners live in.
-struct ZonePair {
+struct ZonePair
+{
     std::string_view windows;
     std::string_view iana;
 };

@@ -3,9 +3,9 @@
 #include "hostlog.h"
 #include "systemfunction.h"
 
-#include <windows.h>
 #include <roapi.h>
 #include <shobjidl.h>
+#include <windows.h>
 #include <winstring.h>
 
 namespace winhost {
@@ -14,21 +14,26 @@ namespace {
 
 // The few Windows Runtime interfaces a toast needs, declared by hand because the
 // cross-compiler's headers do not carry the notification ones. Slot order is the ABI's.
-struct Inspectable : IUnknown {
+struct Inspectable : IUnknown
+{
     virtual HRESULT STDMETHODCALLTYPE GetIids(ULONG *, IID **) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING *) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetTrustLevel(int *) = 0;
 };
-struct XmlDocumentIO : Inspectable {
+struct XmlDocumentIO : Inspectable
+{
     virtual HRESULT STDMETHODCALLTYPE LoadXml(HSTRING xml) = 0;
 };
-struct ToastNotifier : Inspectable {
+struct ToastNotifier : Inspectable
+{
     virtual HRESULT STDMETHODCALLTYPE Show(Inspectable *notification) = 0;
 };
-struct ToastNotificationFactory : Inspectable {
+struct ToastNotificationFactory : Inspectable
+{
     virtual HRESULT STDMETHODCALLTYPE CreateToastNotification(Inspectable *content, Inspectable **notification) = 0;
 };
-struct ToastNotificationManagerStatics : Inspectable {
+struct ToastNotificationManagerStatics : Inspectable
+{
     virtual HRESULT STDMETHODCALLTYPE CreateToastNotifier(ToastNotifier **notifier) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateToastNotifierWithId(HSTRING id, ToastNotifier **notifier) = 0;
 };
@@ -38,8 +43,9 @@ constexpr IID kIidXmlDocumentIO = {0x6cd0e74e, 0xee65, 0x4489, {0x9e, 0xbf, 0xca
 constexpr IID kIidManagerStatics = {0x50ac103f, 0xd235, 0x4598, {0xbb, 0xef, 0x98, 0xfe, 0x4d, 0x1a, 0x3a, 0xd4}};
 constexpr IID kIidToastFactory = {0x04124b20, 0x82c6, 0x4229, {0xb1, 0x09, 0xfd, 0x9e, 0xd4, 0x66, 0x2b, 0x53}};
 
-template <typename T>
-struct Ref {
+template<typename T>
+struct Ref
+{
     T *p = nullptr;
     ~Ref()
     {
@@ -51,7 +57,8 @@ struct Ref {
 
 // The Windows Runtime entry points are looked up, so the program also starts where they
 // do not exist.
-struct Runtime {
+struct Runtime
+{
     HMODULE module = LoadLibraryW(L"combase.dll");
     decltype(&WindowsCreateString) createString = nullptr;
     decltype(&WindowsDeleteString) deleteString = nullptr;
@@ -75,10 +82,12 @@ struct Runtime {
     [[nodiscard]] bool usable() const { return createString && deleteString && activationFactory && activateInstance; }
 };
 
-struct String {
+struct String
+{
     const Runtime &runtime;
     HSTRING value = nullptr;
-    String(const Runtime &r, const std::wstring &text) : runtime(r)
+    String(const Runtime &r, const std::wstring &text)
+        : runtime(r)
     {
         runtime.createString(text.c_str(), static_cast<UINT32>(text.size()), &value);
     }

@@ -47,7 +47,8 @@ void enableNonClientDpiScaling(HWND window)
 
 } // namespace
 
-Win32Window::Win32Window(DwmAttributeSetter dwm) : m_dwm(std::move(dwm))
+Win32Window::Win32Window(DwmAttributeSetter dwm)
+    : m_dwm(std::move(dwm))
 {
     ++g_liveWindows;
 }
@@ -73,11 +74,10 @@ bool Win32Window::createWindow(const std::wstring &title, POINT origin, SIZE siz
         g_classRegistered = RegisterClassExW(&windowClass) != 0;
     }
     const double scale = scaleNear(origin);
-    const HWND window = CreateWindowExW(
-        0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
-        static_cast<int>(origin.x * scale), static_cast<int>(origin.y * scale),
-        static_cast<int>(size.cx * scale), static_cast<int>(size.cy * scale),
-        nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    const HWND window =
+        CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, static_cast<int>(origin.x * scale),
+                        static_cast<int>(origin.y * scale), static_cast<int>(size.cx * scale),
+                        static_cast<int>(size.cy * scale), nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window)
         return false;
     applyTitleBarTheme(window, m_dwm);

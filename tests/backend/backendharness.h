@@ -3,23 +3,23 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTest>
-#include <QTimer>
-#include <QUrlQuery>
-#include <QUuid>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QUuid>
 
 #include <optional>
 
@@ -27,17 +27,19 @@ namespace backendtest {
 
 using namespace Qt::Literals::StringLiterals;
 
-struct Response {
+struct Response
+{
     int status = 0;
     QByteArray body;
-    QHash<QByteArray, QByteArray> headers;   // lower-case names
+    QHash<QByteArray, QByteArray> headers; // lower-case names
     QJsonDocument json() const { return QJsonDocument::fromJson(body); }
     QJsonObject object() const { return json().object(); }
     QJsonArray array() const { return json().array(); }
     QByteArray header(const QByteArray &name) const { return headers.value(name); }
 };
 
-struct Env {
+struct Env
+{
     QString url;
     QByteArray anonKey;
     QByteArray serviceKey;
@@ -56,11 +58,11 @@ inline Env env()
     return e;
 }
 
-#define REQUIRE_BACKEND()                                                                                       \
-    do {                                                                                                       \
-        if (!backendtest::env().ok)                                                                            \
-            QFAIL("TIDELARK_BACKEND_URL and its keys are not set: run `scripts/backend start` and source "     \
-                  "var/backend/env (scripts/test does both)");                                                 \
+#define REQUIRE_BACKEND()                                                                                              \
+    do {                                                                                                               \
+        if (!backendtest::env().ok)                                                                                    \
+            QFAIL("TIDELARK_BACKEND_URL and its keys are not set: run `scripts/backend start` and source "             \
+                  "var/backend/env (scripts/test does both)");                                                         \
     } while (false)
 
 class Http
@@ -99,7 +101,8 @@ public:
     {
         return send("GET", path, {}, headers);
     }
-    Response post(const QString &path, const QJsonDocument &body, const QList<QPair<QByteArray, QByteArray>> &headers = {})
+    Response post(const QString &path, const QJsonDocument &body,
+                  const QList<QPair<QByteArray, QByteArray>> &headers = {})
     {
         return send("POST", path, body.toJson(QJsonDocument::Compact), headers);
     }
@@ -156,7 +159,8 @@ inline QString pkceChallenge(const QByteArray &verifier)
                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-struct Session {
+struct Session
+{
     QByteArray accessToken;
     QByteArray refreshToken;
     QString userId;
@@ -170,8 +174,8 @@ inline std::optional<Session> confirmedUser(Http &http, const QString &tag)
     Session s;
     s.email = uniqueEmail(tag);
     s.password = u"pass-%1"_s.arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
-    const Response signup = http.post(u"/auth/v1/signup"_s,
-                                      QJsonDocument(QJsonObject{{u"email"_s, s.email}, {u"password"_s, s.password}}));
+    const Response signup =
+        http.post(u"/auth/v1/signup"_s, QJsonDocument(QJsonObject{{u"email"_s, s.email}, {u"password"_s, s.password}}));
     if (signup.status != 200)
         return std::nullopt;
     const QString link = mailLink(s.email);
@@ -207,9 +211,10 @@ inline quint16 backendPort(const QString &url = env().url)
 
 // One exchange on a raw socket, for what a browser or an attacker sends and QNetworkAccessManager
 // would not: hostile Host headers, header bytes as they arrive, source addresses other than 127.0.0.1.
-struct RawReply {
+struct RawReply
+{
     int status = 0;
-    QByteArray head;   // status line and headers, as received
+    QByteArray head; // status line and headers, as received
     QByteArray body;
     bool answered = false;
     bool headerLine(const QByteArray &lowerName) const
@@ -235,8 +240,8 @@ inline RawReply parseRawReply(const QByteArray &data)
     return r;
 }
 
-inline RawReply rawExchange(const QByteArray &request, quint16 port = backendPort(),
-                            const QHostAddress &source = {}, int timeoutMs = 20000)
+inline RawReply rawExchange(const QByteArray &request, quint16 port = backendPort(), const QHostAddress &source = {},
+                            int timeoutMs = 20000)
 {
     QTcpSocket socket;
     if (!source.isNull())
@@ -292,7 +297,7 @@ class PrivateServer
 public:
     QProcess process;
     QString url;
-    QByteArray log;   // what it wrote so far (read with readLog())
+    QByteArray log; // what it wrote so far (read with readLog())
 
     bool start(const QHash<QString, QString> &settings)
     {
@@ -312,7 +317,8 @@ public:
                        qEnvironmentVariable("TIDELARK_PG_PORT")});
         if (!process.waitForStarted())
             return false;
-        return QTest::qWaitFor([&] { return rawExchange(getRequest("/health", hostHeader()), this->port()).answered; }, 20000);
+        return QTest::qWaitFor([&] { return rawExchange(getRequest("/health", hostHeader()), this->port()).answered; },
+                               20000);
     }
 
     quint16 port() const { return backendPort(url); }

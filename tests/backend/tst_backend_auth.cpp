@@ -31,7 +31,7 @@ QByteArray jwtSecret()
 QByteArray signToken(const QJsonObject &header, const QJsonObject &claims, const QByteArray &secret)
 {
     const QByteArray input = b64(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.'
-        + b64(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+                             + b64(QJsonDocument(claims).toJson(QJsonDocument::Compact));
     return input + '.' + b64(QMessageAuthenticationCode::hash(input, secret, QCryptographicHash::Sha256));
 }
 
@@ -66,7 +66,8 @@ private slots:
         const QString email = uniqueEmail(u"signup"_s);
         const QJsonObject creds{{u"email"_s, email}, {u"password"_s, u"first-pass-1"_s}};
         const Response signup = http.post(u"/auth/v1/signup?redirect_to=tidelark%3A%2F%2Flogin-callback"_s,
-                                          doc(QJsonObject{{u"email"_s, email}, {u"password"_s, u"first-pass-1"_s},
+                                          doc(QJsonObject{{u"email"_s, email},
+                                                          {u"password"_s, u"first-pass-1"_s},
                                                           {u"data"_s, QJsonObject{{u"full_name"_s, u"Ann"_s}}}}));
         QCOMPARE(signup.status, 200);
         QVERIFY(!signup.object().contains(u"access_token"_s));
@@ -74,7 +75,8 @@ private slots:
         QVERIFY(signup.object().contains(u"confirmation_sent_at"_s));
 
         // Unconfirmed: the right password is refused with the service's wording, in both error shapes.
-        const Response early = http.post(u"/auth/v1/token?grant_type=password"_s, doc(creds), {{"X-Supabase-Api-Version", kVersion}});
+        const Response early =
+            http.post(u"/auth/v1/token?grant_type=password"_s, doc(creds), {{"X-Supabase-Api-Version", kVersion}});
         QCOMPARE(early.status, 400);
         QCOMPARE(early.object().value(u"code"_s).toString(), u"email_not_confirmed"_s);
         QCOMPARE(early.object().value(u"message"_s).toString(), u"Email not confirmed"_s);
@@ -86,7 +88,8 @@ private slots:
         const QString link = mailLink(email, u"confirmation"_s);
         QVERIFY2(link.contains(u"type=signup"_s), qPrintable(link));
         // The mailbox page lists the same link, clickable.
-        const Response page = http.send("GET", u"/_mailbox?token="_s + QString::fromLatin1(mailboxToken()), {}, {}, false);
+        const Response page =
+            http.send("GET", u"/_mailbox?token="_s + QString::fromLatin1(mailboxToken()), {}, {}, false);
         QCOMPARE(page.status, 200);
         QVERIFY(page.body.contains(QByteArray("<a href=\"" + link.toHtmlEscaped().toUtf8() + "\">")));
         const Response verify = http.send("GET", link.mid(env().url.size()), {}, {}, false);
@@ -121,11 +124,13 @@ private slots:
     {
         Http http;
         const QString email = uniqueEmail(u"pkce"_s);
-        const QByteArray verifier = QUuid::createUuid().toByteArray(QUuid::Id128) + QUuid::createUuid().toByteArray(QUuid::Id128);
-        const Response signup = http.post(u"/auth/v1/signup"_s,
-                                          doc(QJsonObject{{u"email"_s, email}, {u"password"_s, u"pkce-pass-1"_s},
-                                                          {u"code_challenge"_s, pkceChallenge(verifier)},
-                                                          {u"code_challenge_method"_s, u"s256"_s}}));
+        const QByteArray verifier =
+            QUuid::createUuid().toByteArray(QUuid::Id128) + QUuid::createUuid().toByteArray(QUuid::Id128);
+        const Response signup =
+            http.post(u"/auth/v1/signup"_s, doc(QJsonObject{{u"email"_s, email},
+                                                            {u"password"_s, u"pkce-pass-1"_s},
+                                                            {u"code_challenge"_s, pkceChallenge(verifier)},
+                                                            {u"code_challenge_method"_s, u"s256"_s}}));
         QCOMPARE(signup.status, 200);
         const QString link = mailLink(email);
         QVERIFY2(link.contains(u"token=pkce_"_s), qPrintable(link));
@@ -134,16 +139,19 @@ private slots:
         const QString code = redirectParams(verify.header("location"), false).value(u"code"_s);
         QVERIFY(!code.isEmpty());
 
-        const Response wrong = http.post(u"/auth/v1/token?grant_type=pkce"_s,
-                                         doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, u"x"_s.repeated(64)}}));
+        const Response wrong =
+            http.post(u"/auth/v1/token?grant_type=pkce"_s,
+                      doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, u"x"_s.repeated(64)}}));
         QCOMPARE(wrong.status, 400);
         QCOMPARE(errorCode(wrong), u"bad_code_verifier"_s);
-        const Response right = http.post(u"/auth/v1/token?grant_type=pkce"_s,
-                                         doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}}));
+        const Response right =
+            http.post(u"/auth/v1/token?grant_type=pkce"_s,
+                      doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}}));
         QCOMPARE(right.status, 200);
         QCOMPARE(right.object().value(u"user"_s).toObject().value(u"email"_s).toString(), email);
-        const Response reused = http.post(u"/auth/v1/token?grant_type=pkce"_s,
-                                          doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}}));
+        const Response reused =
+            http.post(u"/auth/v1/token?grant_type=pkce"_s,
+                      doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}}));
         QCOMPARE(reused.status, 404);
         QCOMPARE(errorCode(reused), u"flow_state_not_found"_s);
     }
@@ -154,10 +162,14 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong password") << u"confirmed"_s << u"wrong-pass"_s << u"invalid_credentials"_s << u"Invalid login credentials"_s;
-        QTest::newRow("unknown address") << u"unknown"_s << u"whatever-1"_s << u"invalid_credentials"_s << u"Invalid login credentials"_s;
-        QTest::newRow("unconfirmed, right password") << u"unconfirmed"_s << u"right-pass-1"_s << u"email_not_confirmed"_s << u"Email not confirmed"_s;
-        QTest::newRow("unconfirmed, wrong password") << u"unconfirmed"_s << u"wrong-pass"_s << u"invalid_credentials"_s << u"Invalid login credentials"_s;
+        QTest::newRow("wrong password") << u"confirmed"_s << u"wrong-pass"_s << u"invalid_credentials"_s
+                                        << u"Invalid login credentials"_s;
+        QTest::newRow("unknown address") << u"unknown"_s << u"whatever-1"_s << u"invalid_credentials"_s
+                                         << u"Invalid login credentials"_s;
+        QTest::newRow("unconfirmed, right password")
+            << u"unconfirmed"_s << u"right-pass-1"_s << u"email_not_confirmed"_s << u"Email not confirmed"_s;
+        QTest::newRow("unconfirmed, wrong password")
+            << u"unconfirmed"_s << u"wrong-pass"_s << u"invalid_credentials"_s << u"Invalid login credentials"_s;
     }
 
     void passwordSignInErrors()
@@ -173,7 +185,10 @@ private slots:
             QVERIFY(s);
             email = s->email;
         } else if (which == u"unconfirmed"_s) {
-            QCOMPARE(http.post(u"/auth/v1/signup"_s, doc(QJsonObject{{u"email"_s, email}, {u"password"_s, u"right-pass-1"_s}})).status, 200);
+            QCOMPARE(http.post(u"/auth/v1/signup"_s,
+                               doc(QJsonObject{{u"email"_s, email}, {u"password"_s, u"right-pass-1"_s}}))
+                         .status,
+                     200);
         }
         const Response r = http.post(u"/auth/v1/token?grant_type=password"_s,
                                      doc(QJsonObject{{u"email"_s, email.toUpper()}, {u"password"_s, password}}),
@@ -189,11 +204,19 @@ private slots:
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
-        QTest::newRow("short password") << QJsonObject{{u"email"_s, uniqueEmail(u"v"_s)}, {u"password"_s, u"12345"_s}} << 422 << u"weak_password"_s;
+        QTest::newRow("short password") << QJsonObject{{u"email"_s, uniqueEmail(u"v"_s)}, {u"password"_s, u"12345"_s}}
+                                        << 422 << u"weak_password"_s;
         QTest::newRow("no password") << QJsonObject{{u"email"_s, uniqueEmail(u"v"_s)}} << 400 << u"validation_failed"_s;
-        QTest::newRow("bad address") << QJsonObject{{u"email"_s, u"not-an-address"_s}, {u"password"_s, u"long-enough"_s}} << 400 << u"validation_failed"_s;
-        QTest::newRow("password over 72 bytes") << QJsonObject{{u"email"_s, uniqueEmail(u"v"_s)}, {u"password"_s, u"x"_s.repeated(73)}} << 400 << u"validation_failed"_s;
-        QTest::newRow("half a PKCE pair") << QJsonObject{{u"email"_s, uniqueEmail(u"v"_s)}, {u"password"_s, u"long-enough"_s}, {u"code_challenge"_s, u"a"_s.repeated(43)}} << 400 << u"validation_failed"_s;
+        QTest::newRow("bad address") << QJsonObject{{u"email"_s, u"not-an-address"_s},
+                                                    {u"password"_s, u"long-enough"_s}}
+                                     << 400 << u"validation_failed"_s;
+        QTest::newRow("password over 72 bytes")
+            << QJsonObject{{u"email"_s, uniqueEmail(u"v"_s)}, {u"password"_s, u"x"_s.repeated(73)}} << 400
+            << u"validation_failed"_s;
+        QTest::newRow("half a PKCE pair") << QJsonObject{{u"email"_s, uniqueEmail(u"v"_s)},
+                                                         {u"password"_s, u"long-enough"_s},
+                                                         {u"code_challenge"_s, u"a"_s.repeated(43)}}
+                                          << 400 << u"validation_failed"_s;
     }
 
     void signUpValidation()
@@ -206,7 +229,8 @@ private slots:
         QCOMPARE(r.status, status);
         QCOMPARE(errorCode(r), code);
         if (code == u"weak_password"_s)
-            QCOMPARE(r.object().value(u"weak_password"_s).toObject().value(u"reasons"_s).toArray().at(0).toString(), u"length"_s);
+            QCOMPARE(r.object().value(u"weak_password"_s).toObject().value(u"reasons"_s).toArray().at(0).toString(),
+                     u"length"_s);
     }
 
     void duplicateSignUpRevealsNothing()
@@ -214,21 +238,28 @@ private slots:
         Http http;
         const auto s = confirmedUser(http, u"dup"_s);
         QVERIFY(s);
-        const Response r = http.post(u"/auth/v1/signup"_s, doc(QJsonObject{{u"email"_s, s->email}, {u"password"_s, u"other-pass-1"_s}}));
+        const Response r = http.post(u"/auth/v1/signup"_s,
+                                     doc(QJsonObject{{u"email"_s, s->email}, {u"password"_s, u"other-pass-1"_s}}));
         QCOMPARE(r.status, 200);
         QCOMPARE(r.object().value(u"identities"_s).toArray().size(), 0);
         QVERIFY(r.object().value(u"id"_s).toString() != s->userId);
         // The password did not change.
         QCOMPARE(http.post(u"/auth/v1/token?grant_type=password"_s,
-                           doc(QJsonObject{{u"email"_s, s->email}, {u"password"_s, s->password}})).status, 200);
+                           doc(QJsonObject{{u"email"_s, s->email}, {u"password"_s, s->password}}))
+                     .status,
+                 200);
     }
 
     void resendTooSoonIsLimited()
     {
         Http http;
         const QString email = uniqueEmail(u"resend"_s);
-        QCOMPARE(http.post(u"/auth/v1/signup"_s, doc(QJsonObject{{u"email"_s, email}, {u"password"_s, u"resend-pass"_s}})).status, 200);
-        const Response r = http.post(u"/auth/v1/resend"_s, doc(QJsonObject{{u"type"_s, u"signup"_s}, {u"email"_s, email}}));
+        QCOMPARE(
+            http.post(u"/auth/v1/signup"_s, doc(QJsonObject{{u"email"_s, email}, {u"password"_s, u"resend-pass"_s}}))
+                .status,
+            200);
+        const Response r =
+            http.post(u"/auth/v1/resend"_s, doc(QJsonObject{{u"type"_s, u"signup"_s}, {u"email"_s, email}}));
         QCOMPARE(r.status, 429);
         QCOMPARE(errorCode(r), u"over_email_send_rate_limit"_s);
     }
@@ -262,13 +293,15 @@ private slots:
         Http http;
         const auto s = confirmedUser(http, u"logout"_s);
         QVERIFY(s);
-        const Response out = http.send("POST", u"/auth/v1/logout?scope=local"_s, {}, {{"Authorization", bearer(s->accessToken)}});
+        const Response out =
+            http.send("POST", u"/auth/v1/logout?scope=local"_s, {}, {{"Authorization", bearer(s->accessToken)}});
         QCOMPARE(out.status, 204);
         const Response user = http.get(u"/auth/v1/user"_s, {{"Authorization", bearer(s->accessToken)}});
         QCOMPARE(user.status, 403);
         QCOMPARE(errorCode(user), u"session_not_found"_s);
-        const Response refresh = http.post(u"/auth/v1/token?grant_type=refresh_token"_s,
-                                           doc(QJsonObject{{u"refresh_token"_s, QString::fromLatin1(s->refreshToken)}}));
+        const Response refresh =
+            http.post(u"/auth/v1/token?grant_type=refresh_token"_s,
+                      doc(QJsonObject{{u"refresh_token"_s, QString::fromLatin1(s->refreshToken)}}));
         QCOMPARE(refresh.status, 400);
         QCOMPARE(errorCode(refresh), u"refresh_token_not_found"_s);
     }
@@ -303,7 +336,7 @@ private slots:
         const QString state = consent.section(u"state="_s, 1);
         const QString email = uniqueEmail(provider);
         const QByteArray form = "state=" + state.toUtf8() + "&email=" + QUrl::toPercentEncoding(email)
-            + "&name=Pat&decision=" + (approve ? "approve" : "cancel");
+                                + "&name=Pat&decision=" + (approve ? "approve" : "cancel");
         const Response decided = http.send("POST", u"/auth/v1/_consent"_s, form,
                                            {{"Content-Type", "application/x-www-form-urlencoded"}}, false);
         QCOMPARE(decided.status, 302);
@@ -317,12 +350,14 @@ private slots:
         }
         const QString code = query.value(u"code"_s);
         QVERIFY(!code.isEmpty());
-        const Response wrong = http.post(u"/auth/v1/token?grant_type=pkce"_s,
-                                         doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, u"y"_s.repeated(50)}}));
+        const Response wrong =
+            http.post(u"/auth/v1/token?grant_type=pkce"_s,
+                      doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, u"y"_s.repeated(50)}}));
         QCOMPARE(wrong.status, 400);
         QCOMPARE(errorCode(wrong), u"bad_code_verifier"_s);
-        const Response session = http.post(u"/auth/v1/token?grant_type=pkce"_s,
-                                           doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}}));
+        const Response session =
+            http.post(u"/auth/v1/token?grant_type=pkce"_s,
+                      doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}}));
         QCOMPARE(session.status, 200);
         const QJsonObject user = session.object().value(u"user"_s).toObject();
         QCOMPARE(user.value(u"email"_s).toString(), email);
@@ -337,8 +372,10 @@ private slots:
         const QByteArray secret = jwtSecret();
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         const QJsonObject hs{{u"alg"_s, u"HS256"_s}, {u"typ"_s, u"JWT"_s}};
-        const QJsonObject claims{{u"sub"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)}, {u"role"_s, u"authenticated"_s},
-                                 {u"aud"_s, u"authenticated"_s}, {u"exp"_s, double(now + 600)}};
+        const QJsonObject claims{{u"sub"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                 {u"role"_s, u"authenticated"_s},
+                                 {u"aud"_s, u"authenticated"_s},
+                                 {u"exp"_s, double(now + 600)}};
         QJsonObject expired = claims;
         expired.insert(u"exp"_s, double(now - 3600));
         QJsonObject superuser = claims;
@@ -355,8 +392,11 @@ private slots:
             tampered = parts.join('.');
         }
         QTest::newRow("garbage") << QByteArray("not.a.jwt") << u"PGRST301"_s;
-        QTest::newRow("alg none") << (b64(R"({"alg":"none","typ":"JWT"})") + '.' + b64(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + '.') << u"PGRST301"_s;
-        QTest::newRow("forged with another key") << signToken(hs, claims, "some-other-secret-that-is-long-enough") << u"PGRST301"_s;
+        QTest::newRow("alg none") << (b64(R"({"alg":"none","typ":"JWT"})") + '.'
+                                      + b64(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + '.')
+                                  << u"PGRST301"_s;
+        QTest::newRow("forged with another key")
+            << signToken(hs, claims, "some-other-secret-that-is-long-enough") << u"PGRST301"_s;
         QTest::newRow("payload changed after signing") << tampered << u"PGRST301"_s;
         QTest::newRow("expired") << signToken(hs, expired, secret) << u"PGRST303"_s;
         QTest::newRow("no expiry") << signToken(hs, noExp, secret) << u"PGRST301"_s;
@@ -400,16 +440,18 @@ private slots:
         const QByteArray at = fragment.value(u"access_token"_s).toUtf8();
 
         // The recovery session sets a new password; other sessions end.
-        const Response update = http.send("PUT", u"/auth/v1/user"_s,
-                                          doc(QJsonObject{{u"password"_s, u"brand-new-pass"_s}}).toJson(),
-                                          {{"Authorization", bearer(at)}});
+        const Response update =
+            http.send("PUT", u"/auth/v1/user"_s, doc(QJsonObject{{u"password"_s, u"brand-new-pass"_s}}).toJson(),
+                      {{"Authorization", bearer(at)}});
         QCOMPARE(update.status, 200);
         QCOMPARE(http.get(u"/auth/v1/user"_s, {{"Authorization", bearer(s->accessToken)}}).status, 403);
         QCOMPARE(http.post(u"/auth/v1/token?grant_type=password"_s,
-                           doc(QJsonObject{{u"email"_s, s->email}, {u"password"_s, u"brand-new-pass"_s}})).status, 200);
-        const Response same = http.send("PUT", u"/auth/v1/user"_s,
-                                        doc(QJsonObject{{u"password"_s, u"brand-new-pass"_s}}).toJson(),
-                                        {{"Authorization", bearer(at)}, {"X-Supabase-Api-Version", kVersion}});
+                           doc(QJsonObject{{u"email"_s, s->email}, {u"password"_s, u"brand-new-pass"_s}}))
+                     .status,
+                 200);
+        const Response same =
+            http.send("PUT", u"/auth/v1/user"_s, doc(QJsonObject{{u"password"_s, u"brand-new-pass"_s}}).toJson(),
+                      {{"Authorization", bearer(at)}, {"X-Supabase-Api-Version", kVersion}});
         QCOMPARE(same.status, 422);
         QCOMPARE(errorCode(same), u"same_password"_s);
     }
@@ -420,9 +462,9 @@ private slots:
         const auto s = confirmedUser(http, u"change"_s);
         QVERIFY(s);
         const QString newEmail = uniqueEmail(u"changed"_s);
-        const Response update = http.send("PUT", u"/auth/v1/user?redirect_to=tidelark%3A%2F%2Flogin-callback"_s,
-                                          doc(QJsonObject{{u"email"_s, newEmail}}).toJson(),
-                                          {{"Authorization", bearer(s->accessToken)}});
+        const Response update =
+            http.send("PUT", u"/auth/v1/user?redirect_to=tidelark%3A%2F%2Flogin-callback"_s,
+                      doc(QJsonObject{{u"email"_s, newEmail}}).toJson(), {{"Authorization", bearer(s->accessToken)}});
         QCOMPARE(update.status, 200);
         QCOMPARE(update.object().value(u"new_email"_s).toString(), newEmail);
         QCOMPARE(update.object().value(u"email"_s).toString(), s->email);
@@ -432,7 +474,9 @@ private slots:
         QVERIFY(!toNew.isEmpty() && !toOld.isEmpty());
         const Response first = http.send("GET", toNew.mid(env().url.size()), {}, {}, false);
         QCOMPARE(first.status, 303);
-        QVERIFY(redirectParams(first.header("location"), true).value(u"message"_s).startsWith(u"Confirmation link accepted"_s));
+        QVERIFY(redirectParams(first.header("location"), true)
+                    .value(u"message"_s)
+                    .startsWith(u"Confirmation link accepted"_s));
         const Response second = http.send("GET", toOld.mid(env().url.size()), {}, {}, false);
         QCOMPARE(second.status, 303);
         QCOMPARE(redirectParams(second.header("location"), true).value(u"type"_s), u"email_change"_s);
@@ -448,13 +492,14 @@ private slots:
         const auto s = confirmedUser(http, u"unlink"_s);
         QVERIFY(s);
         const Response user = http.get(u"/auth/v1/user"_s, {{"Authorization", bearer(s->accessToken)}});
-        const QString identity = user.object().value(u"identities"_s).toArray().at(0).toObject().value(u"identity_id"_s).toString();
+        const QString identity =
+            user.object().value(u"identities"_s).toArray().at(0).toObject().value(u"identity_id"_s).toString();
         const Response only = http.send("DELETE", u"/auth/v1/user/identities/"_s + identity, {},
                                         {{"Authorization", bearer(s->accessToken)}});
         QCOMPARE(only.status, 422);
         QCOMPARE(errorCode(only), u"single_identity_not_deletable"_s);
-        const Response notUuid = http.send("DELETE", u"/auth/v1/user/identities/google"_s, {},
-                                           {{"Authorization", bearer(s->accessToken)}});
+        const Response notUuid =
+            http.send("DELETE", u"/auth/v1/user/identities/google"_s, {}, {{"Authorization", bearer(s->accessToken)}});
         QCOMPARE(notUuid.status, 404);
         const Response anonymous = http.get(u"/auth/v1/user"_s);
         QCOMPARE(anonymous.status, 401);

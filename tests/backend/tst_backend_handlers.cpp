@@ -19,7 +19,7 @@ class TestBackendHandlers : public QObject
 
     std::optional<Config> m_config;
     std::unique_ptr<Server> m_server;
-    QString m_recipient;   // the rows only this run writes
+    QString m_recipient; // the rows only this run writes
 
     Reply send(const QByteArray &method, const QString &path, const QList<QPair<QString, QString>> &query = {})
     {
@@ -74,8 +74,8 @@ private Q_SLOTS:
             return r.ok ? call.ok(QJsonObject{{u"rows"_s, r.value(u"rows").toInt()}}) : call.internal(r);
         });
         auth.addRoute("DELETE", u"/_test/rows"_s, [](AuthCall &call, const QString &) {
-            const DbResult r = call.q(u"delete from auth.mail_log where recipient = ?"_s,
-                                      {call.request.queryValue(u"recipient"_s)});
+            const DbResult r =
+                call.q(u"delete from auth.mail_log where recipient = ?"_s, {call.request.queryValue(u"recipient"_s)});
             return r.ok ? call.ok(QJsonObject{}) : call.internal(r);
         });
     }
@@ -106,7 +106,8 @@ private Q_SLOTS:
         const Reply reply = send("POST", u"/_test/write"_s, {{u"ending"_s, ending}, {u"recipient"_s, m_recipient}});
         QCOMPARE(reply.status, status);
         if (status == 500)
-            QCOMPARE(QJsonDocument::fromJson(reply.body).object().value(u"message"_s).toString(), u"Internal server error"_s);
+            QCOMPARE(QJsonDocument::fromJson(reply.body).object().value(u"message"_s).toString(),
+                     u"Internal server error"_s);
         // Asked on the same connection: the session is usable again and holds only what was committed.
         QCOMPARE(rowsWritten(), rows);
     }

@@ -24,7 +24,8 @@ QString errorCode(const Response &r)
     return o.contains(u"error_code"_s) ? o.value(u"error_code"_s).toString() : o.value(u"code"_s).toString();
 }
 
-struct Consent {
+struct Consent
+{
     Response decided;
     QByteArray verifier;
 };
@@ -40,10 +41,10 @@ Consent approveAs(Http &http, const QString &provider, const QString &email)
             .arg(provider, pkceChallenge(c.verifier)),
         {}, {}, false);
     const QString state = QString::fromUtf8(start.header("location")).section(u"state="_s, 1);
-    const QByteArray form = "state=" + state.toUtf8() + "&email=" + QUrl::toPercentEncoding(email)
-        + "&name=Pat&decision=approve";
-    c.decided = http.send("POST", u"/auth/v1/_consent"_s, form, {{"Content-Type", "application/x-www-form-urlencoded"}},
-                          false);
+    const QByteArray form =
+        "state=" + state.toUtf8() + "&email=" + QUrl::toPercentEncoding(email) + "&name=Pat&decision=approve";
+    c.decided =
+        http.send("POST", u"/auth/v1/_consent"_s, form, {{"Content-Type", "application/x-www-form-urlencoded"}}, false);
     return c;
 }
 
@@ -53,8 +54,9 @@ QString exchange(Http &http, const QByteArray &location, const QByteArray &verif
     const QString code = redirectParams(location, false).value(u"code"_s);
     if (code.isEmpty())
         return {};
-    const Response session = http.post(u"/auth/v1/token?grant_type=pkce"_s,
-                                       doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}}));
+    const Response session =
+        http.post(u"/auth/v1/token?grant_type=pkce"_s,
+                  doc(QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}}));
     return session.object().value(u"user"_s).toObject().value(u"id"_s).toString();
 }
 
@@ -62,19 +64,25 @@ QByteArray postRequest(const QByteArray &path, const QByteArray &host, const QBy
                        const QByteArray &extra = {})
 {
     return "POST " + path + " HTTP/1.1\r\nHost: " + host + "\r\napikey: " + env().anonKey
-        + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extra
-        + "Connection: close\r\n\r\n" + body;
+           + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extra
+           + "Connection: close\r\n\r\n" + body;
 }
 
 // A database session as the server opens one: over the cluster's socket, as the data role.
 tidelark::backend::Db::Params sessionParams(int statementTimeoutMs)
 {
     QFile location(stateDir() + u"/pg-location"_s), password(stateDir() + u"/secrets/authenticator_password"_s);
-    const QString socket = location.open(QIODevice::ReadOnly) ? QString::fromUtf8(location.readAll().trimmed()) + u"/pgsock"_s
-                                                               : stateDir() + u"/pgsock"_s;
+    const QString socket = location.open(QIODevice::ReadOnly)
+                               ? QString::fromUtf8(location.readAll().trimmed()) + u"/pgsock"_s
+                               : stateDir() + u"/pgsock"_s;
     password.open(QIODevice::ReadOnly);
-    return {socket, qEnvironmentVariableIntValue("TIDELARK_PG_PORT"), u"postgres"_s, u"authenticator"_s,
-            QString::fromUtf8(password.readAll().trimmed()), u"tidelark-test"_s, statementTimeoutMs};
+    return {socket,
+            qEnvironmentVariableIntValue("TIDELARK_PG_PORT"),
+            u"postgres"_s,
+            u"authenticator"_s,
+            QString::fromUtf8(password.readAll().trimmed()),
+            u"tidelark-test"_s,
+            statementTimeoutMs};
 }
 
 double median(QList<double> values)
@@ -95,11 +103,13 @@ class TestBackendHardening : public QObject
 
     bool strictDisconnects(QTcpSocket &socket, int withinMs)
     {
-        return QTest::qWaitFor([&] {
-            socket.waitForReadyRead(20);
-            socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        }, withinMs);
+        return QTest::qWaitFor(
+            [&] {
+                socket.waitForReadyRead(20);
+                socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            withinMs);
     }
 
 private slots:
@@ -118,13 +128,14 @@ private slots:
 
     void providersAreOffUnlessEnabled()
     {
-        const RawReply authorize = rawExchange(getRequest("/auth/v1/authorize?provider=google", m_strict.hostHeader()),
-                                               m_strict.port());
+        const RawReply authorize =
+            rawExchange(getRequest("/auth/v1/authorize?provider=google", m_strict.hostHeader()), m_strict.port());
         QCOMPARE(authorize.status, 400);
         QVERIFY(!authorize.headerLine("location"));
-        const RawReply consent = rawExchange(
-            getRequest("/auth/v1/_consent?state=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces), m_strict.hostHeader()),
-            m_strict.port());
+        const RawReply consent =
+            rawExchange(getRequest("/auth/v1/_consent?state=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces),
+                                   m_strict.hostHeader()),
+                        m_strict.port());
         QCOMPARE(consent.status, 404);
     }
 
@@ -173,12 +184,15 @@ private slots:
     {
         const QString email = uniqueEmail(u"victim"_s);
         const QString attackerPassword = u"attacker-pass-1"_s;
-        QCOMPARE(m_http.post(u"/auth/v1/signup"_s,
-                             doc(QJsonObject{{u"email"_s, email}, {u"password"_s, attackerPassword}})).status, 200);
+        QCOMPARE(
+            m_http.post(u"/auth/v1/signup"_s, doc(QJsonObject{{u"email"_s, email}, {u"password"_s, attackerPassword}}))
+                .status,
+            200);
 
         const Consent owner = approveAs(m_http, u"apple"_s, email);
         QCOMPARE(owner.decided.status, 200);
-        const Response confirmed = m_http.send("GET", mailLink(email, u"provider_link"_s).mid(env().url.size()), {}, {}, false);
+        const Response confirmed =
+            m_http.send("GET", mailLink(email, u"provider_link"_s).mid(env().url.size()), {}, {}, false);
         QCOMPARE(confirmed.status, 302);
         QVERIFY(!exchange(m_http, confirmed.header("location"), owner.verifier).isEmpty());
 
@@ -193,7 +207,7 @@ private slots:
     void hostileRedirectTargets_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("expected");   // where the link must lead (prefix)
+        QTest::addColumn<QString>("expected"); // where the link must lead (prefix)
         const QString site = u"tidelark://login-callback#"_s;
         QTest::newRow("backslash before user-info") << u"http://evil.example\\@127.0.0.1/"_s << site;
         QTest::newRow("user-info") << u"http://evil.example@127.0.0.1/"_s << site;
@@ -205,8 +219,10 @@ private slots:
         QTest::newRow("control character") << u"http://127.0.0.1/\x01"_s << site;
         QTest::newRow("scheme-relative") << u"//evil.example/"_s << site;
         QTest::newRow("script") << u"javascript:alert(1)"_s << site;
-        QTest::newRow("loopback page is allowed") << u"http://127.0.0.1:8123/callback"_s << u"http://127.0.0.1:8123/callback#"_s;
-        QTest::newRow("allowed, re-encoded") << u"http://LocalHost:8123/caf\u00e9"_s << u"http://localhost:8123/caf%C3%A9#"_s;
+        QTest::newRow("loopback page is allowed")
+            << u"http://127.0.0.1:8123/callback"_s << u"http://127.0.0.1:8123/callback#"_s;
+        QTest::newRow("allowed, re-encoded")
+            << u"http://LocalHost:8123/caf\u00e9"_s << u"http://localhost:8123/caf%C3%A9#"_s;
     }
 
     void hostileRedirectTargets()
@@ -218,22 +234,28 @@ private slots:
         // The recovery link carries tokens: it may only lead where the allow list says.
         const auto s = confirmedUser(m_http, u"redirect"_s);
         QVERIFY(s);
-        QCOMPARE(m_http.post(u"/auth/v1/recover?redirect_to="_s + QString::fromLatin1(encoded),
-                             doc(QJsonObject{{u"email"_s, s->email}})).status, 200);
+        QCOMPARE(m_http
+                     .post(u"/auth/v1/recover?redirect_to="_s + QString::fromLatin1(encoded),
+                           doc(QJsonObject{{u"email"_s, s->email}}))
+                     .status,
+                 200);
         const QString link = mailLink(s->email, u"recovery"_s);
         QVERIFY(!link.isEmpty());
         const RawReply verify = rawExchange(getRequest(link.mid(env().url.size()).toUtf8()));
         QCOMPARE(verify.status, 303);
-        const QByteArray location = verify.head.mid(verify.head.toLower().indexOf("\nlocation:") + 10).split('\r').value(0).trimmed();
+        const QByteArray location =
+            verify.head.mid(verify.head.toLower().indexOf("\nlocation:") + 10).split('\r').value(0).trimmed();
         QVERIFY2(location.startsWith(expected.toUtf8()), location.constData());
         QVERIFY(!verify.headerLine("set-cookie") && !verify.headerLine("x-injected"));
 
         // The unauthenticated verify endpoint with a bad token echoes the target into a header.
-        const RawReply direct = rawExchange(getRequest("/auth/v1/verify?token=nope&type=signup&redirect_to=" + encoded));
+        const RawReply direct =
+            rawExchange(getRequest("/auth/v1/verify?token=nope&type=signup&redirect_to=" + encoded));
         QVERIFY(direct.answered);
         QVERIFY(!direct.headerLine("set-cookie") && !direct.headerLine("x-injected"));
         for (const QByteArray &line : direct.head.split('\n'))
-            QVERIFY2(!line.chopped(line.endsWith('\r') ? 1 : 0).contains('\r') && !line.contains('\0'), line.constData());
+            QVERIFY2(!line.chopped(line.endsWith('\r') ? 1 : 0).contains('\r') && !line.contains('\0'),
+                     line.constData());
     }
 
     // --- bad bytes ---
@@ -246,15 +268,23 @@ private slots:
         QTest::addColumn<QString>("code");
         const QByteArray nulEmail = R"({"email":"a\u0000b@example.com","password":"long-enough-1"})";
         const QByteArray nulPassword = R"({"email":"nul@example.com","password":"long\u0000enough-1"})";
-        QTest::newRow("sign-up address") << QByteArray("POST") << u"/auth/v1/signup"_s << nulEmail << u"validation_failed"_s;
-        QTest::newRow("sign-up password") << QByteArray("POST") << u"/auth/v1/signup"_s << nulPassword << u"validation_failed"_s;
-        QTest::newRow("sign-in address") << QByteArray("POST") << u"/auth/v1/token?grant_type=password"_s << nulEmail << u"invalid_credentials"_s;
-        QTest::newRow("sign-in password") << QByteArray("POST") << u"/auth/v1/token?grant_type=password"_s << nulPassword << u"invalid_credentials"_s;
-        QTest::newRow("recovery address") << QByteArray("POST") << u"/auth/v1/recover"_s << nulEmail << u"validation_failed"_s;
-        QTest::newRow("redirect target") << QByteArray("GET") << u"/auth/v1/verify?token=x&type=signup&redirect_to=http://127.0.0.1/%00"_s
+        QTest::newRow("sign-up address") << QByteArray("POST") << u"/auth/v1/signup"_s << nulEmail
+                                         << u"validation_failed"_s;
+        QTest::newRow("sign-up password")
+            << QByteArray("POST") << u"/auth/v1/signup"_s << nulPassword << u"validation_failed"_s;
+        QTest::newRow("sign-in address") << QByteArray("POST") << u"/auth/v1/token?grant_type=password"_s << nulEmail
+                                         << u"invalid_credentials"_s;
+        QTest::newRow("sign-in password")
+            << QByteArray("POST") << u"/auth/v1/token?grant_type=password"_s << nulPassword << u"invalid_credentials"_s;
+        QTest::newRow("recovery address")
+            << QByteArray("POST") << u"/auth/v1/recover"_s << nulEmail << u"validation_failed"_s;
+        QTest::newRow("redirect target") << QByteArray("GET")
+                                         << u"/auth/v1/verify?token=x&type=signup&redirect_to=http://127.0.0.1/%00"_s
                                          << QByteArray() << u"validation_failed"_s;
-        QTest::newRow("filter value") << QByteArray("GET") << u"/rest/v1/articles?select=id&title=eq.a%00b"_s << QByteArray() << u"22021"_s;
-        QTest::newRow("in-list value") << QByteArray("GET") << u"/rest/v1/articles?select=id&title=in.(a,b%00)"_s << QByteArray() << u"22021"_s;
+        QTest::newRow("filter value") << QByteArray("GET") << u"/rest/v1/articles?select=id&title=eq.a%00b"_s
+                                      << QByteArray() << u"22021"_s;
+        QTest::newRow("in-list value") << QByteArray("GET") << u"/rest/v1/articles?select=id&title=in.(a,b%00)"_s
+                                       << QByteArray() << u"22021"_s;
         QTest::newRow("function argument") << QByteArray("POST") << u"/rest/v1/rpc/get_user_feed"_s
                                            << QByteArray(R"({"p_user_lang":"e\u0000n"})") << u"22021"_s;
     }
@@ -336,7 +366,8 @@ private slots:
         socket.write(sent);
         QTimer drip;
         int lines = 0;
-        connect(&drip, &QTimer::timeout, &socket, [&] { socket.write("X-Drip-" + QByteArray::number(++lines) + ": 1\r\n"); });
+        connect(&drip, &QTimer::timeout, &socket,
+                [&] { socket.write("X-Drip-" + QByteArray::number(++lines) + ": 1\r\n"); });
         if (trickle)
             drip.start(100);
         // Timeouts are 3 s on this server; a held connection would stay open far longer.
@@ -353,11 +384,13 @@ private slots:
         socket.write("GET /health HTTP/1.1\r\nHost: " + host + "\r\n\r\nGET /health HTTP/1.1\r\nHost: " + host
                      + "\r\nConnection: close\r\n\r\n");
         QByteArray data;
-        QVERIFY(QTest::qWaitFor([&] {
-            socket.waitForReadyRead(20);
-            data += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        }, 1000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                socket.waitForReadyRead(20);
+                data += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            1000));
         QCOMPARE(data.count("HTTP/1.1 200"), 2);
     }
 
@@ -366,15 +399,18 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("chunks");
         QTest::addColumn<int>("status");
         QTest::newRow("three chunks") << QList<QByteArray>{"{\"p_user_lang\":\"", "en\",\"p_limit", "\":1}"} << 200;
-        QTest::newRow("over 1 MiB in all") << QList<QByteArray>{QByteArray(700 * 1024, ' '), QByteArray(700 * 1024, ' ')} << 413;
+        QTest::newRow("over 1 MiB in all")
+            << QList<QByteArray>{QByteArray(700 * 1024, ' '), QByteArray(700 * 1024, ' ')} << 413;
     }
 
     void chunkedBodies()
     {
         QFETCH(QList<QByteArray>, chunks);
         QFETCH(int, status);
-        QByteArray request = "POST /rest/v1/rpc/get_user_feed HTTP/1.1\r\nHost: " + m_strict.hostHeader() + "\r\napikey: "
-            + env().anonKey + "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        QByteArray request =
+            "POST /rest/v1/rpc/get_user_feed HTTP/1.1\r\nHost: " + m_strict.hostHeader()
+            + "\r\napikey: " + env().anonKey
+            + "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
         for (const QByteArray &c : chunks)
             request += QByteArray::number(c.size(), 16) + "\r\n" + c + "\r\n";
         request += "0\r\n\r\n";
@@ -394,7 +430,12 @@ private slots:
         const RawReply extra = rawExchange(getRequest("/health", m_strict.hostHeader()), m_strict.port(), {}, 1000);
         QCOMPARE(extra.status, 503);
         qDeleteAll(held);
-        QVERIFY(QTest::qWaitFor([&] { return rawExchange(getRequest("/health", m_strict.hostHeader()), m_strict.port(), {}, 1000).status == 200; }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return rawExchange(getRequest("/health", m_strict.hostHeader()), m_strict.port(), {}, 1000).status
+                       == 200;
+            },
+            5000));
     }
 
     void oversizedBodyIsRefusedBeforeReading()
@@ -408,17 +449,19 @@ private slots:
             QVERIFY(s->waitForConnected(5000));
             s->write("POST /rest/v1/saved_articles HTTP/1.1\r\nHost: " + m_strict.hostHeader() + "\r\napikey: "
                      + env().anonKey + "\r\nContent-Type: application/json\r\nContent-Length: 52428800\r\n\r\n");
-            s->write(QByteArray(4 * 1024 * 1024, 'x'));   // the start of the 50 MB body
+            s->write(QByteArray(4 * 1024 * 1024, 'x')); // the start of the 50 MB body
             sockets << s;
         }
         // The refusal comes on the headers alone; the rest of the body is never sent.
         for (QTcpSocket *s : sockets) {
             QByteArray data;
-            QVERIFY(QTest::qWaitFor([&] {
-                s->waitForReadyRead(20);
-                data += s->readAll();
-                return data.contains("\r\n\r\n");
-            }, 5000));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    s->waitForReadyRead(20);
+                    data += s->readAll();
+                    return data.contains("\r\n\r\n");
+                },
+                5000));
             QVERIFY2(data.startsWith("HTTP/1.1 413"), data.left(40).constData());
         }
         const qint64 after = residentKiB(m_strict.process.processId());
@@ -434,7 +477,8 @@ private slots:
         QVERIFY(s);
         const QByteArray host = m_strict.hostHeader();
         auto signIn = [&](const QString &password, const char *source) {
-            const QByteArray body = doc(QJsonObject{{u"email"_s, s->email}, {u"password"_s, password}}).toJson(QJsonDocument::Compact);
+            const QByteArray body =
+                doc(QJsonObject{{u"email"_s, s->email}, {u"password"_s, password}}).toJson(QJsonDocument::Compact);
             return rawExchange(postRequest("/auth/v1/token?grant_type=password", host, body), m_strict.port(),
                                QHostAddress(QString::fromLatin1(source)));
         };
@@ -448,9 +492,11 @@ private slots:
 
         // Per-address limits treat every loopback address as the same client.
         auto signUp = [&](const char *source) {
-            const QByteArray body = doc(QJsonObject{{u"email"_s, uniqueEmail(u"many"_s)}, {u"password"_s, u"many-pass-1"_s}})
-                                        .toJson(QJsonDocument::Compact);
-            return rawExchange(postRequest("/auth/v1/signup", host, body), m_strict.port(), QHostAddress(QString::fromLatin1(source)))
+            const QByteArray body =
+                doc(QJsonObject{{u"email"_s, uniqueEmail(u"many"_s)}, {u"password"_s, u"many-pass-1"_s}})
+                    .toJson(QJsonDocument::Compact);
+            return rawExchange(postRequest("/auth/v1/signup", host, body), m_strict.port(),
+                               QHostAddress(QString::fromLatin1(source)))
                 .status;
         };
         QCOMPARE(signUp("127.0.0.6"), 200);
@@ -466,20 +512,23 @@ private slots:
         QElapsedTimer timer;
         for (int i = 0; i < 20; ++i) {
             timer.start();
-            const Response a = m_http.post(u"/auth/v1/token?grant_type=password"_s,
-                                           doc(QJsonObject{{u"email"_s, s->email}, {u"password"_s, u"wrong-pass-%1"_s.arg(i)}}));
+            const Response a =
+                m_http.post(u"/auth/v1/token?grant_type=password"_s,
+                            doc(QJsonObject{{u"email"_s, s->email}, {u"password"_s, u"wrong-pass-%1"_s.arg(i)}}));
             known << double(timer.nsecsElapsed());
             QCOMPARE(a.status, 400);
             timer.start();
-            const Response b = m_http.post(u"/auth/v1/token?grant_type=password"_s,
-                                           doc(QJsonObject{{u"email"_s, uniqueEmail(u"ghost"_s)}, {u"password"_s, u"wrong-pass"_s}}));
+            const Response b =
+                m_http.post(u"/auth/v1/token?grant_type=password"_s,
+                            doc(QJsonObject{{u"email"_s, uniqueEmail(u"ghost"_s)}, {u"password"_s, u"wrong-pass"_s}}));
             unknown << double(timer.nsecsElapsed());
             QCOMPARE(b.status, 400);
             QCOMPARE(b.body, a.body);
         }
         const double mk = median(known), mu = median(unknown);
-        QVERIFY2(qAbs(mk - mu) <= 0.2 * qMax(mk, mu),
-                 qPrintable(u"median %1 ms for a real account, %2 ms for an unknown address"_s.arg(mk / 1e6).arg(mu / 1e6)));
+        QVERIFY2(
+            qAbs(mk - mu) <= 0.2 * qMax(mk, mu),
+            qPrintable(u"median %1 ms for a real account, %2 ms for an unknown address"_s.arg(mk / 1e6).arg(mu / 1e6)));
     }
 
     // --- failed statements leave nothing behind ---
@@ -494,10 +543,11 @@ private slots:
         pe.insert(u"PGPASSWORD"_s, QString::fromUtf8(password.readAll().trimmed()));
         psql.setProcessEnvironment(pe);
         auto sessionPid = [&] {
-            psql.start(u"psql"_s, {u"-X"_s, u"-At"_s, u"-h"_s, u"127.0.0.1"_s, u"-p"_s, qEnvironmentVariable("TIDELARK_PG_PORT"),
-                                   u"-U"_s, u"postgres"_s, u"-d"_s, u"postgres"_s, u"-c"_s,
-                                   u"select pid from pg_stat_activity where application_name = 'tidelark-backend:%1:rest'"_s
-                                       .arg(m_strict.port())});
+            psql.start(u"psql"_s,
+                       {u"-X"_s, u"-At"_s, u"-h"_s, u"127.0.0.1"_s, u"-p"_s, qEnvironmentVariable("TIDELARK_PG_PORT"),
+                        u"-U"_s, u"postgres"_s, u"-d"_s, u"postgres"_s, u"-c"_s,
+                        u"select pid from pg_stat_activity where application_name = 'tidelark-backend:%1:rest'"_s.arg(
+                            m_strict.port())});
             psql.waitForFinished(10000);
             return psql.readAllStandardOutput().trimmed().toLongLong();
         };
@@ -566,7 +616,7 @@ private slots:
         QVERIFY2(db.ensureOpen(&error), qPrintable(error));
         const DbResult r = db.exec(u"select pg_sleep(5)"_s);
         QVERIFY(!r.ok);
-        QCOMPARE(r.sqlState, u"57014"_s);   // canceled by statement_timeout
+        QCOMPARE(r.sqlState, u"57014"_s); // canceled by statement_timeout
         QVERIFY(db.exec(u"select 1"_s).ok);
     }
 
@@ -576,7 +626,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("range");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");   // of the 100-byte file
+        QTest::addColumn<QByteArray>("body"); // of the 100-byte file
         QByteArray file;
         for (int i = 0; i < 100; ++i)
             file += char('a' + i % 26);
@@ -598,7 +648,8 @@ private slots:
         for (int i = 0; i < 100; ++i)
             f.putChar(char('a' + i % 26));
         f.close();
-        const Response r = m_http.send("GET", u"/storage/v1/object/public/test-ranges/letters.txt"_s, {}, {{"Range", range}}, false);
+        const Response r =
+            m_http.send("GET", u"/storage/v1/object/public/test-ranges/letters.txt"_s, {}, {{"Range", range}}, false);
         QCOMPARE(r.status, status);
         if (status != 416)
             QCOMPARE(r.body, body);
@@ -608,7 +659,8 @@ private slots:
     {
         const Response all = m_http.get(u"/rest/v1/articles?select=id&order=id"_s);
         QVERIFY(all.array().size() > 4);
-        const Response part = m_http.get(u"/rest/v1/articles?select=id&order=id"_s, {{"Range-Unit", "items"}, {"Range", "1-3"}});
+        const Response part =
+            m_http.get(u"/rest/v1/articles?select=id&order=id"_s, {{"Range-Unit", "items"}, {"Range", "1-3"}});
         QCOMPARE(part.status, 200);
         QCOMPARE(part.array(), QJsonArray({all.array().at(1), all.array().at(2), all.array().at(3)}));
         QCOMPARE(part.header("content-range"), QByteArray("1-3/*"));
@@ -623,9 +675,10 @@ private slots:
         m_strict.readLog();
         const qsizetype before = m_strict.log.count("reloading the schema catalogue");
         for (int i = 0; i < 30; ++i) {
-            const RawReply r = rawExchange("GET /rest/v1/no_such_table_" + QByteArray::number(i) + " HTTP/1.1\r\nHost: " + host
-                                               + "\r\napikey: " + env().anonKey + "\r\nConnection: close\r\n\r\n",
-                                           m_strict.port());
+            const RawReply r =
+                rawExchange("GET /rest/v1/no_such_table_" + QByteArray::number(i) + " HTTP/1.1\r\nHost: " + host
+                                + "\r\napikey: " + env().anonKey + "\r\nConnection: close\r\n\r\n",
+                            m_strict.port());
             QCOMPARE(r.status, 404);
         }
         QVERIFY(m_strict.readLog().count("reloading the schema catalogue") - before <= 1);

@@ -22,7 +22,8 @@ private slots:
     void initTestCase()
     {
         REQUIRE_BACKEND();
-        QVERIFY2(!qEnvironmentVariable("TIDELARK_PG_PORT").isEmpty(), "TIDELARK_PG_PORT comes with the backend's env file");
+        QVERIFY2(!qEnvironmentVariable("TIDELARK_PG_PORT").isEmpty(),
+                 "TIDELARK_PG_PORT comes with the backend's env file");
         QVERIFY(m_server.start({{u"TIDELARK_RATE_LIMIT_SIGNUP"_s, u"2"_s}, {u"TIDELARK_RATE_LIMIT_TOKEN"_s, u"3"_s}}));
     }
 

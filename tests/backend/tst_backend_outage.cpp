@@ -23,7 +23,8 @@ qint64 firstNumber(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : 0;
 }
 
-struct ScriptRun {
+struct ScriptRun
+{
     int exitCode = -1;
     QByteArray output;
 };
@@ -61,7 +62,8 @@ QList<QPair<int, int>> tcpPorts(qint64 pid)
         while (!f.atEnd()) {
             const QList<QByteArray> cols = f.readLine().simplified().split(' ');
             if (cols.size() > 9 && inodes.contains(cols[9]))
-                out << qMakePair(cols[1].split(':').value(1).toInt(nullptr, 16), cols[2].split(':').value(1).toInt(nullptr, 16));
+                out << qMakePair(cols[1].split(':').value(1).toInt(nullptr, 16),
+                                 cols[2].split(':').value(1).toInt(nullptr, 16));
         }
     }
     return out;
@@ -103,8 +105,9 @@ private slots:
                 stopped = true;
             }
             const Response read = http.get(u"/rest/v1/articles?select=id&limit=1"_s);
-            const Response auth = http.post(u"/auth/v1/token?grant_type=password"_s,
-                                            QJsonDocument(QJsonObject{{u"email"_s, uniqueEmail(u"outage"_s)}, {u"password"_s, u"whatever"_s}}));
+            const Response auth = http.post(
+                u"/auth/v1/token?grant_type=password"_s,
+                QJsonDocument(QJsonObject{{u"email"_s, uniqueEmail(u"outage"_s)}, {u"password"_s, u"whatever"_s}}));
             ++statuses[read.status];
             ++statuses[auth.status];
             if (stopped && read.status == 503 && auth.status == 503 && statuses.value(503) > 40)
@@ -113,7 +116,7 @@ private slots:
         QVERIFY(statuses.value(503) > 0);
         for (auto it = statuses.begin(); it != statuses.end(); ++it)
             QVERIFY2(it.key() == 200 || it.key() == 400 || it.key() == 503, qPrintable(u"answer %1"_s.arg(it.key())));
-        QCOMPARE(::kill(pid_t(serverPid), 0), 0);   // no crash
+        QCOMPARE(::kill(pid_t(serverPid), 0), 0); // no crash
 
         // Health and status say what is wrong.
         const Response health = http.send("GET", u"/health"_s, {}, {}, false);

@@ -63,7 +63,8 @@ private slots:
         QTest::newRow("is NULL any case") << u"is.NULL"_s << u"_t.\"c\" is null"_s << QStringList{};
         QTest::newRow("in") << u"in.(a,\"b,c\")"_s << u"_t.\"c\" = any(?)"_s << QStringList{u"{\"a\",\"b,c\"}"_s};
         QTest::newRow("ov") << u"ov.{a,b}"_s << u"_t.\"c\" && ?"_s << QStringList{u"{a,b}"_s};
-        QTest::newRow("value that looks like SQL") << u"eq.1; drop table x"_s << u"_t.\"c\" = ?"_s << QStringList{u"1; drop table x"_s};
+        QTest::newRow("value that looks like SQL")
+            << u"eq.1; drop table x"_s << u"_t.\"c\" = ?"_s << QStringList{u"1; drop table x"_s};
     }
 
     void filterSql()
@@ -129,10 +130,13 @@ private slots:
         QTest::newRow("valid") << good << int(Jwt::Error::None);
         QTest::newRow("alg none") << none << int(Jwt::Error::BadAlgorithm);
         QTest::newRow("other algorithm") << hs512 << int(Jwt::Error::BadAlgorithm);
-        QTest::newRow("other key") << Jwt("another-secret-another-secret-xx").sign(QJsonObject{{u"exp"_s, double(now + 60)}})
-                                   << int(Jwt::Error::BadSignature);
-        QTest::newRow("expired beyond skew") << jwt.sign(QJsonObject{{u"exp"_s, double(now - 31)}}) << int(Jwt::Error::Expired);
-        QTest::newRow("expired within skew") << jwt.sign(QJsonObject{{u"exp"_s, double(now - 29)}}) << int(Jwt::Error::None);
+        QTest::newRow("other key")
+            << Jwt("another-secret-another-secret-xx").sign(QJsonObject{{u"exp"_s, double(now + 60)}})
+            << int(Jwt::Error::BadSignature);
+        QTest::newRow("expired beyond skew")
+            << jwt.sign(QJsonObject{{u"exp"_s, double(now - 31)}}) << int(Jwt::Error::Expired);
+        QTest::newRow("expired within skew")
+            << jwt.sign(QJsonObject{{u"exp"_s, double(now - 29)}}) << int(Jwt::Error::None);
         QTest::newRow("no expiry") << jwt.sign(QJsonObject{{u"role"_s, u"anon"_s}}) << int(Jwt::Error::MissingExpiry);
         QTest::newRow("two parts") << QByteArray("abc.def") << int(Jwt::Error::Malformed);
     }
@@ -153,12 +157,12 @@ private slots:
         QVERIFY(limiter.allow(u"signup"_s, u"1.2.3.4"_s));
         QVERIFY(limiter.allow(u"signup"_s, u"1.2.3.4"_s));
         QVERIFY(!limiter.allow(u"signup"_s, u"1.2.3.4"_s));
-        QVERIFY(limiter.allow(u"signup"_s, u"5.6.7.8"_s));   // per client
-        QVERIFY(limiter.allow(u"token"_s, u"1.2.3.4"_s));    // buckets without a limit are open
+        QVERIFY(limiter.allow(u"signup"_s, u"5.6.7.8"_s)); // per client
+        QVERIFY(limiter.allow(u"token"_s, u"1.2.3.4"_s));  // buckets without a limit are open
         now = 999;
         QVERIFY(!limiter.allow(u"signup"_s, u"1.2.3.4"_s));
         now = 1000;
-        QVERIFY(limiter.allow(u"signup"_s, u"1.2.3.4"_s));   // a new window
+        QVERIFY(limiter.allow(u"signup"_s, u"1.2.3.4"_s)); // a new window
     }
 
     void failureLimitCountsOnlyFailures()
@@ -182,8 +186,8 @@ private slots:
         QTemporaryDir dir;
         qint64 now = 0;
         Db db(Db::Params{dir.path(), 5432, u"postgres"_s, u"nobody"_s, QString()}, [&] { return now; });
-        const QList<QPair<qint64, int>> steps{{0, 1}, {99, 1}, {100, 2}, {299, 2}, {300, 3}, {700, 4}, {1500, 5},
-                                              {3100, 6}, {5099, 6}, {5100, 7}, {7100, 8}};
+        const QList<QPair<qint64, int>> steps{{0, 1},    {99, 1},   {100, 2},  {299, 2},  {300, 3}, {700, 4},
+                                              {1500, 5}, {3100, 6}, {5099, 6}, {5100, 7}, {7100, 8}};
         for (const auto &[at, attempts] : steps) {
             now = at;
             for (int i = 0; i < 50; ++i)
@@ -198,7 +202,8 @@ private slots:
         QTest::addColumn<QString>("numbered");
         QTest::newRow("in order") << u"select ? + ?"_s << u"select $1 + $2"_s;
         QTest::newRow("quoted text kept") << u"select '?', ?"_s << u"select '?', $1"_s;
-        QTest::newRow("quoted name kept") << u"select \"a?\" from t where x = ?"_s << u"select \"a?\" from t where x = $1"_s;
+        QTest::newRow("quoted name kept")
+            << u"select \"a?\" from t where x = ?"_s << u"select \"a?\" from t where x = $1"_s;
         QTest::newRow("doubled quote inside text") << u"select 'it''s ?', ?"_s << u"select 'it''s ?', $1"_s;
         QTest::newRow("none") << u"select 1"_s << u"select 1"_s;
     }

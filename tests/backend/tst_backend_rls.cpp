@@ -24,7 +24,7 @@ class TestBackendRls : public QObject
 
     Http m_http;
     Headers m_service;
-    QString m_marker; // title and category only this run's rows carry
+    QString m_marker;                 // title and category only this run's rows carry
     QHash<QString, QString> m_rowIds; // table -> the row this run put in as the service role
     std::optional<Session> m_listener;
     std::optional<Session> m_other;
@@ -88,7 +88,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, method);
         const QString id = m_rowIds.value(table);
         const QString path = u"/rest/v1/"_s + table + (method == "POST" ? QString() : u"?id=eq."_s + id);
-        const QByteArray body = method == "DELETE" ? QByteArray() : json(QJsonObject{{u"title"_s, QString(m_marker + u"-forged"_s)}});
+        const QByteArray body =
+            method == "DELETE" ? QByteArray() : json(QJsonObject{{u"title"_s, QString(m_marker + u"-forged"_s)}});
 
         const Response answer = m_http.send(method, path, body, as(*m_listener));
         QVERIFY2(answer.status == 403, answer.body.constData());
@@ -122,7 +123,8 @@ private Q_SLOTS:
         if (accepted) {
             QVERIFY2(answer.status == 201, answer.body.constData());
             QCOMPARE(stored(u"saved_articles"_s, ofThisArticle).value(u"user_id"_s).toString(), m_listener->userId);
-            QCOMPARE(m_http.send("DELETE", u"/rest/v1/saved_articles?"_s + ofThisArticle, {}, as(*m_listener)).status, 204);
+            QCOMPARE(m_http.send("DELETE", u"/rest/v1/saved_articles?"_s + ofThisArticle, {}, as(*m_listener)).status,
+                     204);
         } else {
             // Refused by the policy itself, not left to a later constraint to catch.
             QVERIFY2(answer.status == 403, answer.body.constData());

@@ -19,7 +19,7 @@ namespace {
 
 const QStringList kLanguages{u"en"_s, u"es"_s, u"uk"_s};
 const QSet<QString> kCategories{u"spiritual"_s, u"horoscope"_s, u"holidays"_s, u"births"_s, u"events"_s};
-const QSet<QString> kSigns{u"aries"_s, u"taurus"_s, u"gemini"_s, u"cancer"_s, u"leo"_s, u"virgo"_s,
+const QSet<QString> kSigns{u"aries"_s, u"taurus"_s,  u"gemini"_s,      u"cancer"_s,    u"leo"_s,      u"virgo"_s,
                            u"libra"_s, u"scorpio"_s, u"sagittarius"_s, u"capricorn"_s, u"aquarius"_s, u"pisces"_s};
 
 QString day(const QDate &date)
@@ -44,9 +44,7 @@ struct OwnRows
 
     QJsonObject read(Http &http) const
     {
-        const auto one = [&](const QString &path) {
-            return http.get(path, asService()).array().at(0).toObject();
-        };
+        const auto one = [&](const QString &path) { return http.get(path, asService()).array().at(0).toObject(); };
         return {{u"article"_s, one(u"/rest/v1/articles?select=created_at,published_at&id=eq."_s + articleId)},
                 {u"segment"_s, one(u"/rest/v1/daily_segments?select=publish_date,created_at&id=eq."_s + segmentId)},
                 {u"saved"_s, one(u"/rest/v1/saved_articles?select=saved_at,created_at&id=eq."_s + savedId)}};
@@ -97,20 +95,23 @@ class TestDemoContent : public QObject
     QDateTime demoMoment() { return sql(u"select as_of from demo.state"_s).toDateTime(); }
     QDateTime newestDemoStory()
     {
-        return sql(u"select max(a.created_at) from public.articles a join demo.articles d on d.id = a.id"_s).toDateTime();
+        return sql(u"select max(a.created_at) from public.articles a join demo.articles d on d.id = a.id"_s)
+            .toDateTime();
     }
 
     // Every category and all twelve signs, narrated, in every language, on the demo's day and
     // the two days before, as the app reads them.
     void verifySegmentsFrom(const QDate &newest)
     {
-        QCOMPARE(sql(u"select max(s.publish_date) from public.daily_segments s join demo.segments d on d.id = s.id"_s).toDate(),
+        QCOMPARE(sql(u"select max(s.publish_date) from public.daily_segments s join demo.segments d on d.id = s.id"_s)
+                     .toDate(),
                  newest);
         for (int back = 0; back < 3; ++back) {
             for (const QString &language : kLanguages) {
-                const QJsonArray rows = m_http.get(u"/rest/v1/daily_segments?select=category,subcategory"
-                                                   "&audio_url=not.is.null&language=eq."_s
-                                                   + language + u"&publish_date=eq."_s + day(newest.addDays(-back)))
+                const QJsonArray rows = m_http
+                                            .get(u"/rest/v1/daily_segments?select=category,subcategory"
+                                                 "&audio_url=not.is.null&language=eq."_s
+                                                 + language + u"&publish_date=eq."_s + day(newest.addDays(-back)))
                                             .array();
                 QSet<QString> categories, signs;
                 for (const QJsonValue &row : rows) {
@@ -129,13 +130,14 @@ class TestDemoContent : public QObject
     // older than 14 days, none in the future.
     void verifyDemoSaves(const QDate &today, const QDateTime &notAfter)
     {
-        const Response token = m_http.post(u"/auth/v1/token?grant_type=password"_s,
-                                           QJsonDocument(QJsonObject{{u"email"_s, qEnvironmentVariable("TIDELARK_DEMO_EMAIL")},
-                                                                     {u"password"_s, qEnvironmentVariable("TIDELARK_DEMO_PASSWORD")}}));
+        const Response token =
+            m_http.post(u"/auth/v1/token?grant_type=password"_s,
+                        QJsonDocument(QJsonObject{{u"email"_s, qEnvironmentVariable("TIDELARK_DEMO_EMAIL")},
+                                                  {u"password"_s, qEnvironmentVariable("TIDELARK_DEMO_PASSWORD")}}));
         QCOMPARE(token.status, 200);
         const QByteArray access = token.object().value(u"access_token"_s).toString().toUtf8();
-        const QJsonArray rows = m_http.get(u"/rest/v1/saved_articles?select=saved_at"_s,
-                                           {{"Authorization", bearer(access)}}).array();
+        const QJsonArray rows =
+            m_http.get(u"/rest/v1/saved_articles?select=saved_at"_s, {{"Authorization", bearer(access)}}).array();
         int onTheDay = 0, earlier = 0;
         for (const QJsonValue &row : rows) {
             const QDateTime at = timeOf(row[u"saved_at"_s]);
@@ -153,28 +155,45 @@ class TestDemoContent : public QObject
         OwnRows rows;
         // A story and a segment a test put in, dated among the demo's own days.
         const QString at = QDateTime(near, QTime(9, 30)).toUTC().toString(Qt::ISODate);
-        rows.articleId = m_http.post(u"/rest/v1/articles"_s,
-                                     QJsonDocument(QJsonObject{{u"title"_s, u"Not the demo's"_s}, {u"created_at"_s, at},
-                                                               {u"published_at"_s, at},
-                                                               {u"audio_url_en"_s, u"https://a/own.mp3"_s}}),
-                                     asService() + QList<QPair<QByteArray, QByteArray>>{{"Prefer", "return=representation"}})
-                             .array().at(0)[u"id"_s].toString();
-        rows.segmentId = m_http.post(u"/rest/v1/daily_segments"_s,
-                                     QJsonDocument(QJsonObject{{u"publish_date"_s, day(near)}, {u"language"_s, u"en"_s},
-                                                               {u"category"_s, u"events"_s}, {u"title"_s, u"Not the demo's"_s},
-                                                               {u"created_at"_s, at}}),
-                                     asService() + QList<QPair<QByteArray, QByteArray>>{{"Prefer", "return=representation"}})
-                             .array().at(0)[u"id"_s].toString();
+        rows.articleId =
+            m_http
+                .post(u"/rest/v1/articles"_s,
+                      QJsonDocument(QJsonObject{{u"title"_s, u"Not the demo's"_s},
+                                                {u"created_at"_s, at},
+                                                {u"published_at"_s, at},
+                                                {u"audio_url_en"_s, u"https://a/own.mp3"_s}}),
+                      asService() + QList<QPair<QByteArray, QByteArray>>{{"Prefer", "return=representation"}})
+                .array()
+                .at(0)[u"id"_s]
+                .toString();
+        rows.segmentId =
+            m_http
+                .post(u"/rest/v1/daily_segments"_s,
+                      QJsonDocument(QJsonObject{{u"publish_date"_s, day(near)},
+                                                {u"language"_s, u"en"_s},
+                                                {u"category"_s, u"events"_s},
+                                                {u"title"_s, u"Not the demo's"_s},
+                                                {u"created_at"_s, at}}),
+                      asService() + QList<QPair<QByteArray, QByteArray>>{{"Prefer", "return=representation"}})
+                .array()
+                .at(0)[u"id"_s]
+                .toString();
         // A listener's own saving of a demo story.
         const auto listener = confirmedUser(m_http, u"demo-reader"_s);
         if (!listener)
             qFatal("could not make a confirmed account");
         const QString story = sql(u"select id::text from demo.articles order by id limit 1"_s).toString();
-        rows.savedId = m_http.post(u"/rest/v1/saved_articles"_s,
-                                   QJsonDocument(QJsonObject{{u"profile_id"_s, listener->userId}, {u"user_id"_s, listener->userId},
-                                                             {u"article_id"_s, story}, {u"saved_at"_s, at}}),
-                                   {{"Authorization", bearer(listener->accessToken)}, {"Prefer", "return=representation"}})
-                           .array().at(0)[u"id"_s].toString();
+        rows.savedId =
+            m_http
+                .post(u"/rest/v1/saved_articles"_s,
+                      QJsonDocument(QJsonObject{{u"profile_id"_s, listener->userId},
+                                                {u"user_id"_s, listener->userId},
+                                                {u"article_id"_s, story},
+                                                {u"saved_at"_s, at}}),
+                      {{"Authorization", bearer(listener->accessToken)}, {"Prefer", "return=representation"}})
+                .array()
+                .at(0)[u"id"_s]
+                .toString();
         if (rows.articleId.isEmpty() || rows.segmentId.isEmpty() || rows.savedId.isEmpty())
             qFatal("could not make the test's own rows");
         return rows;
@@ -191,14 +210,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         REQUIRE_BACKEND();
-        QVERIFY2(!qEnvironmentVariable("TIDELARK_PG_PORT").isEmpty(), "TIDELARK_PG_PORT comes with the backend's env file");
-        QVERIFY2(!qEnvironmentVariable("TIDELARK_DEMO_EMAIL").isEmpty(), "the demo account comes with the backend's env file");
+        QVERIFY2(!qEnvironmentVariable("TIDELARK_PG_PORT").isEmpty(),
+                 "TIDELARK_PG_PORT comes with the backend's env file");
+        QVERIFY2(!qEnvironmentVariable("TIDELARK_DEMO_EMAIL").isEmpty(),
+                 "the demo account comes with the backend's env file");
         QString error;
         m_config = Config::load(QDir(env().mailbox + u"/.."_s).canonicalPath(), quint16(QUrl(env().url).port()),
                                 qEnvironmentVariable("TIDELARK_PG_PORT").toInt(), &error);
         QVERIFY2(m_config, qPrintable(error));
         m_db = std::make_unique<Db>(Db::Params{m_config->pgHost, m_config->pgPort, m_config->database,
-                                                u"authenticator"_s, m_config->authenticatorPassword});
+                                               u"authenticator"_s, m_config->authenticatorPassword});
         QVERIFY2(m_db->ensureOpen(&error), qPrintable(error));
         QVERIFY(m_db->exec(u"set role service_role"_s).ok);
     }
@@ -236,7 +257,8 @@ private Q_SLOTS:
             return sql(u"select count(*) from public.articles a join demo.articles d on d.id = a.id "
                        "where a.created_at <= (select as_of from demo.state) - ?::interval "
                        "and a.created_at > (select as_of from demo.state) - ?::interval"_s,
-                       {from, to}).toInt();
+                       {from, to})
+                .toInt();
         };
         QVERIFY(storiesAged(u"1 hour"_s, u"1 day"_s) > 0);
         QVERIFY(storiesAged(u"3 days"_s, u"14 days"_s) > 0);
@@ -273,7 +295,8 @@ private Q_SLOTS:
         verifySegmentsFrom(midnight.date());
         const QDateTime firstSave = sql(u"select min(s.saved_at) from public.saved_articles s join demo.saves d "
                                         "on d.id = s.id where s.saved_at >= ?::timestamptz"_s,
-                                        {midnight.date().startOfDay().toUTC().toString(Qt::ISODate)}).toDateTime();
+                                        {midnight.date().startOfDay().toUTC().toString(Qt::ISODate)})
+                                        .toDateTime();
         QVERIFY(firstSave.isValid() && firstSave <= midnight);
         QCOMPARE(own.read(m_http), before);
 

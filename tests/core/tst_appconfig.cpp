@@ -62,9 +62,9 @@ private Q_SLOTS:
         QTest::newRow("flag over env") << baseIni << QStringList{envUrl}
                                        << QStringList{u"--backend-url=http://127.0.0.1:54321"_s} << u"backend_url"_s
                                        << u"http://127.0.0.1:54321"_s << 0;
-        QTest::newRow("flag as two arguments") << baseIni << none
-                                               << QStringList{u"--site-url"_s, u"https://flag.example.org/"_s}
-                                               << u"site_url"_s << u"https://flag.example.org"_s << 0;
+        QTest::newRow("flag as two arguments")
+            << baseIni << none << QStringList{u"--site-url"_s, u"https://flag.example.org/"_s} << u"site_url"_s
+            << u"https://flag.example.org"_s << 0;
         QTest::newRow("last flag wins") << baseIni << none
                                         << QStringList{u"--social-handle=first"_s, u"--social-handle=second"_s}
                                         << u"social_handle"_s << u"@second"_s << 0;
@@ -74,15 +74,14 @@ private Q_SLOTS:
         QTest::newRow("malformed flag falls to env")
             << baseIni << QStringList{envUrl} << QStringList{u"--backend-url=ftp://files.example.co"_s}
             << u"backend_url"_s << u"https://env.example.co"_s << 1;
-        QTest::newRow("malformed env falls to file")
-            << baseIni << QStringList{u"TIDELARK_SUPPORT_EMAIL=not-a-mail"_s} << none << u"support_email"_s
-            << u"help@file.example.org"_s << 1;
-        QTest::newRow("empty env falls to file")
-            << baseIni << QStringList{u"TIDELARK_PUBLISHABLE_KEY="_s} << none << u"publishable_key"_s << u"file_key"_s << 1;
+        QTest::newRow("malformed env falls to file") << baseIni << QStringList{u"TIDELARK_SUPPORT_EMAIL=not-a-mail"_s}
+                                                     << none << u"support_email"_s << u"help@file.example.org"_s << 1;
+        QTest::newRow("empty env falls to file") << baseIni << QStringList{u"TIDELARK_PUBLISHABLE_KEY="_s} << none
+                                                 << u"publishable_key"_s << u"file_key"_s << 1;
         QTest::newRow("address without host") << baseIni << QStringList{u"TIDELARK_SITE_URL=https://"_s} << none
                                               << u"site_url"_s << u"https://file.example.org"_s << 1;
-        QTest::newRow("key with spaces refused") << baseIni << none << QStringList{u"--publishable-key=a b"_s}
-                                                 << u"publishable_key"_s << u"file_key"_s << 1;
+        QTest::newRow("key with spaces refused")
+            << baseIni << none << QStringList{u"--publishable-key=a b"_s} << u"publishable_key"_s << u"file_key"_s << 1;
         QTest::newRow("handle gets its @") << baseIni << QStringList{u"TIDELARK_SOCIAL_HANDLE=  tide.lark "_s} << none
                                            << u"social_handle"_s << u"@tide.lark"_s << 0;
         QTest::newRow("values trimmed") << baseIni << QStringList{u"TIDELARK_PUBLISHABLE_KEY=  sb_publishable_x \n"_s}
@@ -110,7 +109,8 @@ private Q_SLOTS:
             file.write(ini.toUtf8());
         }
         QStringList lines;
-        const AppConfigValues values = AppConfig::resolve(path, environment(env), QStringList{u"tidelark"_s} + args, &lines);
+        const AppConfigValues values =
+            AppConfig::resolve(path, environment(env), QStringList{u"tidelark"_s} + args, &lines);
         QCOMPARE(::field(values, field), expected);
         const auto aboutField = [&](const QString &line) { return line.startsWith(field + u':'); };
         QCOMPARE(std::count_if(lines.cbegin(), lines.cend(), aboutField), warnings);
@@ -121,7 +121,7 @@ private Q_SLOTS:
     {
         QStringList lines;
         (void)AppConfig::resolve(QString(), environment({u"TIDELARK_PUBLISHABLE_KEY=sekrit value"_s}),
-                           {u"tidelark"_s, u"--publishable-key=also sekrit"_s}, &lines);
+                                 {u"tidelark"_s, u"--publishable-key=also sekrit"_s}, &lines);
         QCOMPARE(lines.filter(u"ignoring"_s).size(), 2);
         for (const QString &line : std::as_const(lines))
             QVERIFY2(!line.contains(u"sekrit"_s), qPrintable(line));

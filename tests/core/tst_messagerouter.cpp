@@ -38,9 +38,8 @@ private Q_SLOTS:
             << QStringList{u"❌ ROOT ERROR: TypeError: Cannot read property 'id' of null "
                            "(qrc:/qt/qml/Tidelark/main/Main.qml:7)"_s}
             << QList<bool>{true};
-        QTest::newRow("console.error from script")
-            << QList<Message>{{QtCriticalMsg, "js", nullptr, u"broken"_s}}
-            << QStringList{u"❌ ROOT ERROR: broken"_s} << QList<bool>{true};
+        QTest::newRow("console.error from script") << QList<Message>{{QtCriticalMsg, "js", nullptr, u"broken"_s}}
+                                                   << QStringList{u"❌ ROOT ERROR: broken"_s} << QList<bool>{true};
         QTest::newRow("sound server missing, every track")
             << QList<Message>{{QtWarningMsg, mm, nullptr, u"Failed to connect to the sound server"_s},
                               {QtWarningMsg, mm, nullptr, u"Failed to connect to the sound server"_s},
@@ -63,8 +62,7 @@ private Q_SLOTS:
             << QList<Message>{{QtWarningMsg, "default", nullptr, u"QFont::setPointSize: Point size <= 0"_s}}
             << QStringList{} << QList<bool>{true};
         QTest::newRow("debug from QML is no error")
-            << QList<Message>{{QtDebugMsg, "qml", "qrc:/x/Page.qml", u"hello"_s}} << QStringList{}
-            << QList<bool>{true};
+            << QList<Message>{{QtDebugMsg, "qml", "qrc:/x/Page.qml", u"hello"_s}} << QStringList{} << QList<bool>{true};
     }
     void routesByKindAndCause()
     {

@@ -67,16 +67,16 @@ private:
                 const qsizetype range = request.toLower().indexOf("\r\nrange: bytes=");
                 if (range >= 0) {
                     const QByteArray bytes = request.mid(range + 15, request.indexOf("\r\n", range + 2) - range - 15);
-                    from = std::clamp<qsizetype>(bytes.left(bytes.indexOf('-')).trimmed().toLongLong(), 0, it->body.size());
+                    from = std::clamp<qsizetype>(bytes.left(bytes.indexOf('-')).trimmed().toLongLong(), 0,
+                                                 it->body.size());
                 }
                 const QByteArray body = it->body.mid(from);
-                response = (range >= 0 ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from)
-                                             + '-' + QByteArray::number(it->body.size() - 1) + '/'
-                                             + QByteArray::number(it->body.size())
+                response = (range >= 0 ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes "
+                                             + QByteArray::number(from) + '-' + QByteArray::number(it->body.size() - 1)
+                                             + '/' + QByteArray::number(it->body.size())
                                        : QByteArray("HTTP/1.1 200 OK"))
-                           + "\r\nAccept-Ranges: bytes\r\nContent-Type: " + it->mimeType
-                           + "\r\nContent-Length: " + QByteArray::number(body.size())
-                           + "\r\nConnection: close\r\n\r\n" + body;
+                           + "\r\nAccept-Ranges: bytes\r\nContent-Type: " + it->mimeType + "\r\nContent-Length: "
+                           + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
             }
             socket->write(response);
             socket->disconnectFromHost();

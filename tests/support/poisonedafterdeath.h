@@ -41,7 +41,8 @@ public:
     /// Nothing wrote to the dead object since it was destroyed.
     [[nodiscard]] bool untouched() const
     {
-        return !m_object && std::all_of(m_storage, m_storage + sizeof(T), [](std::byte b) { return b == std::byte{kPoison}; });
+        return !m_object
+               && std::all_of(m_storage, m_storage + sizeof(T), [](std::byte b) { return b == std::byte{kPoison}; });
     }
 
 private:

@@ -67,12 +67,12 @@ private Q_SLOTS:
             const auto row = [&](const QString &what, const QColor &fg, const QColor &bg, double minimum) {
                 QTest::newRow(qPrintable(theme + u": "_s + what)) << fg << bg << minimum;
             };
-            const double headlineMinimum = p->headlineSize >= 24 || (p->headlineSize >= 19 && p->headlineWeight >= 700)
-                ? largeText
-                : bodyText;
+            const double headlineMinimum =
+                p->headlineSize >= 24 || (p->headlineSize >= 19 && p->headlineWeight >= 700) ? largeText : bodyText;
             const QColor card = cardFace(*p);
-            for (const auto &[where, bg] : {std::pair{u"page"_s, p->pageBackground}, std::pair{u"background"_s, p->background},
-                                            std::pair{u"surface"_s, p->surface}, std::pair{u"card"_s, card}}) {
+            for (const auto &[where, bg] :
+                 {std::pair{u"page"_s, p->pageBackground}, std::pair{u"background"_s, p->background},
+                  std::pair{u"surface"_s, p->surface}, std::pair{u"card"_s, card}}) {
                 row(u"headline on "_s + where, p->headlineColor, bg, headlineMinimum);
                 row(u"body large on "_s + where, p->bodyLargeColor, bg, bodyText);
                 row(u"body medium on "_s + where, p->bodyMediumColor, bg, bodyText);
@@ -113,9 +113,9 @@ private Q_SLOTS:
         QFETCH(QColor, background);
         QFETCH(double, minimum);
         const double ratio = contrast(foreground, background);
-        QVERIFY2(ratio >= minimum, qPrintable(u"%1 on %2: %3:1, needs %4:1"_s.arg(foreground.name(QColor::HexArgb),
-                                                                                   background.name(), QString::number(ratio, 'f', 2),
-                                                                                   QString::number(minimum))));
+        QVERIFY2(ratio >= minimum, qPrintable(u"%1 on %2: %3:1, needs %4:1"_s.arg(
+                                       foreground.name(QColor::HexArgb), background.name(),
+                                       QString::number(ratio, 'f', 2), QString::number(minimum))));
     }
 
     // The measure itself, against the standard's own end points and a published pair.
@@ -127,7 +127,8 @@ private Q_SLOTS:
         QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
         QTest::newRow("same colour") << QColor(u"#777777"_s) << QColor(u"#777777"_s) << 1.0;
         QTest::newRow("#767676 on white") << QColor(u"#767676"_s) << QColor(Qt::white) << 4.54;
-        QTest::newRow("half white over black") << over(QColor::fromRgbF(1, 1, 1, 0.5f), Qt::black) << QColor(Qt::black) << 5.28;
+        QTest::newRow("half white over black")
+            << over(QColor::fromRgbF(1, 1, 1, 0.5f), Qt::black) << QColor(Qt::black) << 5.28;
     }
     void ratioIsTheStandardOne()
     {

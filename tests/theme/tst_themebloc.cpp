@@ -1,5 +1,5 @@
-#include "testsupport.h"
 #include "main/approot.h"
+#include "testsupport.h"
 #include "theme/themebloc.h"
 
 #include <QQmlComponent>

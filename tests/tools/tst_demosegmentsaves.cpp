@@ -73,8 +73,7 @@ private Q_SLOTS:
         QTest::newRow("a demo save of today leaves the list alone")
             << QStringList{u"a@2026-03-10T00:05"_s} << saves << false << QStringList{};
         QTest::newRow("a segment dated after today is saved today, not in the future")
-            << QStringList{} << QStringList{u"c@2026-03-12+0.9"_s} << true
-            << QStringList{u"c@2026-03-10T13:30"_s};
+            << QStringList{} << QStringList{u"c@2026-03-12+0.9"_s} << true << QStringList{u"c@2026-03-10T13:30"_s};
         QTest::newRow("no demo saves") << QStringList{u"x@2026-03-10T10:00"_s} << QStringList{} << false
                                        << QStringList{};
     }

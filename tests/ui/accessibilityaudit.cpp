@@ -35,10 +35,8 @@ bool actedOnByRole(QAccessible::Role role)
     case QAccessible::EditableText:
     case QAccessible::MenuItem:
     case QAccessible::ButtonMenu:
-    case QAccessible::ButtonDropDown:
-        return true;
-    default:
-        return false;
+    case QAccessible::ButtonDropDown: return true;
+    default: return false;
     }
 }
 
@@ -49,7 +47,7 @@ bool pressable(QAccessibleInterface *iface)
         return false;
     const QStringList names = actions->actionNames();
     return names.contains(QAccessibleActionInterface::pressAction())
-        || names.contains(QAccessibleActionInterface::toggleAction());
+           || names.contains(QAccessibleActionInterface::toggleAction());
 }
 
 // No role a screen reader could tell a listener.
@@ -92,8 +90,8 @@ QString describe(QAccessibleInterface *iface)
 {
     auto *item = qobject_cast<QQuickItem *>(iface->object());
     const QString role = QString::number(int(iface->role()), 16);
-    return (item ? describe(item) : QString::fromLatin1(iface->object()->metaObject()->className()))
-        + u" [role 0x"_s + role + u']';
+    return (item ? describe(item) : QString::fromLatin1(iface->object()->metaObject()->className())) + u" [role 0x"_s
+           + role + u']';
 }
 
 // Items take part in the accessibility tree through their Accessible attached object, which is
@@ -308,18 +306,20 @@ static QString unsteady(QQuickWindow *window)
 QString waitSteady(QQuickWindow *window)
 {
     QString moving;
-    [[maybe_unused]] const bool still = QTest::qWaitFor([&] {
-        // A frame lays out what changed (views place and build their entries as they polish);
-        // a playing player changes something on every frame, so the wait is for one of them.
-        QSignalSpy framed(window, &QQuickWindow::afterAnimating);
-        window->update();
-        if (!framed.wait(1000)) {
-            moving = u"no frame came"_s;
-            return false;
-        }
-        moving = unsteady(window);
-        return moving.isEmpty();
-    }, 5000);
+    [[maybe_unused]] const bool still = QTest::qWaitFor(
+        [&] {
+            // A frame lays out what changed (views place and build their entries as they polish);
+            // a playing player changes something on every frame, so the wait is for one of them.
+            QSignalSpy framed(window, &QQuickWindow::afterAnimating);
+            window->update();
+            if (!framed.wait(1000)) {
+                moving = u"no frame came"_s;
+                return false;
+            }
+            moving = unsteady(window);
+            return moving.isEmpty();
+        },
+        5000);
     return moving;
 }
 
@@ -373,12 +373,12 @@ QStringList keyboardGaps(QQuickWindow *window)
             const int count = previousEntry.first->property("count").toInt();
             if (previousEntry.second >= 0 && previousEntry.second < count - 1)
                 out << u"Tab left "_s + describe(previousEntry.first) + u" at entry "_s
-                        + QString::number(previousEntry.second) + u" of "_s + QString::number(count);
+                           + QString::number(previousEntry.second) + u" of "_s + QString::number(count);
         } else if (view && index >= 0 && previousEntry.first == view && previousEntry.second >= 0
                    && index != previousEntry.second && index != previousEntry.second + 1) {
             // Between the entries of a list, Tab goes to the next one.
             out << u"Tab went from entry "_s + QString::number(previousEntry.second) + u" to entry "_s
-                    + QString::number(index) + u" of "_s + describe(view);
+                       + QString::number(index) + u" of "_s + describe(view);
         }
         previousEntry = {view, index};
         if (!focus || focus == window->contentItem() || (!order.isEmpty() && focus == order.first())) {
@@ -409,8 +409,8 @@ QStringList keyboardGaps(QQuickWindow *window)
         QTest::keyClick(window, Qt::Key_Backtab);
         QQuickItem *back = window->activeFocusItem();
         if (expected && back != expected)
-            out << u"Shift+Tab from "_s + describe(current) + u" went to "_s
-                    + (back ? describe(back) : u"nothing"_s) + u", not "_s + describe(expected);
+            out << u"Shift+Tab from "_s + describe(current) + u" went to "_s + (back ? describe(back) : u"nothing"_s)
+                       + u", not "_s + describe(expected);
     }
     return out;
 }

@@ -81,9 +81,8 @@ FeedBloc *MainWindowDriver::feed() const
 bool MainWindowDriver::settle()
 {
     QObject *stack = m_window->property("navigator").value<QObject *>();
-    const bool still = QTest::qWaitFor([&] {
-        return stack && !stack->property("busy").toBool() && !popupMoving(m_window.get());
-    });
+    const bool still =
+        QTest::qWaitFor([&] { return stack && !stack->property("busy").toBool() && !popupMoving(m_window.get()); });
     QTest::mouseMove(m_window.get(), QPoint(m_window->width() / 2, 1));
     return still;
 }
@@ -159,9 +158,8 @@ bool MainWindowDriver::enterAsGuest(const std::function<void(const QString &)> &
     show(u"welcome: topics"_s);
     if (!click(u"welcomeContinue"_s))
         return false;
-    const bool loaded = QTest::qWaitFor([&] {
-        return item(u"desktopMainScreen"_s) && feed() && feed()->status() == FeedBloc::Status::Loaded;
-    }, 20000);
+    const bool loaded = QTest::qWaitFor(
+        [&] { return item(u"desktopMainScreen"_s) && feed() && feed()->status() == FeedBloc::Status::Loaded; }, 20000);
     [&] { QVERIFY2(loaded, "the desktop screen's feed never loaded"); }();
     return loaded;
 }
@@ -187,8 +185,8 @@ bool MainWindowDriver::listenToFirstStory()
     // From the keyboard, as the button may be scrolled out of view: its focus brings it back.
     button()->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(m_window.get(), Qt::Key_Space);
-    const bool playing = QTest::qWaitFor(
-        [] { return AppRoot::current().playback().state().status == PlaybackStatus::Playing; }, 20000);
+    const bool playing =
+        QTest::qWaitFor([] { return AppRoot::current().playback().state().status == PlaybackStatus::Playing; }, 20000);
     [&] { QVERIFY2(playing, "the story never started"); }();
     return playing;
 }

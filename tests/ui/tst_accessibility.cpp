@@ -122,19 +122,22 @@ private Q_SLOTS:
             << QByteArray("Button { text: 'Play'; focusPolicy: Qt.NoFocus }") << u"not reached by Tab"_s;
         QTest::newRow("focus without a ring") << QByteArray("Button { text: 'Play' }") << u"no focus ring"_s;
         // Qt 6.4 withholds every name of a password field from screen readers; not the app's doing.
-        QTest::newRow("password field")
-            << QByteArray("TextField { echoMode: TextInput.Password; Accessible.name: 'Password' }") << QString();
+        QTest::newRow("password field") << QByteArray(
+            "TextField { echoMode: TextInput.Password; Accessible.name: 'Password' }")
+                                        << QString();
         // Qt's own Tab order leaves a list after the entries built so far; ViewTabOrder
         // walks all of them in order.
-        const QByteArray list = "ListView { id: list; width: 200; height: 120; model: 40; reuseItems: true; cacheBuffer: 0;"
-                                " delegate: Button { text: 'Story ' + index; FocusRing {} }";
+        const QByteArray list =
+            "ListView { id: list; width: 200; height: 120; model: 40; reuseItems: true; cacheBuffer: 0;"
+            " delegate: Button { text: 'Story ' + index; FocusRing {} }";
         QTest::newRow("list left half-way") << list + " }" << u"Tab left"_s;
         QTest::newRow("list in order")
-            << list + " Shortcut { sequences: ViewTabOrder.forwardKeys; enabled: list.activeFocus;"
-                      " onActivated: ViewTabOrder.step(list, true) }"
-                      " Shortcut { sequences: ViewTabOrder.backwardKeys; enabled: list.activeFocus;"
-                      " onActivated: ViewTabOrder.step(list, false) } }"
-                      " Button { text: 'After'; FocusRing {} }"
+            << list
+                   + " Shortcut { sequences: ViewTabOrder.forwardKeys; enabled: list.activeFocus;"
+                     " onActivated: ViewTabOrder.step(list, true) }"
+                     " Shortcut { sequences: ViewTabOrder.backwardKeys; enabled: list.activeFocus;"
+                     " onActivated: ViewTabOrder.step(list, false) } }"
+                     " Button { text: 'After'; FocusRing {} }"
             << QString();
         QTest::newRow("hidden faults do not count")
             << QByteArray("AbstractButton { visible: false; width: 40; height: 40 }") << QString();
@@ -145,8 +148,10 @@ private Q_SLOTS:
         QFETCH(QString, finding);
         auto engine = makeEngine();
         std::unique_ptr<QObject> root(createFromSource(
-            *engine, "import QtQuick\nimport QtQuick.Controls\nimport Tidelark\nWindow { width: 300; height: 200;"
-                     " visible: true\n Column { x: 20; y: 20; spacing: 10\n TextField { text: 'x'; Accessible.name: 'Name' }\n " + body + " } }"));
+            *engine,
+            "import QtQuick\nimport QtQuick.Controls\nimport Tidelark\nWindow { width: 300; height: 200;"
+            " visible: true\n Column { x: 20; y: 20; spacing: 10\n TextField { text: 'x'; Accessible.name: 'Name' }\n "
+                + body + " } }"));
         auto *win = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(win);
         win->requestActivate();
@@ -218,7 +223,8 @@ private Q_SLOTS:
         // The segments column, from the keyboard.
         QVERIFY(m_app->press(u"leftSwitch_1"_s));
         QTRY_VERIFY_WITH_TIMEOUT(item(u"segmentsPage"_s)
-                                     && item(u"segmentsPage"_s)->property("status").toInt() == int(SegmentsBloc::Status::Loaded),
+                                     && item(u"segmentsPage"_s)->property("status").toInt()
+                                            == int(SegmentsBloc::Status::Loaded),
                                  20000);
         check(u"segments column"_s);
         QVERIFY(m_app->press(u"leftSwitch_0"_s));
@@ -229,8 +235,8 @@ private Q_SLOTS:
             QQuickItem *loader = item(u"desktopOriginalsPage"_s);
             return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(originals() && originals()->property("status").toInt() == int(OriginalsBloc::Status::Loaded),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            originals() && originals()->property("status").toInt() == int(OriginalsBloc::Status::Loaded), 20000);
         check(u"originals column"_s);
         QVERIFY(m_app->press(u"centerSwitch_0"_s));
 

@@ -1,5 +1,4 @@
 #include "data/backend/backenderrors.h"
-#include "main/approot.h"
 #include "data/storage/onboardingprefs.h"
 #include "features/auth/accountservice.h"
 #include "features/auth/authbloc.h"
@@ -8,6 +7,7 @@
 #include "features/profile/profilebloc.h"
 #include "l10n/applocalizations.h"
 #include "l10n/l10n.h"
+#include "main/approot.h"
 #include "main/appsetup.h"
 #include "platform/linkopener.h"
 #include "theme/snackbar.h"
@@ -161,10 +161,7 @@ class TestAccountPages : public QObject
             appRoot.use(language);
             appRoot.use(service);
         }
-        ~Rig()
-        {
-            L10n::instance().setLocale(localeFromLanguageCode(u"en"_s));
-        }
+        ~Rig() { L10n::instance().setLocale(localeFromLanguageCode(u"en"_s)); }
 
         TempPreferences prefs;
         VirtualTime time;
@@ -256,7 +253,10 @@ class TestAccountPages : public QObject
         QQuickItem *target = item(name);
         return target ? target->property("text").toString() : u"<missing>"_s;
     }
-    static QString shownSnack() { return SnackBar::instance().isShowing() ? SnackBar::instance().message() : QString(); }
+    static QString shownSnack()
+    {
+        return SnackBar::instance().isShowing() ? SnackBar::instance().message() : QString();
+    }
 
 private Q_SLOTS:
     void initTestCase() { setUpApplicationLook(); }
@@ -536,8 +536,8 @@ private Q_SLOTS:
     {
         start(u"login"_s);
         item(u"loginEmail"_s)->forceActiveFocus();
-        const QStringList order{u"loginPassword"_s, u"loginPasswordVisibility"_s, u"loginForgot"_s, u"loginSubmit"_s, u"loginSignUp"_s,
-                                u"exploreWithoutAccount"_s};
+        const QStringList order{u"loginPassword"_s, u"loginPasswordVisibility"_s, u"loginForgot"_s, u"loginSubmit"_s,
+                                u"loginSignUp"_s,   u"exploreWithoutAccount"_s};
         for (const QString &name : order) {
             QTest::keyClick(m_window.get(), Qt::Key_Tab);
             QVERIFY2(item(name)->hasActiveFocus(), qPrintable(name));

@@ -1,11 +1,11 @@
 #include "features/auth/accountservice.h"
-#include "main/approot.h"
 #include "features/auth/authbloc.h"
 #include "features/profile/languagebloc.h"
 #include "features/profile/notificationservice.h"
 #include "features/profile/profilebloc.h"
 #include "l10n/applocalizations.h"
 #include "l10n/l10n.h"
+#include "main/approot.h"
 #include "main/appsetup.h"
 
 #include "fakes/fakeapprepository.h"

@@ -48,7 +48,8 @@ private Q_SLOTS:
         QProcess client;
         client.setProcessChannelMode(QProcess::SeparateChannels);
         // The system's Python, which the python3-pyatspi package serves.
-        client.start(u"/usr/bin/python3"_s, {QStringLiteral(TIDELARK_ATSPI_CLIENT), QCoreApplication::applicationName(), u"40"_s});
+        client.start(u"/usr/bin/python3"_s,
+                     {QStringLiteral(TIDELARK_ATSPI_CLIENT), QCoreApplication::applicationName(), u"40"_s});
         QVERIFY2(client.waitForStarted(), qPrintable(client.errorString()));
         // The client's calls are answered by this event loop, so wait in it.
         QTRY_VERIFY_WITH_TIMEOUT(client.state() == QProcess::NotRunning, 90000);

@@ -3,11 +3,11 @@
 #include "uitestsupport.h"
 
 #include "data/models/article.h"
+#include "data/storage/articlelistenprogress.h"
 #include "fakes/fakecontentrepository.h"
 #include "features/feed/feedbloc.h"
-#include "data/storage/articlelistenprogress.h"
-#include "l10n/l10n.h"
 #include "l10n/applocalizations.h"
+#include "l10n/l10n.h"
 
 #include <QJsonObject>
 #include <QQmlEngine>
@@ -37,10 +37,9 @@ class TestDesktopScreens : public QObject
     QQuickWindow *show(const QByteArray &body, int width = 900, int height = 700)
     {
         m_engine = makeEngine();
-        m_root.reset(createFromSource(*m_engine, "import QtQuick\nimport Tidelark\nWindow { width: "
-                                                      + QByteArray::number(width) + "; height: "
-                                                      + QByteArray::number(height) + "; visible: true\n" + body
-                                                      + "\n}"));
+        m_root.reset(createFromSource(
+            *m_engine, "import QtQuick\nimport Tidelark\nWindow { width: " + QByteArray::number(width)
+                           + "; height: " + QByteArray::number(height) + "; visible: true\n" + body + "\n}"));
         auto *window = qobject_cast<QQuickWindow *>(m_root.get());
         if (window)
             (void)QTest::qWaitForWindowExposed(window);
@@ -61,10 +60,7 @@ class TestDesktopScreens : public QObject
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(window(), &event);
     }
-    static void useLanguage(const QString &code)
-    {
-        L10n::instance().setLocale(localeFromLanguageCode(code));
-    }
+    static void useLanguage(const QString &code) { L10n::instance().setLocale(localeFromLanguageCode(code)); }
 
 private Q_SLOTS:
     void initTestCase() { s_shared = &m_prefs.store(); }
@@ -213,9 +209,9 @@ private Q_SLOTS:
         ArticleListenProgress listened(*s_shared);
         FakeContentRepository repo;
         FeedBloc bloc(repo, listened, *s_shared, time.scheduler());
-        const QStringList categories{u"World News"_s,  u"Sports"_s,        u"Good News"_s,
-                                     u"Science & Space"_s, u"Technology"_s, u"Health"_s,
-                                     u"Business"_s,    u"Entertainment"_s, u"Trending Now"_s};
+        const QStringList categories{u"World News"_s,      u"Sports"_s,        u"Good News"_s,
+                                     u"Science & Space"_s, u"Technology"_s,    u"Health"_s,
+                                     u"Business"_s,        u"Entertainment"_s, u"Trending Now"_s};
         bloc.add(LoadFeed{u"en"_s, categories, QStringList{}});
         repo.userFeedCalls.last()->succeed({});
         QCOMPARE(bloc.status(), FeedBloc::Status::Loaded);
@@ -260,8 +256,10 @@ private Q_SLOTS:
         }
         const double contentX = row->property("contentX").toDouble();
         QVERIFY2(last->x() >= contentX && last->x() + last->width() <= contentX + row->width() + 0.5,
-                 qPrintable(u"chip %1..%2, view %3..%4"_s.arg(last->x()).arg(last->x() + last->width())
-                                .arg(contentX).arg(contentX + row->width())));
+                 qPrintable(u"chip %1..%2, view %3..%4"_s.arg(last->x())
+                                .arg(last->x() + last->width())
+                                .arg(contentX)
+                                .arg(contentX + row->width())));
     }
 
     // A blurred dialog dims and blurs the page area only: the window's own title bar above it

@@ -1,5 +1,5 @@
-#include "testsupport.h"
 #include "main/approot.h"
+#include "testsupport.h"
 #include "uitestsupport.h"
 
 #include "core/preferencestore.h"
@@ -40,7 +40,7 @@ class TestDigestJourney : public QObject
     TempPreferences m_prefs;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
-    QStringList m_savedHere; // what this test saved, taken out again at the end
+    QStringList m_savedHere;    // what this test saved, taken out again at the end
     QStringList m_demoSegments; // titles of the demo account's segments saved today
 
     QQuickItem *item(const QString &name) { return findItem(m_window.get(), name); }
@@ -224,7 +224,8 @@ private Q_SLOTS:
         QVERIFY(!AppRoot::current().saved().isSaved(first.id()));
 
         // Signing in as the demo account.
-        item(u"loginEmail"_s)->setProperty("text", qEnvironmentVariable("TIDELARK_DEMO_EMAIL", u"demo@tidelark.local"_s));
+        item(u"loginEmail"_s)
+            ->setProperty("text", qEnvironmentVariable("TIDELARK_DEMO_EMAIL", u"demo@tidelark.local"_s));
         item(u"loginPassword"_s)
             ->setProperty("text", qEnvironmentVariable("TIDELARK_DEMO_PASSWORD", u"tidelark-demo-2026"_s));
         click(u"loginSubmit"_s);
@@ -292,8 +293,9 @@ private Q_SLOTS:
         QList<Shown> dock;
         // The recorders die with this function, also when a check below ends it early.
         QObject recording;
-        connect(&AppRoot::current().playback(), &PlaybackBloc::trackChanged, &recording,
-                [&] { dock.append({dockTitle(), dockCounter(), 0}); });
+        connect(&AppRoot::current().playback(), &PlaybackBloc::trackChanged, &recording, [&] {
+            dock.append({dockTitle(), dockCounter(), 0});
+        });
         // The queue's place is announced after the story, so the counter is read again then.
         connect(&AppRoot::current().playback(), &PlaybackBloc::queueChanged, &recording, [&] {
             if (!dock.isEmpty())
@@ -326,7 +328,8 @@ private Q_SLOTS:
         };
         const int length = digest()->playAllCount();
         click(u"playAllArea"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(playback().isDigestQueueActive && AppRoot::current().playback().queue().size() >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(playback().isDigestQueueActive && AppRoot::current().playback().queue().size() >= 3,
+                                 10000);
         QCOMPARE(playback().queueLength, std::optional<int>(length));
         const QString title1 = AppRoot::current().playback().queue().at(0).titleFor(u"en"_s);
         const QString title2 = AppRoot::current().playback().queue().at(1).titleFor(u"en"_s);

@@ -222,7 +222,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(u"digestCalendar"_s));
         QCOMPARE(text(u"calendarMonth"_s), u"March 2025"_s);
         QVERIFY(!item(u"calendarNext"_s)->property("enabled").toBool()); // nothing after this month
-        click(u"day_2025_3_8"_s);                      // tomorrow: not offered
+        click(u"day_2025_3_8"_s);                                        // tomorrow: not offered
         click(u"calendarPrevious"_s);
         QTRY_COMPARE(text(u"calendarMonth"_s), u"February 2025"_s);
         QVERIFY(!item(u"calendarPrevious"_s)->property("enabled").toBool());
@@ -305,8 +305,7 @@ private Q_SLOTS:
         QCOMPARE(controller()->mixMode(), 0);
         QVERIFY(!findItem(item(u"saved_r1"_s), u"savedDragArea"_s)->property("enabled").toBool());
         controller()->moveItem(0, 2); // smart mix: not reorderable
-        QCOMPARE(ids(std::get<SavedLoaded>(rig.saved->state()).savedItems),
-                 (QStringList{u"r1"_s, u"r2"_s, u"r3"_s}));
+        QCOMPARE(ids(std::get<SavedLoaded>(rig.saved->state()).savedItems), (QStringList{u"r1"_s, u"r2"_s, u"r3"_s}));
 
         click(u"mixChip2"_s);
         QTRY_COMPARE(controller()->mixMode(), 2);

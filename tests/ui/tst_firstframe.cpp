@@ -83,7 +83,8 @@ private Q_SLOTS:
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         QVERIFY(window);
         bool drawn = false;
-        connect(window, &QQuickWindow::frameSwapped, this, [&drawn] { drawn = true; }, Qt::QueuedConnection);
+        connect(
+            window, &QQuickWindow::frameSwapped, this, [&drawn] { drawn = true; }, Qt::QueuedConnection);
         QTRY_VERIFY(drawn);
         // Drawn while the store is still asked: the session read came after the frame.
         QTRY_COMPARE(store->reads, 1);

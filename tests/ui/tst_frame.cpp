@@ -107,8 +107,7 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(m_window->visibility() == QWindow::Maximized, maximized);
         QTRY_COMPARE(item(u"maximizeButton"_s)->property("tip").toString(), middleTip);
-        QCOMPARE(item(u"maximizeButton"_s)->property("iconName").toString(),
-                 maximized ? u"restore"_s : u"maximize"_s);
+        QCOMPARE(item(u"maximizeButton"_s)->property("iconName").toString(), maximized ? u"restore"_s : u"maximize"_s);
     }
 
     void minimiseButton()

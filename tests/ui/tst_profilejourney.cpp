@@ -1,5 +1,5 @@
-#include "testsupport.h"
 #include "main/approot.h"
+#include "testsupport.h"
 #include "uitestsupport.h"
 
 #include "backendfixture.h"
@@ -80,7 +80,8 @@ class TestProfileJourney : public QObject
         if (QQuickItem *page = item(u"profilePage"_s))
             QTRY_VERIFY(!page->property("stack").value<QObject *>()->property("busy").toBool());
         QTRY_VERIFY(!popupMoving(m_window.get()));
-        QTRY_VERIFY2_WITH_TIMEOUT(clickable(item(name)), qPrintable(name), 15000); // a loaded machine grows sheets in slowly
+        QTRY_VERIFY2_WITH_TIMEOUT(clickable(item(name)), qPrintable(name),
+                                  15000); // a loaded machine grows sheets in slowly
         // Into view in every list that holds it: a sub-page's own list may have scrolled it out.
         for (QQuickItem *at = item(name)->parentItem(); at; at = at->parentItem()) {
             if (at->inherits("QQuickFlickable"))
@@ -134,7 +135,8 @@ class TestProfileJourney : public QObject
     // Follows the e-mail-change links sent to both addresses, as the listener would.
     void confirmEmailChange(const QString &from, const QString &to)
     {
-        for (const auto &[address, kind] : {std::pair{from, u"email_change_current"_s}, std::pair{to, u"email_change_new"_s}}) {
+        for (const auto &[address, kind] :
+             {std::pair{from, u"email_change_current"_s}, std::pair{to, u"email_change_new"_s}}) {
             const QJsonObject mail = latestMail(m_env, address, kind);
             const QString link = mail.value(u"links"_s).toArray().first().toString();
             QVERIFY2(!link.isEmpty(), qPrintable(u"no mail for "_s + address));
@@ -183,9 +185,9 @@ class TestProfileJourney : public QObject
         // Profile row: the columns the journey touches. A category change writes both category
         // columns, and a load reads "categories" first.
         QJsonObject row;
-        for (const QString &key : {u"name"_s, u"full_name"_s, u"categories"_s, u"selected_categories"_s,
-                                   u"preferred_region"_s, u"preferred_language"_s, u"has_completed_setup"_s,
-                                   u"email"_s}) {
+        for (const QString &key :
+             {u"name"_s, u"full_name"_s, u"categories"_s, u"selected_categories"_s, u"preferred_region"_s,
+              u"preferred_language"_s, u"has_completed_setup"_s, u"email"_s}) {
             if (m_originalRow.contains(key))
                 row.insert(key, m_originalRow.value(key));
         }
@@ -285,7 +287,8 @@ private Q_SLOTS:
         QTRY_COMPARE(profileStack()->property("depth").toInt(), 1);
 
         // Region: another one, stored and fed to the feed.
-        const QString region = AppRoot::current().profile().preferredRegion() == u"Oceania"_s ? u"Europe"_s : u"Oceania"_s;
+        const QString region =
+            AppRoot::current().profile().preferredRegion() == u"Oceania"_s ? u"Europe"_s : u"Oceania"_s;
         click(u"regionTile"_s);
         click(u"region:"_s + region);
         QTRY_COMPARE(tileValue(u"regionTile"_s), region);
@@ -322,7 +325,8 @@ private Q_SLOTS:
             // The sign-in methods, scrolled into view.
             QQuickItem *scroller = item(u"profileScroller"_s);
             QQuickItem *section = item(u"authorizationSection"_s);
-            scroller->setProperty("contentY", section->mapToItem(scroller->childItems().first(), QPointF(0, 0)).y() - 20);
+            scroller->setProperty("contentY",
+                                  section->mapToItem(scroller->childItems().first(), QPointF(0, 0)).y() - 20);
             shoot(u"profile-signin-methods.png"_s);
             scroller->setProperty("contentY", 0);
         }
@@ -345,7 +349,8 @@ private Q_SLOTS:
         // The password: the old one is refused afterwards, the new one signs in.
         click(u"dockSettings"_s);
         // The section has loaded the account's methods: it has a password to change.
-        QTRY_VERIFY_WITH_TIMEOUT(item(u"passwordRow"_s) && item(u"passwordRow"_s)->property("title").toString() == u"Change Password"_s,
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"passwordRow"_s)
+                                     && item(u"passwordRow"_s)->property("title").toString() == u"Change Password"_s,
                                  10000);
         m_newPassword = u"journey-"_s + uniqueSuffix() + u"!"_s;
         click(u"passwordRow"_s);
@@ -370,7 +375,8 @@ private Q_SLOTS:
         type(u"emailCurrentPassword"_s, m_newPassword);
         click(u"sendVerification"_s);
         QTRY_COMPARE_WITH_TIMEOUT(SnackBar::instance().message(),
-                                  u"Confirmation email sent! Please check both your old and new inbox to confirm."_s, 15000);
+                                  u"Confirmation email sent! Please check both your old and new inbox to confirm."_s,
+                                  15000);
         QTRY_VERIFY_WITH_TIMEOUT(item(u"pendingEmail"_s)->isVisible(), 10000);
         confirmEmailChange(m_email, m_newEmail);
         QVERIFY(canSignIn(m_newEmail, m_newPassword));

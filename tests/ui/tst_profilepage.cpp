@@ -1,5 +1,4 @@
 #include "data/storage/audiosettingsprefs.h"
-#include "main/approot.h"
 #include "features/auth/accountservice.h"
 #include "features/auth/authbloc.h"
 #include "features/profile/languagebloc.h"
@@ -8,6 +7,7 @@
 #include "features/profile/signinmethods.h"
 #include "l10n/applocalizations.h"
 #include "l10n/l10n.h"
+#include "main/approot.h"
 #include "main/appsetup.h"
 #include "theme/snackbar.h"
 #include "theme/themebloc.h"
@@ -78,11 +78,12 @@ struct Rig
     {
         repository.user = makeUser();
         repository.methods = methods;
-        repository.profile = QJsonObject{{u"full_name"_s, u"Ann Lee"_s},
-                                         {u"preferred_language"_s, u"en"_s},
-                                         {u"preferred_region"_s, u"latin america"_s},
-                                         {u"selected_categories"_s, QJsonArray{u"Sports"_s, u"World News"_s, u"Good News"_s}},
-                                         {u"has_completed_setup"_s, true}};
+        repository.profile =
+            QJsonObject{{u"full_name"_s, u"Ann Lee"_s},
+                        {u"preferred_language"_s, u"en"_s},
+                        {u"preferred_region"_s, u"latin america"_s},
+                        {u"selected_categories"_s, QJsonArray{u"Sports"_s, u"World News"_s, u"Good News"_s}},
+                        {u"has_completed_setup"_s, true}};
         profile.add(LoadProfile{});
         auth.add(account::AuthCheckRequested{});
     }
@@ -157,7 +158,10 @@ ApplicationWindow {
         QTRY_VERIFY(item(u"profilePage"_s));
         settle();
     }
-    QObject *currentPage() { return m_window->property("stack").value<QObject *>()->property("currentItem").value<QObject *>(); }
+    QObject *currentPage()
+    {
+        return m_window->property("stack").value<QObject *>()->property("currentItem").value<QObject *>();
+    }
     QObject *profileStack() { return item(u"profilePage"_s)->property("stack").value<QObject *>(); }
 
 private Q_SLOTS:
@@ -337,8 +341,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!item(u"category:Sports"_s)->property("chosen").toBool());
         click(u"category:Sports"_s);
         QTRY_VERIFY(item(u"category:Sports"_s)->property("chosen").toBool());
-        QCOMPARE(QSet<QString>(m_rig->profile.selectedCategories().cbegin(), m_rig->profile.selectedCategories().cend()),
-                 QSet<QString>(before.cbegin(), before.cend()));
+        QCOMPARE(
+            QSet<QString>(m_rig->profile.selectedCategories().cbegin(), m_rig->profile.selectedCategories().cend()),
+            QSet<QString>(before.cbegin(), before.cend()));
         click(u"subPageBack"_s);
         QTRY_COMPARE(profileStack()->property("depth").toInt(), 1);
 

@@ -6,25 +6,25 @@
 
 #include "core/preferencestore.h"
 #include "data/models/article.h"
+#include "data/storage/articlereadtracker.h"
 #include "fakes/fakecontentrepository.h"
 #include "features/feed/feedbloc.h"
 #include "features/feed/feedpagecontroller.h"
 #include "features/feed/storyactions.h"
-#include "data/storage/articlereadtracker.h"
 #include "features/listening/dockcontroller.h"
-#include "features/originals/originalsbloc.h"
 #include "features/listening/playerrules.h"
 #include "features/listening/sleeptimer.h"
+#include "features/originals/originalsbloc.h"
 #include "features/profile/languagebloc.h"
 #include "l10n/l10n.h"
 #include "platform/linkopener.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -211,7 +211,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("endOfStory");
         QTest::newRow("en") << u"en"_s << u"End of story"_s;
         QTest::newRow("es") << u"es"_s << u"Fin de historia"_s;
-        QTest::newRow("uk") << u"uk"_s << u"\u041a\u0456\u043d\u0435\u0446\u044c \u0456\u0441\u0442\u043e\u0440\u0456\u0457"_s;
+        QTest::newRow("uk") << u"uk"_s
+                            << u"\u041a\u0456\u043d\u0435\u0446\u044c \u0456\u0441\u0442\u043e\u0440\u0456\u0457"_s;
     }
     void sleepTimerChipInEachLanguage()
     {
@@ -329,18 +330,19 @@ private Q_SLOTS:
     // seeking, a three-story digest queue for previous/next. Typing in a text field keeps them.
     void playbackKeys_data()
     {
-        QTest::addColumn<int>("queueAt");      // -1: a single story; else the queue item to start from
+        QTest::addColumn<int>("queueAt"); // -1: a single story; else the queue item to start from
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("typing");
-        QTest::addColumn<bool>("paused");      // paused before the key
+        QTest::addColumn<bool>("paused"); // paused before the key
         QTest::addColumn<PlaybackStatus>("status");
-        QTest::addColumn<int>("shiftMs");      // position change the key makes (single story)
-        QTest::addColumn<int>("queueAfter");   // queue item afterwards (queue rows)
+        QTest::addColumn<int>("shiftMs");    // position change the key makes (single story)
+        QTest::addColumn<int>("queueAfter"); // queue item afterwards (queue rows)
         const int none = Qt::NoModifier;
         const int ctrl = Qt::ControlModifier;
         const auto playing = PlaybackStatus::Playing;
-        QTest::newRow("Space pauses") << -1 << int(Qt::Key_Space) << none << false << false << PlaybackStatus::Paused << 0 << -1;
+        QTest::newRow("Space pauses") << -1 << int(Qt::Key_Space) << none << false << false << PlaybackStatus::Paused
+                                      << 0 << -1;
         QTest::newRow("Space resumes") << -1 << int(Qt::Key_Space) << none << false << true << playing << 0 << -1;
         QTest::newRow("Space while typing") << -1 << int(Qt::Key_Space) << none << true << false << playing << 0 << -1;
         QTest::newRow("Right: +10 s") << -1 << int(Qt::Key_Right) << none << false << false << playing << 10000 << -1;
@@ -348,9 +350,12 @@ private Q_SLOTS:
         QTest::newRow("Left while typing") << -1 << int(Qt::Key_Left) << none << true << false << playing << 0 << -1;
         QTest::newRow("Ctrl+Right: next") << 0 << int(Qt::Key_Right) << ctrl << false << false << playing << 0 << 1;
         QTest::newRow("Ctrl+Left: previous") << 1 << int(Qt::Key_Left) << ctrl << false << false << playing << 0 << 0;
-        QTest::newRow("Ctrl+Left on the first item") << 0 << int(Qt::Key_Left) << ctrl << false << false << playing << 0 << 0;
-        QTest::newRow("Ctrl+Right on the last item") << 2 << int(Qt::Key_Right) << ctrl << false << false << playing << 0 << 2;
-        QTest::newRow("Ctrl+Right while typing") << 0 << int(Qt::Key_Right) << ctrl << true << false << playing << 0 << 0;
+        QTest::newRow("Ctrl+Left on the first item")
+            << 0 << int(Qt::Key_Left) << ctrl << false << false << playing << 0 << 0;
+        QTest::newRow("Ctrl+Right on the last item")
+            << 2 << int(Qt::Key_Right) << ctrl << false << false << playing << 0 << 2;
+        QTest::newRow("Ctrl+Right while typing")
+            << 0 << int(Qt::Key_Right) << ctrl << true << false << playing << 0 << 0;
     }
     void playbackKeys()
     {
@@ -441,12 +446,13 @@ private Q_SLOTS:
             row.insert(u"tags"_s, QJsonArray{u"original"_s});
         const FeedItem item0 = FeedItem::fromArticle(Article::fromMap(row), u"en"_s);
 
-        auto *window = show("property var story\n"
-                            "AppStackView { id: stack; objectName: 'stack'; anchors.fill: parent\n"
-                            "  initialItem: Item { objectName: 'under' } }\n"
-                            "Component.onCompleted: Navigator.stack = stack\n"
-                            "function open() { Navigator.push('qrc:/qt/qml/Tidelark/features/feed/qml/FeedDetailsPage.qml',"
-                            " { objectName: 'reader', item: story }) }");
+        auto *window =
+            show("property var story\n"
+                 "AppStackView { id: stack; objectName: 'stack'; anchors.fill: parent\n"
+                 "  initialItem: Item { objectName: 'under' } }\n"
+                 "Component.onCompleted: Navigator.stack = stack\n"
+                 "function open() { Navigator.push('qrc:/qt/qml/Tidelark/features/feed/qml/FeedDetailsPage.qml',"
+                 " { objectName: 'reader', item: story }) }");
         QVERIFY(window);
         m_root->setProperty("story", QVariant::fromValue(item0));
         QVERIFY(QMetaObject::invokeMethod(m_root.get(), "open"));
@@ -640,7 +646,9 @@ private Q_SLOTS:
         playing.appRoot.use(bloc);
         auto restore = qScopeGuard([this] { cleanup(); }); // the page goes before the controller it uses
         const auto original = [](const QString &id) {
-            QJsonObject row{{u"id"_s, id}, {u"title"_s, id}, {u"tags"_s, QJsonArray{u"original"_s}},
+            QJsonObject row{{u"id"_s, id},
+                            {u"title"_s, id},
+                            {u"tags"_s, QJsonArray{u"original"_s}},
                             {u"audio_url_en"_s, narrationUrl(id)}};
             return Article::fromMap(row);
         };
@@ -696,7 +704,9 @@ private Q_SLOTS:
         QVERIFY(list->isVisible());
         QVERIFY(QMetaObject::invokeMethod(list, "refreshRequested"));
         QCOMPARE(repo.originalsCalls.size(), 2);
-        QJsonObject row{{u"id"_s, u"o1"_s}, {u"title"_s, u"o1"_s}, {u"tags"_s, QJsonArray{u"original"_s}},
+        QJsonObject row{{u"id"_s, u"o1"_s},
+                        {u"title"_s, u"o1"_s},
+                        {u"tags"_s, QJsonArray{u"original"_s}},
                         {u"audio_url_en"_s, narrationUrl(u"o1"_s)}};
         repo.originalsCalls.last()->succeed({Article::fromMap(row)});
         QTRY_VERIFY(item(u"card_o1"_s));
@@ -751,8 +761,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("opened");
         QTest::newRow("https") << u" https://news.test/a?b=1 "_s << StoryActions::OpenResult::Opened
                                << u"https://news.test/a?b=1"_s;
-        QTest::newRow("http, upper-case scheme") << u"HTTP://news.test/"_s << StoryActions::OpenResult::Opened
-                                                 << u"http://news.test/"_s;
+        QTest::newRow("http, upper-case scheme")
+            << u"HTTP://news.test/"_s << StoryActions::OpenResult::Opened << u"http://news.test/"_s;
         QTest::newRow("blank") << u"  "_s << StoryActions::OpenResult::Empty << QString();
         QTest::newRow("no scheme") << u"news.test/a"_s << StoryActions::OpenResult::Invalid << QString();
         QTest::newRow("local file") << u"file:///etc/passwd"_s << StoryActions::OpenResult::Refused << QString();
@@ -760,8 +770,8 @@ private Q_SLOTS:
         QTest::newRow("own scheme") << u"tidelark://login-callback?code=x"_s << StoryActions::OpenResult::Refused
                                     << QString();
         QTest::newRow("ftp") << u"ftp://news.test/a"_s << StoryActions::OpenResult::Refused << QString();
-        QTest::newRow("web scheme without host") << u"https:relative"_s << StoryActions::OpenResult::Refused
-                                                 << QString();
+        QTest::newRow("web scheme without host")
+            << u"https:relative"_s << StoryActions::OpenResult::Refused << QString();
     }
     void openAddress()
     {

@@ -3,10 +3,10 @@
 // desktop screen, opens one in the reader, listens to it (jingle, then narration), drives it
 // with the window's keys, opens the full player from the mini player, and a story heard past
 // 80 % sinks to the bottom of the feed; a story left part-way shows its progress on its card and
-// resumes 2 s before that place; the dock's sleep timer counts down. With TIDELARK_SCREENSHOT_DIR set it also saves pictures
-// of the screens along the way.
-#include "testsupport.h"
+// resumes 2 s before that place; the dock's sleep timer counts down. With TIDELARK_SCREENSHOT_DIR set it also saves
+// pictures of the screens along the way.
 #include "main/approot.h"
+#include "testsupport.h"
 #include "uitestsupport.h"
 
 #include "core/logging.h"
@@ -17,8 +17,8 @@
 #include "features/feed/feedbloc.h"
 #include "features/listening/listenresume.h"
 #include "features/listening/playbackbloc.h"
-#include "features/listening/sleeptimer.h"
 #include "features/listening/radiobedservice.h"
+#include "features/listening/sleeptimer.h"
 #include "l10n/l10n.h"
 #include "main/appsetup.h"
 #include "platform/audioplayer.h"
@@ -30,8 +30,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(TidelarkPlugin)
@@ -290,7 +290,9 @@ private Q_SLOTS:
         QTRY_VERIFY2(centreOf(inCard(second.id(), u"listenButton"_s)).y() < m_window->height() - 120,
                      qPrintable(QString::number(centreOf(inCard(second.id(), u"listenButton"_s)).y())));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(inCard(second.id(), u"listenButton"_s)));
-        const auto onSecond = [&] { return playback.state().feedItem && playback.state().feedItem->id() == second.id(); };
+        const auto onSecond = [&] {
+            return playback.state().feedItem && playback.state().feedItem->id() == second.id();
+        };
         QTRY_VERIFY_WITH_TIMEOUT(onSecond() && positionMs() > 3500, 30000);
         key(Qt::Key_Space);
         QTRY_COMPARE(playback.state().status, PlaybackStatus::Paused);
@@ -406,7 +408,9 @@ private Q_SLOTS:
         auto *list = qobject_cast<QQuickItem *>(storyList->property("view").value<QObject *>());
         QVERIFY(list);
         const auto contentY = [list] { return list->property("contentY").toReal(); };
-        const auto still = [list] { return !list->property("moving").toBool() && !list->property("flicking").toBool(); };
+        const auto still = [list] {
+            return !list->property("moving").toBool() && !list->property("flicking").toBool();
+        };
         // Content starts above zero when the list has a header.
         const qreal startY = contentY();
         // Scrolled down some way, where a listener's wheel or drag would leave it (wheel
@@ -414,7 +418,8 @@ private Q_SLOTS:
         list->setProperty("contentY", startY + 400);
         QTRY_VERIFY(still());
         const qreal scrolled = contentY();
-        QVERIFY2(scrolled - startY > 100, qPrintable(u"contentY %1 from %2 of %3"_s.arg(scrolled).arg(startY).arg(list->property("contentHeight").toReal())));
+        QVERIFY2(scrolled - startY > 100, qPrintable(u"contentY %1 from %2 of %3"_s.arg(scrolled).arg(startY).arg(
+                                              list->property("contentHeight").toReal())));
 
         // The card at the top of the view, and the one below it, which the listener finishes.
         int top = -1;

@@ -3,8 +3,8 @@
 // their carousels, listens to a horoscope (the narration advances, the dock shows its title)
 // and adds it to the digest, where it then appears. With TIDELARK_SCREENSHOT_DIR set it also
 // saves the column in English and in Ukrainian.
-#include "testsupport.h"
 #include "main/approot.h"
+#include "testsupport.h"
 #include "uitestsupport.h"
 
 #include "data/models/dailysegment.h"
@@ -138,7 +138,8 @@ class TestSegmentsJourney : public QObject
         QVERIFY2(!latest.isEmpty(), "no demo segments at all: scripts/backend seed");
         const QString day = latest.first().toObject().value(u"publish_date"_s).toString().left(10);
         QJsonArray copies;
-        for (const QJsonValue &row : m_rest.get(u"daily_segments?language=eq.%1&publish_date=eq.%2"_s.arg(language, day))) {
+        for (const QJsonValue &row :
+             m_rest.get(u"daily_segments?language=eq.%1&publish_date=eq.%2"_s.arg(language, day))) {
             QJsonObject copy = row.toObject();
             copy.insert(u"id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces));
             copy.insert(u"publish_date"_s, today);
@@ -178,7 +179,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(pageName(), u"onboardingPage"_s, 10000);
         click(u"onboardingSkip"_s);
         QTRY_COMPARE(pageName(), u"loginPage"_s);
-        item(u"loginEmail"_s)->setProperty("text", qEnvironmentVariable("TIDELARK_DEMO_EMAIL", u"demo@tidelark.local"_s));
+        item(u"loginEmail"_s)
+            ->setProperty("text", qEnvironmentVariable("TIDELARK_DEMO_EMAIL", u"demo@tidelark.local"_s));
         item(u"loginPassword"_s)
             ->setProperty("text", qEnvironmentVariable("TIDELARK_DEMO_PASSWORD", u"tidelark-demo-2026"_s));
         click(u"loginSubmit"_s);
@@ -214,8 +216,7 @@ private Q_SLOTS:
         click(item(u"segmentListenButton"_s, card(u"horoscope"_s, 0)), u"listen"_s);
         PlaybackBloc &playback = AppRoot::current().playback();
         const auto positionMs = [&playback] { return double(playback.state().position.count()); };
-        QTRY_VERIFY_WITH_TIMEOUT(playback.state().status == PlaybackStatus::Playing && positionMs() > 500,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(playback.state().status == PlaybackStatus::Playing && positionMs() > 500, 20000);
         QCOMPARE(playback.state().title, aries.segment()->title());
         QCOMPARE(playback.state().subtitle, u"Tidelark • Segments"_s);
         QTRY_COMPARE(item(u"dockTitle"_s)->property("text").toString(), aries.segment()->title());

@@ -23,9 +23,9 @@
 
 #include <QJsonObject>
 #include <QQmlContext>
-#include <QRegularExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -202,15 +202,14 @@ private Q_SLOTS:
     void carouselsShowTheDayInOrder_data()
     {
         QTest::addColumn<QStringList>("day");
-        QTest::addColumn<QStringList>("carousels");            // shown, top to bottom
+        QTest::addColumn<QStringList>("carousels"); // shown, top to bottom
         QTest::addColumn<QString>("category");
         QTest::addColumn<QStringList>("cards");
         QTest::newRow("horoscope Aries to Pisces whatever the backend sends, unknown sign last")
-            << QStringList{u"horoscope/pisces"_s, u"horoscope/ophiuchus"_s, u"horoscope/Leo"_s,
-                           u"horoscope/aries"_s, u"events/x"_s, u"spiritual/quote"_s}
+            << QStringList{u"horoscope/pisces"_s, u"horoscope/ophiuchus"_s, u"horoscope/Leo"_s, u"horoscope/aries"_s,
+                           u"events/x"_s,         u"spiritual/quote"_s}
             << QStringList{u"spiritual"_s, u"horoscope"_s, u"events"_s} << u"horoscope"_s
-            << QStringList{u"horoscope/aries"_s, u"horoscope/Leo"_s, u"horoscope/pisces"_s,
-                           u"horoscope/ophiuchus"_s};
+            << QStringList{u"horoscope/aries"_s, u"horoscope/Leo"_s, u"horoscope/pisces"_s, u"horoscope/ophiuchus"_s};
         QTest::newRow("births: science, arts, history; unknown categories not shown")
             << QStringList{u"births/history"_s, u"weather/rain"_s, u"births/arts"_s, u"births/science"_s,
                            u"holidays/x"_s}

@@ -1,8 +1,8 @@
-#include "testsupport.h"
-#include "main/approot.h"
-#include "uitestsupport.h"
-#include "localaudioserver.h"
 #include "fakes/fakesharetargets.h"
+#include "localaudioserver.h"
+#include "main/approot.h"
+#include "testsupport.h"
+#include "uitestsupport.h"
 
 #include "features/feed/storyactions.h"
 #include "features/sharing/sharesheetcontroller.h"
@@ -91,10 +91,7 @@ class TestShareSheet : public QObject
         QTRY_VERIFY(sheetOpen());
         m_animations->advance(300);
     }
-    ShareSheetController *controller() const
-    {
-        return sheet()->property("controller").value<ShareSheetController *>();
-    }
+    ShareSheetController *controller() const { return sheet()->property("controller").value<ShareSheetController *>(); }
 
 private Q_SLOTS:
     void init()
@@ -231,7 +228,8 @@ private Q_SLOTS:
         QVERIFY(!shot.isNull());
         const QByteArray dir = qgetenv("TIDELARK_SCREENSHOT_DIR");
         if (!dir.isEmpty())
-            QVERIFY(shot.save(QString::fromLocal8Bit(dir) + (dark ? u"/sharesheet.png"_s : u"/sharesheet-light.png"_s)));
+            QVERIFY(
+                shot.save(QString::fromLocal8Bit(dir) + (dark ? u"/sharesheet.png"_s : u"/sharesheet-light.png"_s)));
         if (!AppRoot::current().theme().isDark())
             AppRoot::current().theme().toggle();
     }
@@ -249,8 +247,7 @@ private Q_SLOTS:
         QCOMPARE(inBox.width(), 360.0 * 210 / 450);
         QCOMPARE(inBox.top(), 0.0);
         QCOMPARE(inBox.center().x(), box->width() / 2);
-        QCOMPARE(findItem(preview, u"cardHeadline"_s)->property("text").toString(),
-                 u"Moon plan takes\u00A0shape"_s);
+        QCOMPARE(findItem(preview, u"cardHeadline"_s)->property("text").toString(), u"Moon plan takes\u00A0shape"_s);
     }
 };
 

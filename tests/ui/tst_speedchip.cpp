@@ -55,7 +55,8 @@ class TestSpeedChip : public QObject
     {
         m_engine = makeEngine();
         m_root.reset(createFromSource(*m_engine, "import QtQuick\nimport Tidelark\nWindow { width: 1100; height: "
-                                                 "760; visible: true\n" + body + "\n}"));
+                                                 "760; visible: true\n"
+                                                     + body + "\n}"));
         auto *window = qobject_cast<QQuickWindow *>(m_root.get());
         if (window) {
             window->requestActivate();
@@ -226,7 +227,8 @@ private Q_SLOTS:
         QVERIFY(show("DesktopDock { width: parent.width; height: 88 }"));
         const auto accessibleName = [this](const QString &name) {
             QQuickItem *target = item(name);
-            return target ? QQmlProperty(target, u"Accessible.name"_s, qmlContext(target)).read().toString() : QString();
+            return target ? QQmlProperty(target, u"Accessible.name"_s, qmlContext(target)).read().toString()
+                          : QString();
         };
         QCOMPARE(accessibleName(u"speedChipCycle"_s), cycleName);
         QCOMPARE(accessibleName(u"speedChipMenu"_s), menuName);

@@ -1,14 +1,14 @@
 #include "core/startupgate.h"
-#include "main/approot.h"
-#include "features/desktop/desktopfeedinputs.h"
 #include "fakes/fakeapprepository.h"
 #include "fakes/fakelocalnotifier.h"
 #include "features/auth/authbloc.h"
+#include "features/desktop/desktopfeedinputs.h"
 #include "features/profile/languagebloc.h"
 #include "features/profile/notificationservice.h"
 #include "features/profile/profilebloc.h"
 #include "l10n/applocalizations.h"
 #include "l10n/l10n.h"
+#include "main/approot.h"
 #include "main/appsetup.h"
 #include "testsupport.h"
 #include "theme/snackbar.h"
@@ -63,10 +63,7 @@ struct Rig
         appRoot.use(profile);
         appRoot.use(language);
     }
-    ~Rig()
-    {
-        L10n::instance().setLocale(localeFromLanguageCode(u"en"_s));
-    }
+    ~Rig() { L10n::instance().setLocale(localeFromLanguageCode(u"en"_s)); }
 
     FakeAppRepository repository;
     FakeLocalNotifier notifier;
@@ -133,7 +130,10 @@ Window {
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
-    QObject *currentPage() { return m_window->property("stack").value<QObject *>()->property("currentItem").value<QObject *>(); }
+    QObject *currentPage()
+    {
+        return m_window->property("stack").value<QObject *>()->property("currentItem").value<QObject *>();
+    }
 
 private Q_SLOTS:
     void initTestCase() { setUpApplicationLook(); }
@@ -165,7 +165,8 @@ private Q_SLOTS:
         const int error = int(AuthBloc::Status::Error);
         QTest::newRow("signed in") << in << u"missing"_s << 0 << -1 << u"MainScreen"_s << false;
         QTest::newRow("signed out, onboarding seen") << out << u"true"_s << 0 << -1 << u"LoginPage"_s << false;
-        QTest::newRow("signed out, onboarding not seen") << out << u"false"_s << 0 << -1 << u"OnboardingPage"_s << false;
+        QTest::newRow("signed out, onboarding not seen")
+            << out << u"false"_s << 0 << -1 << u"OnboardingPage"_s << false;
         QTest::newRow("signed out, flag missing") << out << u"missing"_s << 0 << -1 << u"OnboardingPage"_s << false;
         QTest::newRow("error routes like signed out") << error << u"true"_s << 0 << -1 << u"LoginPage"_s << false;
         QTest::newRow("check answers later") << initial << u"true"_s << 300 << in << u"MainScreen"_s << true;
@@ -188,8 +189,8 @@ private Q_SLOTS:
         if (flag != u"missing"_s)
             m_prefs.store().setBool(u"onboarding_seen"_s, flag == u"true"_s);
         show("SplashScreen { auth: fakeAuth }",
-             "property QtObject fakeAuth: QtObject { property int status: " + QByteArray::number(startStatus) +
-                 "; property int checks: 0; function checkSession() { checks++ } }");
+             "property QtObject fakeAuth: QtObject { property int status: " + QByteArray::number(startStatus)
+                 + "; property int checks: 0; function checkSession() { checks++ } }");
         QObject *fakeAuth = m_window->property("fakeAuth").value<QObject *>();
         // The bootstrap runs after the first frame.
         QTRY_VERIFY(fakeAuth->property("checks").toInt() > 0 || pageType(currentPage()) != u"SplashScreen"_s);
@@ -282,8 +283,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("finishes");
         const QStringList two{u"Sports"_s, u"Good News"_s};
         QTest::newRow("two categories: inert") << two << QStringList{} << u"(2/3 selected)"_s << false;
-        QTest::newRow("third category: active") << two << QStringList{u"Science & Space"_s} << u"(3/3 selected)"_s
-                                                << true;
+        QTest::newRow("third category: active")
+            << two << QStringList{u"Science & Space"_s} << u"(3/3 selected)"_s << true;
         QTest::newRow("five selected: counter not capped")
             << two << QStringList{u"Science & Space"_s, u"World News"_s, u"Art & Culture"_s} << u"(5/3 selected)"_s
             << true;
@@ -354,9 +355,8 @@ private Q_SLOTS:
         if (signedIn) {
             m_rig->repository.user = makeUser();
             // Three categories and a language count as complete even without the stored flag.
-            m_rig->repository.profile =
-                setupDone ? profileRow({u"Sports"_s, u"Good News"_s, u"World News"_s}, true)
-                          : profileRow({u"Sports"_s, u"Good News"_s}, false);
+            m_rig->repository.profile = setupDone ? profileRow({u"Sports"_s, u"Good News"_s, u"World News"_s}, true)
+                                                  : profileRow({u"Sports"_s, u"Good News"_s}, false);
             m_rig->repository.gate.holding = profileHeld;
             // The profile first: the fake hands its profile row out once.
             m_rig->profile.add(LoadProfile{});
@@ -410,8 +410,7 @@ private Q_SLOTS:
     void mainScreenLanguageSync()
     {
         m_rig->repository.user = makeUser();
-        m_rig->repository.profile =
-            profileRow({u"Sports"_s, u"Good News"_s, u"World News"_s}, true, u"uk"_s);
+        m_rig->repository.profile = profileRow({u"Sports"_s, u"Good News"_s, u"World News"_s}, true, u"uk"_s);
         m_rig->profile.add(LoadProfile{}); // first: the fake hands its profile row out once
         QTRY_VERIFY(m_rig->profile.isProfileLoaded());
         m_rig->auth.add(account::AuthCheckRequested{});
@@ -444,8 +443,7 @@ private Q_SLOTS:
     void profileErrorsShowOnce()
     {
         show("MainScreen {}");
-        m_rig->repository.failures.insert(u"upsertProfile"_s,
-                                          std::make_exception_ptr(std::runtime_error("disk full")));
+        m_rig->repository.failures.insert(u"upsertProfile"_s, std::make_exception_ptr(std::runtime_error("disk full")));
         m_rig->repository.user = makeUser();
         m_rig->profile.toggleCategory(u"Sports"_s);
         QTRY_VERIFY(SnackBar::instance().property("showing").toBool());
@@ -482,9 +480,9 @@ private Q_SLOTS:
             if (i == picks.size() - 1)
                 page = reader->property("item").value<QObject *>();
             // A stand-in story: what the reader and the scope read of a FeedItem.
-            QObject *story = createFromSource(*m_engine, "import QtQuick\nQtObject { property string id: \"" +
-                                                             picks.at(i).toUtf8() +
-                                                             "\"; property bool isValid: true }",
+            QObject *story = createFromSource(*m_engine,
+                                              "import QtQuick\nQtObject { property string id: \"" + picks.at(i).toUtf8()
+                                                  + "\"; property bool isValid: true }",
                                               shell);
             QVERIFY(QMetaObject::invokeMethod(shell, "select", Q_ARG(QVariant, QVariant::fromValue(story))));
             settle();

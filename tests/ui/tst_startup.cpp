@@ -31,8 +31,11 @@ quint16 deadPort()
 QString expiringSession()
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QJsonObject session{{u"access_token"_s, u"stale-access"_s}, {u"refresh_token"_s, u"stale-refresh"_s},
-                              {u"token_type"_s, u"bearer"_s}, {u"expires_in"_s, 3600}, {u"expires_at"_s, now + 5},
+    const QJsonObject session{{u"access_token"_s, u"stale-access"_s},
+                              {u"refresh_token"_s, u"stale-refresh"_s},
+                              {u"token_type"_s, u"bearer"_s},
+                              {u"expires_in"_s, 3600},
+                              {u"expires_at"_s, now + 5},
                               {u"user"_s, QJsonObject{{u"id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)},
                                                       {u"email"_s, u"offline@example.com"_s}}}};
     return QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact));
@@ -88,7 +91,8 @@ private Q_SLOTS:
         environment.insert(u"TIDELARK_PREFERENCES_FILE"_s, preferences);
         environment.insert(u"TIDELARK_BACKEND_URL"_s, backend.toString());
         environment.insert(u"TIDELARK_PUBLISHABLE_KEY"_s, u"startup-test-key"_s);
-        environment.insert(u"TIDELARK_INSTANCE_NAME"_s, u"tidelark-startup-"_s + QUuid::createUuid().toString(QUuid::Id128));
+        environment.insert(u"TIDELARK_INSTANCE_NAME"_s,
+                           u"tidelark-startup-"_s + QUuid::createUuid().toString(QUuid::Id128));
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
         environment.remove(u"TIDELARK_SCREENSHOT"_s);

@@ -1,6 +1,6 @@
+#include "localaudioserver.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
-#include "localaudioserver.h"
 
 #include "features/sharing/storycard.h"
 #include "features/sharing/storycardcapture.h"
@@ -78,12 +78,16 @@ FeedItem spanishArticle()
 
 FeedItem leoHoroscope()
 {
-    return FeedItem::fromSegment(DailySegment::fromMap(QJsonObject{
-        {u"id"_s, u"s1"_s}, {u"publish_date"_s, u"2025-03-07"_s}, {u"language"_s, u"uk"_s},
-        {u"category"_s, u"horoscope"_s}, {u"subcategory"_s, u"leo"_s}, {u"title"_s, u"Сміливі кроки"_s},
-        {u"content_body"_s, u"Сьогодні ваша впевненість відкриває двері. Скажіть те, що давно хотіли "
-                            u"сказати, і ви здивуєтеся, скільки людей готові вас підтримати. Увечері "
-                            u"знайдіть час для себе: коротка прогулянка поверне сили."_s}}));
+    return FeedItem::fromSegment(DailySegment::fromMap(
+        QJsonObject{{u"id"_s, u"s1"_s},
+                    {u"publish_date"_s, u"2025-03-07"_s},
+                    {u"language"_s, u"uk"_s},
+                    {u"category"_s, u"horoscope"_s},
+                    {u"subcategory"_s, u"leo"_s},
+                    {u"title"_s, u"Сміливі кроки"_s},
+                    {u"content_body"_s, u"Сьогодні ваша впевненість відкриває двері. Скажіть те, що давно хотіли "
+                                        u"сказати, і ви здивуєтеся, скільки людей готові вас підтримати. Увечері "
+                                        u"знайдіть час для себе: коротка прогулянка поверне сили."_s}}));
 }
 
 // Pixels may differ by a few steps of anti-aliasing between machines; anything beyond that
@@ -170,12 +174,12 @@ private Q_SLOTS:
         QTest::addColumn<FeedItem>("item");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("reference");
-        QTest::newRow("article with its cover, English") << article(m_server.url(u"/cover.jpeg"_s)) << u"en"_s
-                                                         << u"article-en"_s;
-        QTest::newRow("article without a picture: glow and gradient, Spanish") << spanishArticle() << u"es"_s
-                                                                               << u"article-noimage-es"_s;
-        QTest::newRow("unreachable cover still renders") << article(u"http://127.0.0.1:1/gone.jpeg"_s) << u"en"_s
-                                                         << u"article-unreachable"_s;
+        QTest::newRow("article with its cover, English")
+            << article(m_server.url(u"/cover.jpeg"_s)) << u"en"_s << u"article-en"_s;
+        QTest::newRow("article without a picture: glow and gradient, Spanish")
+            << spanishArticle() << u"es"_s << u"article-noimage-es"_s;
+        QTest::newRow("unreachable cover still renders")
+            << article(u"http://127.0.0.1:1/gone.jpeg"_s) << u"en"_s << u"article-unreachable"_s;
         QTest::newRow("leo horoscope in Ukrainian") << leoHoroscope() << u"uk"_s << u"horoscope-uk"_s;
     }
     void cards()

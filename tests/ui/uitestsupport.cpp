@@ -86,7 +86,8 @@ bool popupMoving(QQuickWindow *window)
 {
     const auto objects = window->contentItem()->findChildren<QObject *>();
     for (QObject *popup : objects) {
-        if (popup->inherits("QQuickPopup") && popup->property("visible").toBool() && !popup->property("opened").toBool())
+        if (popup->inherits("QQuickPopup") && popup->property("visible").toBool()
+            && !popup->property("opened").toBool())
             return true;
     }
     return false;

@@ -18,7 +18,8 @@ inline std::wstring path()
     return dir + L"tidelark_hostprobe.exe";
 }
 
-struct Result {
+struct Result
+{
     bool started = false;
     DWORD exitCode = 0;
     std::string output; // what it wrote to a pipe, when one was given
@@ -45,8 +46,9 @@ inline Result run(const std::wstring &arguments, bool capture)
         startup.hStdInput = nullptr;
     }
     PROCESS_INFORMATION process = {};
-    result.started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, capture ? TRUE : FALSE, 0,
-                                    nullptr, nullptr, &startup, &process) != 0;
+    result.started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, capture ? TRUE : FALSE, 0, nullptr,
+                                    nullptr, &startup, &process)
+                     != 0;
     if (capture)
         CloseHandle(writeEnd);
     if (!result.started) {

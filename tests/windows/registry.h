@@ -16,7 +16,8 @@ inline bool setDword(const wchar_t *subKey, const wchar_t *name, DWORD value)
 inline bool setString(const wchar_t *subKey, const wchar_t *name, const std::wstring &value)
 {
     return RegSetKeyValueW(HKEY_CURRENT_USER, subKey, name, REG_SZ, value.c_str(),
-                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)))
+           == ERROR_SUCCESS;
 }
 
 inline void removeValue(const wchar_t *subKey, const wchar_t *name)

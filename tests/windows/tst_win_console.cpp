@@ -13,7 +13,8 @@ using winhost::ConsoleOutcome;
 
 namespace {
 
-struct FakeConsoleOs final : winhost::ConsoleOs {
+struct FakeConsoleOs final : winhost::ConsoleOs
+{
     bool parentConsole = false;
     bool debugger = false;
     bool allocates = true;
@@ -47,24 +48,55 @@ struct FakeConsoleOs final : winhost::ConsoleOs {
 WIN_TEST(consoleDecision)
 {
     using Calls = std::vector<std::string>;
-    struct Case {
+    struct Case
+    {
         const char *label;
         bool parent, debugger, allocates, reopens, usable;
         ConsoleOutcome outcome;
         Calls calls;
     };
     const Case cases[] = {
-        {"parent console: attach, streams onto it", true, false, true, true, false, ConsoleOutcome::Attached,
+        {"parent console: attach, streams onto it",
+         true,
+         false,
+         true,
+         true,
+         false,
+         ConsoleOutcome::Attached,
          {"reopen 1", "reopen 2", "sync"}},
-        {"parent console, streams already redirected: kept", true, true, true, true, true, ConsoleOutcome::Attached,
+        {"parent console, streams already redirected: kept",
+         true,
+         true,
+         true,
+         true,
+         true,
+         ConsoleOutcome::Attached,
          {"sync"}},
         {"no parent, no debugger (shell link): nothing", false, false, true, true, false, ConsoleOutcome::None, {}},
-        {"no parent, debugger: allocate", false, true, true, true, false, ConsoleOutcome::Allocated,
+        {"no parent, debugger: allocate",
+         false,
+         true,
+         true,
+         true,
+         false,
+         ConsoleOutcome::Allocated,
          {"allocate", "reopen 1", "reopen 2", "sync"}},
-        {"allocated console even over redirected streams", false, true, true, true, true, ConsoleOutcome::Allocated,
+        {"allocated console even over redirected streams",
+         false,
+         true,
+         true,
+         true,
+         true,
+         ConsoleOutcome::Allocated,
          {"allocate", "reopen 1", "reopen 2", "sync"}},
-        {"reopen fails: descriptors duplicated from standard output", false, true, true, false, false,
-         ConsoleOutcome::Allocated, {"allocate", "reopen 1", "dup 1>1", "reopen 2", "dup 1>2", "sync"}},
+        {"reopen fails: descriptors duplicated from standard output",
+         false,
+         true,
+         true,
+         false,
+         false,
+         ConsoleOutcome::Allocated,
+         {"allocate", "reopen 1", "dup 1>1", "reopen 2", "dup 1>2", "sync"}},
         {"allocation refused: nothing more", false, true, false, true, false, ConsoleOutcome::None, {"allocate"}},
     };
     for (const Case &c : cases) {
@@ -111,7 +143,8 @@ WIN_TEST(redirectedOutputStaysRedirected)
     const probe::Result run = probe::run(L"echo first \"\u0441\u0432\u0456\u0442 \U0001F3A7\" \"\"", true);
     CHECK(run.started);
     CHECK(run.exitCode == 0);
-    CHECK(run.output == "first\n\xd1\x81\xd0\xb2\xd1\x96\xd1\x82 \xf0\x9f\x8e\xa7\n\n" || run.output == "first\r\n\xd1\x81\xd0\xb2\xd1\x96\xd1\x82 \xf0\x9f\x8e\xa7\r\n\r\n");
+    CHECK(run.output == "first\n\xd1\x81\xd0\xb2\xd1\x96\xd1\x82 \xf0\x9f\x8e\xa7\n\n"
+          || run.output == "first\r\n\xd1\x81\xd0\xb2\xd1\x96\xd1\x82 \xf0\x9f\x8e\xa7\r\n\r\n");
 }
 
 WIN_TEST_MAIN()

@@ -11,7 +11,8 @@
 
 WIN_TEST(exitCodes)
 {
-    struct Case {
+    struct Case
+    {
         const char *label;
         const wchar_t *arguments;
         DWORD exitCode;
@@ -31,12 +32,14 @@ WIN_TEST(exitCodes)
 namespace {
 
 #pragma pack(push, 2)
-struct IconGroupHeader {
+struct IconGroupHeader
+{
     WORD reserved;
     WORD type;
     WORD count;
 };
-struct IconGroupEntry {
+struct IconGroupEntry
+{
     BYTE width;
     BYTE height;
     BYTE colours;
@@ -75,7 +78,8 @@ std::string versionString(const std::wstring &file, const wchar_t *name)
 
 WIN_TEST(iconGroupHasSixSizes)
 {
-    const HMODULE module = LoadLibraryExW(probe::path().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE module =
+        LoadLibraryExW(probe::path().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!CHECK(module != nullptr))
         return;
     const std::string group = resourceText(module, MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */, MAKEINTRESOURCEW(101));
@@ -85,7 +89,8 @@ WIN_TEST(iconGroupHasSixSizes)
         CHECK(header->count == 6);
         CHECK(group.size() == sizeof(IconGroupHeader) + header->count * sizeof(IconGroupEntry));
         std::set<int> sizes;
-        for (WORD i = 0; i < header->count && group.size() >= sizeof(IconGroupHeader) + (i + 1) * sizeof(IconGroupEntry); ++i) {
+        for (WORD i = 0;
+             i < header->count && group.size() >= sizeof(IconGroupHeader) + (i + 1) * sizeof(IconGroupEntry); ++i) {
             const auto *entry = reinterpret_cast<const IconGroupEntry *>(group.data() + sizeof(IconGroupHeader)) + i;
             sizes.insert(entry->width ? entry->width : 256);
             // Every picture the group names is there.
@@ -99,13 +104,14 @@ WIN_TEST(iconGroupHasSixSizes)
 WIN_TEST(versionBlock)
 {
     const std::wstring file = probe::path();
-    struct Case {
+    struct Case
+    {
         const wchar_t *name;
         const char *expected;
     };
     const Case cases[] = {
-        {L"FileVersion", "1.1.0+26"},     {L"ProductVersion", "1.1.0+26"}, {L"FileDescription", "tidelark"},
-        {L"InternalName", "tidelark"},    {L"ProductName", "tidelark"},    {L"OriginalFilename", "tidelark.exe"},
+        {L"FileVersion", "1.1.0+26"},  {L"ProductVersion", "1.1.0+26"}, {L"FileDescription", "tidelark"},
+        {L"InternalName", "tidelark"}, {L"ProductName", "tidelark"},    {L"OriginalFilename", "tidelark.exe"},
     };
     for (const Case &c : cases)
         CHECK_CASE(versionString(file, c.name) == c.expected, winhost::toUtf8(c.name));
@@ -116,14 +122,15 @@ WIN_TEST(versionBlock)
     UINT length = 0;
     if (CHECK(!block.empty() && GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(block.size()), block.data()))
         && CHECK(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void **>(&fixed), &length) && fixed)) {
-        CHECK(fixed->dwFileVersionMS == MAKELONG(1, 1)); // 1.1
+        CHECK(fixed->dwFileVersionMS == MAKELONG(1, 1));  // 1.1
         CHECK(fixed->dwFileVersionLS == MAKELONG(26, 0)); // .0.26
     }
 }
 
 WIN_TEST(manifestAsksForPerMonitorDpiAndNoElevation)
 {
-    const HMODULE module = LoadLibraryExW(probe::path().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE module =
+        LoadLibraryExW(probe::path().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!CHECK(module != nullptr))
         return;
     const std::string manifest = resourceText(module, MAKEINTRESOURCEW(24) /* RT_MANIFEST */, MAKEINTRESOURCEW(1));

@@ -13,7 +13,8 @@ const std::wstring kKey = L"Software\\Classes\\tidelark";
 
 WIN_TEST(registrationWritesTheSchemeKeys)
 {
-    struct Case {
+    struct Case
+    {
         const char *label;
         std::wstring executable;
     };

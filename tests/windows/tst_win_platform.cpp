@@ -9,7 +9,8 @@
 
 WIN_TEST(onlyAddressesReachTheShell)
 {
-    struct Case {
+    struct Case
+    {
         const char *link;
         bool openable;
     };
@@ -40,7 +41,8 @@ WIN_TEST(openingReportsTheSystemsAnswer)
     // to the merged classes root: Wine does not look schemes up in the user's own classes.
     HKEY key = nullptr;
     CHECK(RegCreateKeyExW(HKEY_CLASSES_ROOT, L"tidelark-test\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS,
-                          nullptr, &key, nullptr) == ERROR_SUCCESS);
+                          nullptr, &key, nullptr)
+          == ERROR_SUCCESS);
     const std::wstring command = L"\"" + probe::path() + L"\" close \"%1\"";
     RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(command.c_str()),
                    static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
@@ -59,7 +61,8 @@ WIN_TEST(openingReportsTheSystemsAnswer)
 
 WIN_TEST(windowsZonesMapToIanaNames)
 {
-    struct Case {
+    struct Case
+    {
         const char *windows;
         const char *iana;
     };

@@ -17,13 +17,15 @@ namespace {
 
 enum class Stored { Missing, Dword, Text };
 
-struct Recorded {
+struct Recorded
+{
     DWORD attribute;
     BOOL value;
 };
 
 // Records what would reach DwmSetWindowAttribute (Wine does not carry the attribute out).
-struct DwmRecorder {
+struct DwmRecorder
+{
     std::vector<Recorded> calls;
     HRESULT answer = S_OK;
     winhost::DwmAttributeSetter setter()
@@ -54,7 +56,8 @@ public:
 
 WIN_TEST(themeRuleFollowsTheRegistry)
 {
-    struct Case {
+    struct Case
+    {
         const char *label;
         Stored kind;
         DWORD value;
@@ -67,7 +70,8 @@ WIN_TEST(themeRuleFollowsTheRegistry)
         {"missing: left alone", Stored::Missing, 0, std::nullopt},
         {"a text, not a number: left alone", Stored::Text, 0, std::nullopt},
     };
-    const HWND window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const HWND window =
+        CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     CHECK(window != nullptr);
     for (const Case &c : cases) {
         store(c.kind, c.value);
@@ -91,7 +95,8 @@ WIN_TEST(refusedAttributeIsReportedNotFatal)
     store(Stored::Dword, 0);
     DwmRecorder dwm;
     dwm.answer = E_INVALIDARG;
-    const HWND window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const HWND window =
+        CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     CHECK(!winhost::applyTitleBarTheme(window, dwm.setter()));
     CHECK(dwm.calls.size() == 1);
     // The system's own call, whatever Wine answers, must not bring the program down.

@@ -11,7 +11,8 @@
 
 namespace wintest {
 
-struct Registry {
+struct Registry
+{
     std::vector<std::pair<const char *, std::function<void()>>> tests;
     int failures = 0;
     static Registry &get()
@@ -31,7 +32,8 @@ inline bool check(bool ok, const char *expression, const std::string &label, con
     return ok;
 }
 
-struct Add {
+struct Add
+{
     Add(const char *name, std::function<void()> test) { Registry::get().tests.emplace_back(name, std::move(test)); }
 };
 
@@ -50,14 +52,18 @@ inline int runAll()
 
 } // namespace wintest
 
-#define WIN_TEST(name)                                                  \
-    static void name();                                                 \
-    static const wintest::Add name##_added(#name, name);                \
+#define WIN_TEST(name)                                                                                                 \
+    static void name();                                                                                                \
+    static const wintest::Add name##_added(#name, name);                                                               \
     static void name()
 
 #define CHECK(expression) wintest::check(static_cast<bool>(expression), #expression, {}, __FILE__, __LINE__)
 /// A check inside a table of cases: the case's label is printed with a failure.
-#define CHECK_CASE(expression, label) wintest::check(static_cast<bool>(expression), #expression, label, __FILE__, __LINE__)
+#define CHECK_CASE(expression, label)                                                                                  \
+    wintest::check(static_cast<bool>(expression), #expression, label, __FILE__, __LINE__)
 
-#define WIN_TEST_MAIN() \
-    int main() { return wintest::runAll(); }
+#define WIN_TEST_MAIN()                                                                                                \
+    int main()                                                                                                         \
+    {                                                                                                                  \
+        return wintest::runAll();                                                                                      \
+    }

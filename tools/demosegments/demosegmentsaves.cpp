@@ -33,8 +33,7 @@ QDateTime demoSavedAt(const DemoSegmentSave &save, const QDateTime &now)
     return dayStart.addMSecs(qint64(double(length) * save.dayPart));
 }
 
-std::optional<QList<DailySegment>> withDemoSaves(const QList<DailySegment> &stored,
-                                                 const QList<DemoSegmentSave> &saves,
+std::optional<QList<DailySegment>> withDemoSaves(const QList<DailySegment> &stored, const QList<DemoSegmentSave> &saves,
                                                  const QDateTime &now)
 {
     if (saves.isEmpty())

@@ -29,6 +29,5 @@ struct DemoSegmentSave
 /// The user's saved segments with the demo's saves dated anew, newest saving first; the
 /// listener's own saves stay. Nothing to change (nullopt) while one of the demo's saves is
 /// dated today already, so what the listener removed today stays removed.
-[[nodiscard]] std::optional<QList<DailySegment>> withDemoSaves(const QList<DailySegment> &stored,
-                                                               const QList<DemoSegmentSave> &saves,
-                                                               const QDateTime &now);
+[[nodiscard]] std::optional<QList<DailySegment>>
+withDemoSaves(const QList<DailySegment> &stored, const QList<DemoSegmentSave> &saves, const QDateTime &now);

@@ -74,12 +74,8 @@ std::optional<Session> Session::fromJson(const QJsonObject &json, qint64 nowSecs
 QJsonObject Session::toJson() const
 {
     return QJsonObject{
-        {u"access_token"_s, accessToken},
-        {u"refresh_token"_s, refreshToken},
-        {u"token_type"_s, tokenType},
-        {u"expires_in"_s, expiresIn},
-        {u"expires_at"_s, expiresAt},
-        {u"user"_s, user.toJson()},
+        {u"access_token"_s, accessToken}, {u"refresh_token"_s, refreshToken}, {u"token_type"_s, tokenType},
+        {u"expires_in"_s, expiresIn},     {u"expires_at"_s, expiresAt},       {u"user"_s, user.toJson()},
     };
 }
 

@@ -29,8 +29,7 @@ private:
 class AuthException : public BackendException
 {
 public:
-    explicit AuthException(QString message, std::optional<QString> statusCode = std::nullopt,
-                           QString errorCode = {});
+    explicit AuthException(QString message, std::optional<QString> statusCode = std::nullopt, QString errorCode = {});
     [[nodiscard]] QString typeName() const override { return QStringLiteral("AuthException"); }
     [[nodiscard]] const std::optional<QString> &statusCode() const { return m_statusCode; }
     [[nodiscard]] const QString &errorCode() const { return m_errorCode; }

@@ -26,7 +26,9 @@ QString hostLabel(const QUrl &url)
 
 } // namespace
 
-BackendTransport::BackendTransport(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+BackendTransport::BackendTransport(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
 {
 }
 
@@ -69,7 +71,7 @@ QJsonValue BackendTransport::parseJson(const QByteArray &body)
 }
 
 QCoro::Task<BackendTransport::Response> BackendTransport::send(QByteArray verb, QUrl url, Headers headers,
-                                                              QByteArray body)
+                                                               QByteArray body)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -117,7 +119,8 @@ void BackendTransport::unreachable(bool timedOut, QNetworkReply::NetworkError er
                                    const QUrl &url)
 {
     if (timedOut)
-        throw NetworkException(u"Network error: no answer from "_s + where + u" in time (connection timed out)"_s, true);
+        throw NetworkException(u"Network error: no answer from "_s + where + u" in time (connection timed out)"_s,
+                               true);
     if (error != QNetworkReply::NoError) {
         switch (error) {
         case QNetworkReply::ConnectionRefusedError:
@@ -151,8 +154,8 @@ void BackendTransport::throwAuthError(const Response &response)
     }
     if (message.isEmpty())
         message = u"Request failed with status "_s + QString::number(response.status);
-    QString code = json.value(u"code"_s).isString() ? json.value(u"code"_s).toString()
-                                                    : json.value(u"error_code"_s).toString();
+    QString code =
+        json.value(u"code"_s).isString() ? json.value(u"code"_s).toString() : json.value(u"error_code"_s).toString();
     if (code.isEmpty())
         code = QString::fromLatin1(response.headers.value("x-sb-error-code"));
     throw AuthException(message, QString::number(response.status), code);

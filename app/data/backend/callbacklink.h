@@ -10,8 +10,7 @@
 /// network, no clock, no state; the client acts on the result.
 struct CallbackLink
 {
-    enum class Kind
-    {
+    enum class Kind {
         Error,   ///< the link reports a failure: message, errorCode
         Code,    ///< a PKCE code to exchange: code
         Tokens,  ///< a session in the link itself (implicit flow): the token fields

@@ -148,9 +148,10 @@ QCoro::Task<std::optional<QJsonObject>> PostgrestQuery::maybeSingle() const
         query.m_limit = 2;
     const QList<QJsonObject> found = co_await query.rows();
     if (found.size() > 1) {
-        throw PostgrestException(u"JSON object requested, multiple (or no) rows returned"_s, u"PGRST116"_s,
-                                 u"Results contain %1 rows, application/vnd.pgrst.object+json requires 1 row"_s.arg(found.size()),
-                                 std::nullopt, 406);
+        throw PostgrestException(
+            u"JSON object requested, multiple (or no) rows returned"_s, u"PGRST116"_s,
+            u"Results contain %1 rows, application/vnd.pgrst.object+json requires 1 row"_s.arg(found.size()),
+            std::nullopt, 406);
     }
     if (found.isEmpty())
         co_return std::nullopt;

@@ -25,17 +25,47 @@ public:
 
     PostgrestQuery &select(const QString &columns = QStringLiteral("*"));
 
-    PostgrestQuery &eq(const QString &column, const QString &value) { return filter(column, QStringLiteral("eq"), value); }
-    PostgrestQuery &neq(const QString &column, const QString &value) { return filter(column, QStringLiteral("neq"), value); }
-    PostgrestQuery &gt(const QString &column, const QString &value) { return filter(column, QStringLiteral("gt"), value); }
-    PostgrestQuery &gte(const QString &column, const QString &value) { return filter(column, QStringLiteral("gte"), value); }
-    PostgrestQuery &lt(const QString &column, const QString &value) { return filter(column, QStringLiteral("lt"), value); }
-    PostgrestQuery &lte(const QString &column, const QString &value) { return filter(column, QStringLiteral("lte"), value); }
+    PostgrestQuery &eq(const QString &column, const QString &value)
+    {
+        return filter(column, QStringLiteral("eq"), value);
+    }
+    PostgrestQuery &neq(const QString &column, const QString &value)
+    {
+        return filter(column, QStringLiteral("neq"), value);
+    }
+    PostgrestQuery &gt(const QString &column, const QString &value)
+    {
+        return filter(column, QStringLiteral("gt"), value);
+    }
+    PostgrestQuery &gte(const QString &column, const QString &value)
+    {
+        return filter(column, QStringLiteral("gte"), value);
+    }
+    PostgrestQuery &lt(const QString &column, const QString &value)
+    {
+        return filter(column, QStringLiteral("lt"), value);
+    }
+    PostgrestQuery &lte(const QString &column, const QString &value)
+    {
+        return filter(column, QStringLiteral("lte"), value);
+    }
     /// Pattern with "%" (or "*") wildcards.
-    PostgrestQuery &like(const QString &column, const QString &pattern) { return filter(column, QStringLiteral("like"), pattern); }
-    PostgrestQuery &ilike(const QString &column, const QString &pattern) { return filter(column, QStringLiteral("ilike"), pattern); }
-    PostgrestQuery &isNull(const QString &column) { return filter(column, QStringLiteral("is"), QStringLiteral("null")); }
-    PostgrestQuery &notNull(const QString &column) { return filter(column, QStringLiteral("not.is"), QStringLiteral("null")); }
+    PostgrestQuery &like(const QString &column, const QString &pattern)
+    {
+        return filter(column, QStringLiteral("like"), pattern);
+    }
+    PostgrestQuery &ilike(const QString &column, const QString &pattern)
+    {
+        return filter(column, QStringLiteral("ilike"), pattern);
+    }
+    PostgrestQuery &isNull(const QString &column)
+    {
+        return filter(column, QStringLiteral("is"), QStringLiteral("null"));
+    }
+    PostgrestQuery &notNull(const QString &column)
+    {
+        return filter(column, QStringLiteral("not.is"), QStringLiteral("null"));
+    }
     PostgrestQuery &inList(const QString &column, const QStringList &values);
     /// Array column shares at least one element with values.
     PostgrestQuery &overlaps(const QString &column, const QStringList &values);

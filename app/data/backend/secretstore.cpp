@@ -121,8 +121,8 @@ void KeychainSecretStore::switchToFallback(const QString &reason)
     if (m_fallback)
         return;
     m_fallback = std::make_unique<FileSecretStore>(m_fallbackPath);
-    logLine(u"[Supabase] No keychain service answered ("_s + reason + u"); keeping the session in "_s
-            + m_fallbackPath + u", readable by this user only"_s);
+    logLine(u"[Supabase] No keychain service answered ("_s + reason + u"); keeping the session in "_s + m_fallbackPath
+            + u", readable by this user only"_s);
 }
 
 namespace {
@@ -157,12 +157,8 @@ QCoro::Task<JobResult> runJob(QKeychain::Job *job, std::chrono::milliseconds tim
         if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job))
             result.text = read->textData();
         break;
-    case QKeychain::EntryNotFound:
-        result.outcome = Outcome::NotFound;
-        break;
-    default:
-        result.reason = job->errorString();
-        break;
+    case QKeychain::EntryNotFound: result.outcome = Outcome::NotFound; break;
+    default: result.reason = job->errorString(); break;
     }
     job->deleteLater();
     co_return result;

@@ -17,9 +17,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr auto kTag = u"[Supabase] ";
-constexpr qint64 kExpiryMarginSecs = 90;   // refresh before use when less is left
-constexpr qint64 kTickMs = 30'000;         // auto-refresh ticker
-constexpr int kTickThreshold = 3;          // refresh when at most this many ticks are left
+constexpr qint64 kExpiryMarginSecs = 90; // refresh before use when less is left
+constexpr qint64 kTickMs = 30'000;       // auto-refresh ticker
+constexpr int kTickThreshold = 3;        // refresh when at most this many ticks are left
 
 QString base64Url(const QByteArray &bytes)
 {
@@ -401,14 +401,12 @@ QCoro::Task<SessionFromUrl> SupabaseClient::getSessionFromUrl(QUrl url)
     const CallbackLink link = CallbackLink::parse(url);
     switch (link.kind) {
     case CallbackLink::Kind::Error:
-        throw AuthException(link.message, link.errorCode.isEmpty() ? std::nullopt : std::optional<QString>(link.errorCode),
+        throw AuthException(link.message,
+                            link.errorCode.isEmpty() ? std::nullopt : std::optional<QString>(link.errorCode),
                             link.errorCode);
-    case CallbackLink::Kind::Invalid:
-        throw AuthException(link.message);
-    case CallbackLink::Kind::Code:
-        co_return co_await exchangeShared(link.code);
-    case CallbackLink::Kind::Tokens:
-        break;
+    case CallbackLink::Kind::Invalid: throw AuthException(link.message);
+    case CallbackLink::Kind::Code: co_return co_await exchangeShared(link.code);
+    case CallbackLink::Kind::Tokens: break;
     }
     // The link is outside input: the tokens count only once the server accepts them.
     const QJsonObject userJson = (co_await live(authRequest("GET", u"user"_s, {}, {}, link.accessToken))).toObject();
@@ -701,8 +699,8 @@ QCoro::Task<QJsonValue> SupabaseClient::restRequest(QByteArray verb, QString pat
     QString message = error.value(u"message"_s).toString();
     if (message.isEmpty())
         message = u"Request failed with status "_s + QString::number(response.status);
-    throw PostgrestException(message, error.value(u"code"_s).toVariant().toString(), optionalString(error, u"details"_s),
-                             optionalString(error, u"hint"_s), response.status);
+    throw PostgrestException(message, error.value(u"code"_s).toVariant().toString(),
+                             optionalString(error, u"details"_s), optionalString(error, u"hint"_s), response.status);
 }
 
 QCoro::Task<QJsonValue> SupabaseClient::rpc(QString function, QJsonObject params)

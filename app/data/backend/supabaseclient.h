@@ -1,17 +1,17 @@
 #pragma once
 
 #include "authtypes.h"
-#include "backendtransport.h"
 #include "backenderrors.h"
+#include "backendtransport.h"
 #include "core/oneshot.h"
 #include "postgrestquery.h"
 #include "secretstore.h"
 #include "sessionstore.h"
 
 #include "core/bloc.h"
-#include "data/repositories/useridprovider.h"
-#include "core/scheduler.h"
 #include "core/connectivity.h"
+#include "core/scheduler.h"
+#include "data/repositories/useridprovider.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -21,8 +21,8 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
-#include <QString>
 #include <QSet>
+#include <QString>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -33,7 +33,6 @@
 #include <list>
 #include <memory>
 #include <optional>
-
 
 /// How the client is set up: the service address and publishable key (settings), the
 /// authentication options and the network time-outs.

@@ -75,42 +75,93 @@ Article::Article(Fields fields)
     data->isHot = fields.isHot;
     data->isGeneratingAudio = fields.isGeneratingAudio;
     data->built = std::make_shared<const Texts>(Texts{
-        std::move(fields.title), std::move(fields.summary), std::move(fields.fullArticle),
-        std::move(fields.titleUk), std::move(fields.summaryUk), std::move(fields.fullArticleUk),
-        std::move(fields.titleEs), std::move(fields.summaryEs), std::move(fields.fullArticleEs),
-        std::move(fields.imageUrl), std::move(fields.sourceName), std::move(fields.sourceUrl),
-        std::move(fields.sourceName2), std::move(fields.sourceUrl2), std::move(fields.sourceName3),
-        std::move(fields.sourceUrl3), std::move(fields.audioUrlEn), std::move(fields.audioUrlUk),
-        std::move(fields.audioUrlEs)});
+        std::move(fields.title), std::move(fields.summary), std::move(fields.fullArticle), std::move(fields.titleUk),
+        std::move(fields.summaryUk), std::move(fields.fullArticleUk), std::move(fields.titleEs),
+        std::move(fields.summaryEs), std::move(fields.fullArticleEs), std::move(fields.imageUrl),
+        std::move(fields.sourceName), std::move(fields.sourceUrl), std::move(fields.sourceName2),
+        std::move(fields.sourceUrl2), std::move(fields.sourceName3), std::move(fields.sourceUrl3),
+        std::move(fields.audioUrlEn), std::move(fields.audioUrlUk), std::move(fields.audioUrlEs)});
     d = std::move(data);
 }
 
 namespace {
 
 enum Key {
-    Title, Summary, FullArticle, TitleUk, SummaryUk, FullArticleUk, TitleEs, SummaryEs, FullArticleEs, ImageUrl,
-    SourceName, SourceUrl, SourceName2, SourceUrl2, SourceName3, SourceUrl3, AudioUrlEn, AudioUrlUk, AudioUrlEs,
-    AudioUrl, Id, Categories, ReadTime, IsHot, PublishedAt, CreatedAt, Importance, Regions, Tags,
-    IsGeneratingAudio, SavedAt,
+    Title,
+    Summary,
+    FullArticle,
+    TitleUk,
+    SummaryUk,
+    FullArticleUk,
+    TitleEs,
+    SummaryEs,
+    FullArticleEs,
+    ImageUrl,
+    SourceName,
+    SourceUrl,
+    SourceName2,
+    SourceUrl2,
+    SourceName3,
+    SourceUrl3,
+    AudioUrlEn,
+    AudioUrlUk,
+    AudioUrlEs,
+    AudioUrl,
+    Id,
+    Categories,
+    ReadTime,
+    IsHot,
+    PublishedAt,
+    CreatedAt,
+    Importance,
+    Regions,
+    Tags,
+    IsGeneratingAudio,
+    SavedAt,
 };
 
 const KeySet &articleKeys()
 {
     // Same order as Key; the texts come first, in the order of Article::Text.
     static const KeySet keys{
-        "title"_L1, "summary"_L1, "full_article"_L1, "title_uk"_L1, "summary_uk"_L1, "full_article_uk"_L1,
-        "title_es"_L1, "summary_es"_L1, "full_article_es"_L1, "image_url"_L1, "source_name"_L1,
-        "source_url"_L1, "source_name_2"_L1, "source_url_2"_L1, "source_name_3"_L1, "source_url_3"_L1,
-        "audio_url_en"_L1, "audio_url_uk"_L1, "audio_url_es"_L1, "audio_url"_L1, "id"_L1, "categories"_L1,
-        "read_time_minutes"_L1, "is_hot"_L1, "published_at"_L1, "created_at"_L1, "importance_score"_L1,
-        "regions"_L1, "tags"_L1, "is_generating_audio"_L1, "saved_at"_L1,
+        "title"_L1,
+        "summary"_L1,
+        "full_article"_L1,
+        "title_uk"_L1,
+        "summary_uk"_L1,
+        "full_article_uk"_L1,
+        "title_es"_L1,
+        "summary_es"_L1,
+        "full_article_es"_L1,
+        "image_url"_L1,
+        "source_name"_L1,
+        "source_url"_L1,
+        "source_name_2"_L1,
+        "source_url_2"_L1,
+        "source_name_3"_L1,
+        "source_url_3"_L1,
+        "audio_url_en"_L1,
+        "audio_url_uk"_L1,
+        "audio_url_es"_L1,
+        "audio_url"_L1,
+        "id"_L1,
+        "categories"_L1,
+        "read_time_minutes"_L1,
+        "is_hot"_L1,
+        "published_at"_L1,
+        "created_at"_L1,
+        "importance_score"_L1,
+        "regions"_L1,
+        "tags"_L1,
+        "is_generating_audio"_L1,
+        "saved_at"_L1,
     };
     return keys;
 }
 
-constexpr const char *kStrictTextNames[] = {"title", "summary", "full_article", "title_uk", "summary_uk",
-                                            "full_article_uk", "title_es", "summary_es", "full_article_es",
-                                            "image_url"};
+constexpr const char *kStrictTextNames[] = {"title",           "summary",         "full_article", "title_uk",
+                                            "summary_uk",      "full_article_uk", "title_es",     "summary_es",
+                                            "full_article_es", "image_url"};
 constexpr int kStrictTexts = int(std::size(kStrictTextNames));
 
 // The texts after the strict ones are read with the trimmed-text rule.
@@ -181,13 +232,34 @@ QString Article::summary() const
     return text(SummaryText).value_or(QString());
 }
 
-std::optional<QString> Article::fullArticle() const { return text(FullArticleText); }
-std::optional<QString> Article::titleUk() const { return text(TitleUkText); }
-std::optional<QString> Article::summaryUk() const { return text(SummaryUkText); }
-std::optional<QString> Article::fullArticleUk() const { return text(FullArticleUkText); }
-std::optional<QString> Article::titleEs() const { return text(TitleEsText); }
-std::optional<QString> Article::summaryEs() const { return text(SummaryEsText); }
-std::optional<QString> Article::fullArticleEs() const { return text(FullArticleEsText); }
+std::optional<QString> Article::fullArticle() const
+{
+    return text(FullArticleText);
+}
+std::optional<QString> Article::titleUk() const
+{
+    return text(TitleUkText);
+}
+std::optional<QString> Article::summaryUk() const
+{
+    return text(SummaryUkText);
+}
+std::optional<QString> Article::fullArticleUk() const
+{
+    return text(FullArticleUkText);
+}
+std::optional<QString> Article::titleEs() const
+{
+    return text(TitleEsText);
+}
+std::optional<QString> Article::summaryEs() const
+{
+    return text(SummaryEsText);
+}
+std::optional<QString> Article::fullArticleEs() const
+{
+    return text(FullArticleEsText);
+}
 
 Article::Fields Article::fields() const
 {

@@ -119,9 +119,25 @@ public:
 private:
     // The article's texts, in one order for built articles and parsed rows alike.
     enum Text {
-        TitleText, SummaryText, FullArticleText, TitleUkText, SummaryUkText, FullArticleUkText, TitleEsText,
-        SummaryEsText, FullArticleEsText, ImageUrlText, SourceNameText, SourceUrlText, SourceName2Text,
-        SourceUrl2Text, SourceName3Text, SourceUrl3Text, AudioUrlEnText, AudioUrlUkText, AudioUrlEsText,
+        TitleText,
+        SummaryText,
+        FullArticleText,
+        TitleUkText,
+        SummaryUkText,
+        FullArticleUkText,
+        TitleEsText,
+        SummaryEsText,
+        FullArticleEsText,
+        ImageUrlText,
+        SourceNameText,
+        SourceUrlText,
+        SourceName2Text,
+        SourceUrl2Text,
+        SourceName3Text,
+        SourceUrl3Text,
+        AudioUrlEnText,
+        AudioUrlUkText,
+        AudioUrlEsText,
         TextCount
     };
     using Texts = std::array<std::optional<QString>, TextCount>;

@@ -68,15 +68,13 @@ ProfileModel ProfileModel::fromJson(const QJsonObject &map)
 {
     try {
         const FieldValue setup(map, "has_completed_setup"_L1);
-        return ProfileModel(trimmedOrEmpty(FieldValue(map, "id"_L1)),
-                            preferred(map, "full_name"_L1, "name"_L1, QString()),
-                            trimmedOrEmpty(FieldValue(map, "email"_L1)),
-                            trimmedOrEmpty(FieldValue(map, "avatar_url"_L1)),
-                            preferred(map, "preferred_region"_L1, "region"_L1, u"North America"_s),
-                            // Here the plain key wins, unlike the region.
-                            preferred(map, "language"_L1, "preferred_language"_L1, u"en"_s),
-                            categoriesOf(map),
-                            setup.isBool() && setup.toBool());
+        return ProfileModel(
+            trimmedOrEmpty(FieldValue(map, "id"_L1)), preferred(map, "full_name"_L1, "name"_L1, QString()),
+            trimmedOrEmpty(FieldValue(map, "email"_L1)), trimmedOrEmpty(FieldValue(map, "avatar_url"_L1)),
+            preferred(map, "preferred_region"_L1, "region"_L1, u"North America"_s),
+            // Here the plain key wins, unlike the region.
+            preferred(map, "language"_L1, "preferred_language"_L1, u"en"_s), categoriesOf(map),
+            setup.isBool() && setup.toBool());
     } catch (const std::exception &e) {
         // C++ exceptions carry no stack trace; the line keeps its usual shape.
         logLine(u"Auth failure: "_s + failureText(e) + u", stack: unavailable"_s);

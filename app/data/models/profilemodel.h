@@ -9,8 +9,8 @@ class ProfileModel
 {
 public:
     ProfileModel() = default;
-    ProfileModel(QString id, QString fullName, QString email, QString avatarUrl, QString region,
-                 QString language, QStringList categories, bool hasCompletedSetup);
+    ProfileModel(QString id, QString fullName, QString email, QString avatarUrl, QString region, QString language,
+                 QStringList categories, bool hasCompletedSetup);
 
     /// Never throws: an internal failure is logged and gives the empty profile.
     [[nodiscard]] static ProfileModel fromJson(const QJsonObject &map);

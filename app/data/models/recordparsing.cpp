@@ -85,20 +85,15 @@ RowFields::RowFields(const QJsonObject &row, const KeySet &keys)
 QString textForm(const FieldValue &v)
 {
     switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
-    case QJsonValue::Double:
-        return v.toJsonValue().toVariant().toString();
-    case QJsonValue::Bool:
-        return v.toBool() ? u"true"_s : u"false"_s;
+    case QJsonValue::String: return v.toString();
+    case QJsonValue::Double: return v.toJsonValue().toVariant().toString();
+    case QJsonValue::Bool: return v.toBool() ? u"true"_s : u"false"_s;
     case QJsonValue::Array:
         return QString::fromUtf8(QJsonDocument(v.toJsonValue().toArray()).toJson(QJsonDocument::Compact));
     case QJsonValue::Object:
         return QString::fromUtf8(QJsonDocument(v.toJsonValue().toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-        return u"null"_s;
-    case QJsonValue::Undefined:
-        break;
+    case QJsonValue::Null: return u"null"_s;
+    case QJsonValue::Undefined: break;
     }
     return {};
 }
@@ -217,8 +212,8 @@ QStringList listRule(const FieldValue &v)
     const QStringView trimmed = QStringView(text).trimmed();
     if (trimmed.isEmpty())
         return {};
-    const bool bracketed = (trimmed.startsWith(u'[') && trimmed.endsWith(u']'))
-        || (trimmed.startsWith(u'{') && trimmed.endsWith(u'}'));
+    const bool bracketed =
+        (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) || (trimmed.startsWith(u'{') && trimmed.endsWith(u'}'));
     // A bracketed text is a Postgres array literal or a JSON-ish list stored as text.
     if (bracketed)
         appendPieces(out, trimmed.mid(1, trimmed.size() - 2), true);
@@ -407,7 +402,7 @@ QString toIso8601(const QDateTime &dt)
 QString dateOnly(const QDate &date)
 {
     return QString::number(date.year()) + u'-' + u"%1"_s.arg(date.month(), 2, 10, QLatin1Char('0')) + u'-'
-        + u"%1"_s.arg(date.day(), 2, 10, QLatin1Char('0'));
+           + u"%1"_s.arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
 } // namespace RecordParsing

@@ -29,8 +29,7 @@ const QList<NeuralVoiceOption> &ZeziridoduCatalog::voicesFor(const QString &code
     static const QList<NeuralVoiceOption> en{
         {u"M1"_s, 0, u"Sarah (News Anchor, Recommended)"_s, 1.0,
          u"Hello, I am Sarah, your personal Tidelark news voice."_s},
-        {u"M3"_s, 2, u"Emma (Friendly, Natural)"_s, 1.18,
-         u"Hello, I am Emma, your personal Tidelark news voice."_s},
+        {u"M3"_s, 2, u"Emma (Friendly, Natural)"_s, 1.18, u"Hello, I am Emma, your personal Tidelark news voice."_s},
     };
     const QString key = normalizeLanguage(code);
     if (key == u"uk")

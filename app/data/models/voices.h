@@ -6,9 +6,9 @@
 /// One narration voice of the catalogue.
 struct NeuralVoiceOption
 {
-    QString id;        // the voice code, "M1" or "M3"
+    QString id; // the voice code, "M1" or "M3"
     int speakerIndex = 0;
-    QString label;     // shown to the listener
+    QString label; // shown to the listener
     double speedFactor = 1.0;
     QString sampleText;
 };

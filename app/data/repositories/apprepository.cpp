@@ -218,10 +218,10 @@ QCoro::Task<QList<Article>> AppRepository::getUserFeed(QStringList categories, Q
             QList<Article> articles;
             for (const QJsonValue &row : result.toArray())
                 articles.append(Article::fromMap(row.toObject()));
-            logLine(kRepository + u"get_user_feed returned %1 rows (lang=%2 region=%3 cats=%4)"_s
-                                      .arg(articles.size())
-                                      .arg(key, regionText)
-                                      .arg(filtered.size()));
+            logLine(kRepository
+                    + u"get_user_feed returned %1 rows (lang=%2 region=%3 cats=%4)"_s.arg(articles.size())
+                          .arg(key, regionText)
+                          .arg(filtered.size()));
             co_return withAudio(articles, language);
         } catch (const std::exception &error) {
             failure = errorText(error);
@@ -302,8 +302,8 @@ QCoro::Task<QList<Article>> AppRepository::fetchOriginalArticles(QString languag
         }
         co_return articles;
     };
-    co_return co_await guard<QList<Article>>(u"GET"_s, u"articles/originals"_s,
-                                             u"lang=%1 limit=%2 ilike"_s.arg(key).arg(kOriginalsLimit), std::move(body));
+    co_return co_await guard<QList<Article>>(
+        u"GET"_s, u"articles/originals"_s, u"lang=%1 limit=%2 ilike"_s.arg(key).arg(kOriginalsLimit), std::move(body));
 }
 
 QCoro::Task<QList<DailySegment>> AppRepository::getDailySegments(QString language)
@@ -313,7 +313,8 @@ QCoro::Task<QList<DailySegment>> AppRepository::getDailySegments(QString languag
     QList<DailySegment> segments = co_await fetchDailySegments(today, key);
     if (!segments.isEmpty())
         co_return segments;
-    std::function<QCoro::Task<std::optional<QJsonObject>>()> latest = [this, key]() -> QCoro::Task<std::optional<QJsonObject>> {
+    std::function<QCoro::Task<std::optional<QJsonObject>>()> latest =
+        [this, key]() -> QCoro::Task<std::optional<QJsonObject>> {
         co_return co_await m_client.from(u"daily_segments"_s)
             .select(u"publish_date"_s)
             .eq(u"language"_s, key)
@@ -332,7 +333,8 @@ QCoro::Task<QList<DailySegment>> AppRepository::getDailySegments(QString languag
 
 QCoro::Task<QList<DailySegment>> AppRepository::dailySegmentsQuery(QString date, QString key, bool ordered)
 {
-    std::function<QCoro::Task<QList<QJsonObject>>()> body = [this, date, key, ordered]() -> QCoro::Task<QList<QJsonObject>> {
+    std::function<QCoro::Task<QList<QJsonObject>>()> body = [this, date, key,
+                                                             ordered]() -> QCoro::Task<QList<QJsonObject>> {
         PostgrestQuery query = m_client.from(u"daily_segments"_s);
         query.select().eq(u"publish_date"_s, date).eq(u"language"_s, key).notNull(u"audio_url"_s);
         if (ordered)
@@ -388,8 +390,11 @@ QCoro::Task<> AppRepository::saveArticle(QString articleId)
         co_return;
     std::function<QCoro::Task<>()> body = [this, userId, articleId]() -> QCoro::Task<> {
         const QString now = utcNowIso();
-        const QJsonObject row{{u"profile_id"_s, userId}, {u"user_id"_s, userId}, {u"article_id"_s, articleId},
-                              {u"saved_at"_s, now}, {u"created_at"_s, now}};
+        const QJsonObject row{{u"profile_id"_s, userId},
+                              {u"user_id"_s, userId},
+                              {u"article_id"_s, articleId},
+                              {u"saved_at"_s, now},
+                              {u"created_at"_s, now}};
         bool duplicate = false;
         try {
             co_await m_client.from(u"saved_articles"_s).insert(row);
@@ -422,7 +427,8 @@ QCoro::Task<QList<Article>> AppRepository::fetchSavedArticles()
     if (userId.isEmpty())
         co_return QList<Article>();
     const QString cutoff = Scheduler::instance().now().toUTC().addSecs(-kSavedWindowSecs).toString(Qt::ISODateWithMs);
-    std::function<QCoro::Task<QList<QJsonObject>>()> savedBody = [this, userId, cutoff]() -> QCoro::Task<QList<QJsonObject>> {
+    std::function<QCoro::Task<QList<QJsonObject>>()> savedBody = [this, userId,
+                                                                  cutoff]() -> QCoro::Task<QList<QJsonObject>> {
         co_return co_await m_client.from(u"saved_articles"_s)
             .select(u"article_id, created_at"_s)
             .eq(u"profile_id"_s, userId)
@@ -430,8 +436,8 @@ QCoro::Task<QList<Article>> AppRepository::fetchSavedArticles()
             .order(u"created_at"_s, false)
             .rows();
     };
-    const QList<QJsonObject> saved = co_await guard<QList<QJsonObject>>(u"GET"_s, u"saved_articles"_s,
-                                                                        u"profile_id="_s + userId, std::move(savedBody));
+    const QList<QJsonObject> saved = co_await guard<QList<QJsonObject>>(
+        u"GET"_s, u"saved_articles"_s, u"profile_id="_s + userId, std::move(savedBody));
     QStringList ids;
     for (const QJsonObject &row : saved) {
         const QString id = row.value(u"article_id"_s).toVariant().toString();
@@ -440,8 +446,10 @@ QCoro::Task<QList<Article>> AppRepository::fetchSavedArticles()
     }
     if (ids.isEmpty())
         co_return QList<Article>();
-    std::function<QCoro::Task<QHash<QString, Article>>()> articlesBody = [this, ids]() -> QCoro::Task<QHash<QString, Article>> {
-        const QList<QJsonObject> rows = co_await m_client.from(u"articles"_s).select(articleColumns()).inList(u"id"_s, ids).rows();
+    std::function<QCoro::Task<QHash<QString, Article>>()> articlesBody =
+        [this, ids]() -> QCoro::Task<QHash<QString, Article>> {
+        const QList<QJsonObject> rows =
+            co_await m_client.from(u"articles"_s).select(articleColumns()).inList(u"id"_s, ids).rows();
         QHash<QString, Article> byId;
         for (const QJsonObject &row : rows) {
             Article article = Article::fromMap(row);
@@ -562,7 +570,8 @@ QCoro::Task<std::optional<QJsonObject>> AppRepository::getProfile(std::optional<
         co_return std::nullopt;
     QString failure;
     try {
-        const std::optional<QJsonObject> row = co_await m_client.from(u"profiles"_s).select().eq(u"id"_s, id).maybeSingle();
+        const std::optional<QJsonObject> row =
+            co_await m_client.from(u"profiles"_s).select().eq(u"id"_s, id).maybeSingle();
         logLine(kSupabase + u"GET profiles | id="_s + id);
         if (!row)
             co_return std::nullopt;
@@ -587,8 +596,11 @@ QCoro::Task<QJsonObject> AppRepository::ensureProfile(std::optional<User> user)
     // Local time with its offset: a bare local time would be read as the server's zone.
     const QDateTime local = Scheduler::instance().now().toLocalTime();
     const QString updatedAt = local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
-    const QJsonObject row{{u"id"_s, user->id}, {u"email"_s, orNull(user->email)}, {u"full_name"_s, name},
-                          {u"name"_s, name}, {u"updated_at"_s, updatedAt}};
+    const QJsonObject row{{u"id"_s, user->id},
+                          {u"email"_s, orNull(user->email)},
+                          {u"full_name"_s, name},
+                          {u"name"_s, name},
+                          {u"updated_at"_s, updatedAt}};
     QString failure;
     try {
         co_await m_client.from(u"profiles"_s).upsert(row);
@@ -600,8 +612,8 @@ QCoro::Task<QJsonObject> AppRepository::ensureProfile(std::optional<User> user)
         logLine(authFailure(failure));
     if (auto created = co_await getProfile(user->id))
         co_return *created;
-    co_return ProfileModel::fromJson(QJsonObject{{u"id"_s, user->id}, {u"email"_s, orNull(user->email)},
-                                                 {u"full_name"_s, name}})
+    co_return ProfileModel::fromJson(
+        QJsonObject{{u"id"_s, user->id}, {u"email"_s, orNull(user->email)}, {u"full_name"_s, name}})
         .toLegacyMap();
 }
 

@@ -35,7 +35,8 @@ QJsonObject readObject(const PreferenceStore &store, const char *key)
 void writeObject(PreferenceStore &store, const char *key, const QJsonObject &object)
 {
     try {
-        store.setString(QString::fromLatin1(key), QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+        store.setString(QString::fromLatin1(key),
+                        QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
     } catch (const PreferenceStoreError &e) {
         logTagged(kTag, u"could not write: "_s + QString::fromUtf8(e.what()));
     }

@@ -1,7 +1,7 @@
 #include "accountservice.h"
 
-#include "core/errortext.h"
 #include "core/appconfig.h"
+#include "core/errortext.h"
 #include "core/handlerscope.h"
 #include "core/logging.h"
 #include "core/preferencestore.h"
@@ -25,7 +25,7 @@ constexpr auto logTag = u"[AccountService] ";
 
 // First-run answers are written without waiting and a failed write is not reported to the
 // listener; it is logged so that it is not lost without trace.
-template <typename Write>
+template<typename Write>
 void writeQuietly(const QString &what, Write &&write)
 {
     try {
@@ -41,11 +41,13 @@ AccountService::AccountService(AppRepository *repository, LinkOpener *opener, Pr
     , m_repository(repository)
     , m_opener(opener)
     , m_store(store)
-{}
+{
+}
 
 AccountService::AccountService(QObject *parent)
     : AccountService(nullptr, nullptr, nullptr, parent)
-{}
+{
+}
 
 PreferenceStore &AccountService::store() const
 {

@@ -42,8 +42,8 @@ bool sameIdentities(const QList<UserIdentity> &a, const QList<UserIdentity> &b)
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].identityId != b[i].identityId || a[i].id != b[i].id || a[i].provider != b[i].provider ||
-            a[i].identityData != b[i].identityData)
+        if (a[i].identityId != b[i].identityId || a[i].id != b[i].id || a[i].provider != b[i].provider
+            || a[i].identityData != b[i].identityData)
             return false;
     }
     return true;
@@ -54,8 +54,8 @@ namespace account {
 
 bool sameUser(const User &a, const User &b)
 {
-    return a.id == b.id && a.email == b.email && a.newEmail == b.newEmail && a.userMetadata == b.userMetadata &&
-           a.appMetadata == b.appMetadata && sameIdentities(a.identities, b.identities) && a.raw == b.raw;
+    return a.id == b.id && a.email == b.email && a.newEmail == b.newEmail && a.userMetadata == b.userMetadata
+           && a.appMetadata == b.appMetadata && sameIdentities(a.identities, b.identities) && a.raw == b.raw;
 }
 
 bool AuthState::operator==(const AuthState &other) const

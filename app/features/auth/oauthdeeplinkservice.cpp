@@ -154,8 +154,7 @@ QCoro::Task<> OAuthDeepLinkService::waitForSession()
     OneShot<> pending;
     m_pending = pending;
     TimerHandle timer = Scheduler::instance().singleShot(kWaitTimeout, this, [pending]() mutable {
-        pending.fail(std::make_exception_ptr(
-            AuthException(u"Sign-in timed out. Please try again."_s, u"timeout"_s)));
+        pending.fail(std::make_exception_ptr(AuthException(u"Sign-in timed out. Please try again."_s, u"timeout"_s)));
     });
     // The caller gets the outcome even when the service is gone; only the slot needs the owner.
     const HandlerScope owner(*this);

@@ -172,7 +172,8 @@ QList<FeedItem> byMainFeed(const QList<FeedItem> &items, const QSet<QString> &li
 
 QList<FeedItem> byHotFeed(const QList<FeedItem> &items, const QSet<QString> &listenedIds)
 {
-    return withListenedAtBottom(items, [](const FeedItem &item) -> const QString & { return item.id(); }, listenedIds);
+    return withListenedAtBottom(
+        items, [](const FeedItem &item) -> const QString & { return item.id(); }, listenedIds);
 }
 
 QList<Article> byCreatedAtDesc(const QList<Article> &articles)

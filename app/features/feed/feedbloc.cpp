@@ -125,7 +125,7 @@ QCoro::Task<> FeedBloc::on(FilterFeedByCategory event)
     emitLoaded(); // the screen changes at once, from what is already held
     const quint64 generation = ++m_generation;
     try {
-        co_await HandlerScope(*this)(fetch(generation, std::nullopt, std::nullopt));
+        co_await HandlerScope (*this)(fetch(generation, std::nullopt, std::nullopt));
     } catch (const std::exception &error) {
         // The locally filtered list stays.
         if (!isStale(generation, error))
@@ -217,8 +217,7 @@ QCoro::Task<> FeedBloc::fetch(quint64 generation, std::optional<QStringList> cat
     } else {
         const bool allCategories = !m_selectedCategory.has_value();
         const QStringList requested = allCategories ? m_categories : QStringList{*m_selectedCategory};
-        const QList<Article> fetched =
-            co_await live(m_repository.getUserFeed(requested, language, preferredRegion()));
+        const QList<Article> fetched = co_await live(m_repository.getUserFeed(requested, language, preferredRegion()));
         if (isStale(generation))
             co_return;
         const QSet<QString> subscribed = ArticleRanking::normalizedCategories(filters.categories);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/bloc.h"
-#include "features/feed/feedlistmodel.h"
 #include "core/scheduler.h"
 #include "data/models/article.h"
 #include "data/models/feeditem.h"
 #include "data/storage/onboardingprefs.h"
+#include "features/feed/feedlistmodel.h"
 
 #include <QList>
 #include <QSet>
@@ -18,7 +18,6 @@
 
 class AppRepository;
 class ArticleListenProgress;
-
 
 /// First load of the feed; shows the loading state. Absent filters are read from the profile
 /// (only when both are absent).
@@ -81,7 +80,7 @@ struct FeedLoaded
     bool operator==(const FeedLoaded &other) const
     {
         return items == other.items && categories == other.categories
-            && selectedCategory.value_or(QString()) == other.selectedCategory.value_or(QString());
+               && selectedCategory.value_or(QString()) == other.selectedCategory.value_or(QString());
     }
 };
 
@@ -156,8 +155,7 @@ private:
     void on(MoveArticleToBottom event);
     void onListenedIdsChanged(const QSet<QString> &ids);
 
-    QCoro::Task<> fetch(quint64 generation, std::optional<QStringList> categories,
-                        std::optional<QStringList> regions);
+    QCoro::Task<> fetch(quint64 generation, std::optional<QStringList> categories, std::optional<QStringList> regions);
     /// Whether a newer fetch started after generation's; says so in one log line.
     bool isStale(quint64 generation) const;
     bool isStale(quint64 generation, const std::exception &error) const;

@@ -19,16 +19,17 @@ bool looksSame(const FeedItem &a, const FeedItem &b)
                && fa.readTimeMinutes == fb.readTimeMinutes;
     }
     return (a.title() == b.title() && a.summary() == b.summary() && a.imageUrl() == b.imageUrl()
-               && a.sourceName() == b.sourceName() && a.timeAgo() == b.timeAgo() && a.category() == b.category()
-               && a.isHot() == b.isHot() && a.audioUrl() == b.audioUrl()
-               && a.readTimeMinutes() == b.readTimeMinutes() && a.isSegment() == b.isSegment());
+            && a.sourceName() == b.sourceName() && a.timeAgo() == b.timeAgo() && a.category() == b.category()
+            && a.isHot() == b.isHot() && a.audioUrl() == b.audioUrl() && a.readTimeMinutes() == b.readTimeMinutes()
+            && a.isSegment() == b.isSegment());
 }
 
 } // namespace
 
 void FeedListModel::update(const QList<FeedItem> &items)
 {
-    syncRows(m_items, items, [](const FeedItem &item) { return item.id(); }, looksSame);
+    syncRows(
+        m_items, items, [](const FeedItem &item) { return item.id(); }, looksSame);
 }
 
 int FeedListModel::rowCount(const QModelIndex &parent) const
@@ -43,40 +44,28 @@ QVariant FeedListModel::data(const QModelIndex &index, int role) const
     const FeedItem &item = m_items.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case TitleRole:
-        return item.title();
-    case ArticleIdRole:
-        return item.id();
-    case SummaryRole:
-        return item.summary();
-    case ImageUrlRole:
-        return item.imageUrl();
-    case SourceNameRole:
-        return item.sourceName();
-    case TimeAgoRole:
-        return item.timeAgo();
-    case CategoryRole:
-        return item.category();
-    case IsHotRole:
-        return item.isHot();
-    case AudioUrlRole:
-        return item.audioUrl().value_or(QString());
-    case ReadTimeMinutesRole:
-        return item.readTimeMinutes() ? QVariant(*item.readTimeMinutes()) : QVariant();
-    case IsSegmentRole:
-        return item.isSegment();
-    case ItemRole:
-        return QVariant::fromValue(item);
-    default:
-        return {};
+    case TitleRole: return item.title();
+    case ArticleIdRole: return item.id();
+    case SummaryRole: return item.summary();
+    case ImageUrlRole: return item.imageUrl();
+    case SourceNameRole: return item.sourceName();
+    case TimeAgoRole: return item.timeAgo();
+    case CategoryRole: return item.category();
+    case IsHotRole: return item.isHot();
+    case AudioUrlRole: return item.audioUrl().value_or(QString());
+    case ReadTimeMinutesRole: return item.readTimeMinutes() ? QVariant(*item.readTimeMinutes()) : QVariant();
+    case IsSegmentRole: return item.isSegment();
+    case ItemRole: return QVariant::fromValue(item);
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> FeedListModel::roleNames() const
 {
-    return {{ArticleIdRole, "articleId"},   {TitleRole, "title"},         {SummaryRole, "summary"},
-            {ImageUrlRole, "imageUrl"},     {SourceNameRole, "sourceName"}, {TimeAgoRole, "timeAgo"},
-            {CategoryRole, "category"},     {IsHotRole, "isHot"},         {AudioUrlRole, "audioUrl"},
-            {ReadTimeMinutesRole, "readTimeMinutes"}, {IsSegmentRole, "isSegment"},
-            {ItemRole, "story"}};
+    return {{ArticleIdRole, "articleId"},   {TitleRole, "title"},
+            {SummaryRole, "summary"},       {ImageUrlRole, "imageUrl"},
+            {SourceNameRole, "sourceName"}, {TimeAgoRole, "timeAgo"},
+            {CategoryRole, "category"},     {IsHotRole, "isHot"},
+            {AudioUrlRole, "audioUrl"},     {ReadTimeMinutesRole, "readTimeMinutes"},
+            {IsSegmentRole, "isSegment"},   {ItemRole, "story"}};
 }

@@ -28,8 +28,12 @@ void FirstCardPaint::pictureReady(QQuickItem *picture)
         return;
     m_armed = true;
     // Queued: frameSwapped may come from the render thread.
-    connect(window, &QQuickWindow::frameSwapped, this, [] {
-        logLine(u"✅ First feed card drawn with its picture at "_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
-    }, static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [] {
+            logLine(u"✅ First feed card drawn with its picture at "_s
+                    + QString::number(QDateTime::currentMSecsSinceEpoch()));
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     window->update();
 }

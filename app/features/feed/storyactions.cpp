@@ -2,8 +2,8 @@
 
 #include "core/logging.h"
 #include "features/sharing/sharetexts.h"
-#include "platform/linkopener.h"
 #include "l10n/l10n.h"
+#include "platform/linkopener.h"
 #include "theme/snackbar.h"
 
 #include <QJSEngine>
@@ -84,8 +84,7 @@ QStringList StoryActions::orderedCategories(const FeedItem &item, const QStringL
 bool StoryActions::isSubscribed(const QString &category, const QStringList &subscribed)
 {
     const QString key = normalized(category);
-    return std::any_of(subscribed.begin(), subscribed.end(),
-                       [&](const QString &s) { return normalized(s) == key; });
+    return std::any_of(subscribed.begin(), subscribed.end(), [&](const QString &s) { return normalized(s) == key; });
 }
 
 StoryActions::OpenResult StoryActions::openAddress(const QString &address)

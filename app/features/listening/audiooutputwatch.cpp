@@ -19,7 +19,7 @@ AudioOutputWatch &AudioOutputWatch::instance()
 {
     static AudioOutputWatch *watch = [] {
         auto *devices = new QMediaDevices(); // lives for the run, with the watch
-        auto *made = new AudioOutputWatch([] () -> std::optional<QString> {
+        auto *made = new AudioOutputWatch([]() -> std::optional<QString> {
             const QAudioDevice output = QMediaDevices::defaultAudioOutput();
             if (output.isNull())
                 return std::nullopt;

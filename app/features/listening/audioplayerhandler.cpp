@@ -31,8 +31,7 @@ void AudioPlayerHandler::publish(const QString &album, std::chrono::milliseconds
     item.duration = duration.count() > 0 ? duration : kFallbackDuration;
     const QUrl art(artworkUrl);
     const QString scheme = art.scheme().toLower();
-    if (!artworkUrl.isEmpty() && art.isValid()
-        && (scheme == u"http"_s || scheme == u"https"_s || scheme == u"file"_s))
+    if (!artworkUrl.isEmpty() && art.isValid() && (scheme == u"http"_s || scheme == u"https"_s || scheme == u"file"_s))
         item.artUri = art;
     item.playable = true;
     item.displayTitle = title;
@@ -73,18 +72,11 @@ void publishPlaybackState(AudioPlayerHandler &handler, const PlaybackState &stat
     const bool playing = state.status == PlaybackStatus::Playing;
     MediaProcessingState processing = MediaProcessingState::Idle;
     switch (state.status) {
-    case PlaybackStatus::Preparing:
-        processing = MediaProcessingState::Buffering;
-        break;
-    case PlaybackStatus::Completed:
-        processing = MediaProcessingState::Completed;
-        break;
+    case PlaybackStatus::Preparing: processing = MediaProcessingState::Buffering; break;
+    case PlaybackStatus::Completed: processing = MediaProcessingState::Completed; break;
     case PlaybackStatus::Playing:
-    case PlaybackStatus::Paused:
-        processing = MediaProcessingState::Ready;
-        break;
-    case PlaybackStatus::Stopped:
-        break;
+    case PlaybackStatus::Paused: processing = MediaProcessingState::Ready; break;
+    case PlaybackStatus::Stopped: break;
     }
     const QString subtitle =
         state.feedItem && !state.feedItem->sourceName().isEmpty() ? state.feedItem->sourceName() : state.subtitle;

@@ -33,8 +33,7 @@ FeedRadioPlan planInstantFeedRadio(const QList<FeedItem> &loadedItems, const QSe
 }
 
 QString startInstantFeedRadio(PlaybackBloc &playback, const QList<FeedItem> &loadedItems,
-                              const QSet<QString> &listenedIds, const QString &languageCode,
-                              const QString &justHeardId)
+                              const QSet<QString> &listenedIds, const QString &languageCode, const QString &justHeardId)
 {
     FeedRadioPlan plan = planInstantFeedRadio(loadedItems, listenedIds, languageCode, justHeardId);
     if (plan.queue)

@@ -133,8 +133,8 @@ void ListenResume::onStoryCompleted()
         return;
     // A session left after a finished item goes on with the next one; after the last, the
     // next Play All starts from the top.
-    const auto session = state.isFeedRadioActive ? ListenResumeStore::Session::FeedRadio
-                                                 : ListenResumeStore::Session::Digest;
+    const auto session =
+        state.isFeedRadioActive ? ListenResumeStore::Session::FeedRadio : ListenResumeStore::Session::Digest;
     const QList<FeedItem> &queue = m_playback->queue();
     const int next = m_playback->queueIndex() + 1;
     if (next < queue.size())

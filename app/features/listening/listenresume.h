@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/models/feeditem.h"
-#include "main/approot.h"
 #include "data/storage/listenresumestore.h"
+#include "main/approot.h"
 
 #include <QObject>
 #include <QPointer>

@@ -68,26 +68,13 @@ bool MediaKeys::handleKey(int key)
         return false;
     PlaybackBloc &playback = *m_playback;
     switch (key) {
-    case Qt::Key_MediaTogglePlayPause:
-        MediaTransport::playPause(playback);
-        return true;
-    case Qt::Key_MediaPlay:
-        MediaTransport::play(playback);
-        return true;
-    case Qt::Key_MediaPause:
-        MediaTransport::pause(playback);
-        return true;
-    case Qt::Key_MediaStop:
-        MediaTransport::stop(playback);
-        return true;
-    case Qt::Key_MediaNext:
-        MediaTransport::next(playback);
-        return true;
-    case Qt::Key_MediaPrevious:
-        MediaTransport::previous(playback);
-        return true;
-    default:
-        return false;
+    case Qt::Key_MediaTogglePlayPause: MediaTransport::playPause(playback); return true;
+    case Qt::Key_MediaPlay: MediaTransport::play(playback); return true;
+    case Qt::Key_MediaPause: MediaTransport::pause(playback); return true;
+    case Qt::Key_MediaStop: MediaTransport::stop(playback); return true;
+    case Qt::Key_MediaNext: MediaTransport::next(playback); return true;
+    case Qt::Key_MediaPrevious: MediaTransport::previous(playback); return true;
+    default: return false;
     }
 }
 

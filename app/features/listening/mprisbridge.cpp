@@ -196,12 +196,9 @@ QString MprisBridge::playbackStatus() const
         return u"Stopped"_s;
     switch (m_playback->state().status) {
     case PlaybackStatus::Playing:
-    case PlaybackStatus::Preparing:
-        return u"Playing"_s;
-    case PlaybackStatus::Paused:
-        return u"Paused"_s;
-    default:
-        return u"Stopped"_s;
+    case PlaybackStatus::Preparing: return u"Playing"_s;
+    case PlaybackStatus::Paused: return u"Paused"_s;
+    default: return u"Stopped"_s;
     }
 }
 
@@ -351,10 +348,13 @@ void MprisBridge::quit()
 
 QVariantMap MprisBridge::playerProperties() const
 {
-    return {{u"PlaybackStatus"_s, playbackStatus()}, {u"Metadata"_s, metadata()},
+    return {{u"PlaybackStatus"_s, playbackStatus()},
+            {u"Metadata"_s, metadata()},
             {u"Rate"_s, rate()},
-            {u"CanGoNext"_s, canGoNext()},           {u"CanGoPrevious"_s, canGoPrevious()},
-            {u"CanPlay"_s, canPlay()},               {u"CanPause"_s, canPause()},
+            {u"CanGoNext"_s, canGoNext()},
+            {u"CanGoPrevious"_s, canGoPrevious()},
+            {u"CanPlay"_s, canPlay()},
+            {u"CanPause"_s, canPause()},
             {u"CanSeek"_s, canSeek()}};
 }
 

@@ -34,8 +34,7 @@ QCoro::Task<> alreadyOver()
 
 bool isLoadedStatus(PlaybackStatus status)
 {
-    return status == PlaybackStatus::Preparing || status == PlaybackStatus::Playing
-           || status == PlaybackStatus::Paused;
+    return status == PlaybackStatus::Preparing || status == PlaybackStatus::Playing || status == PlaybackStatus::Paused;
 }
 
 } // namespace
@@ -61,9 +60,8 @@ PlaybackBloc::PlaybackBloc(const QString &startLanguage, LanguageStream *languag
 
     addSubscription(connect(&m_narration.player(), &AudioPlayer::log, this,
                             [](const QString &message) { logTagged(kVoiceTag, message); }));
-    addSubscription(connect(&m_narration.player(), &AudioPlayer::playerStateChanged, this, [](PlayerState s) {
-        logTagged(kVoiceTag, u"state="_s + playerStateName(s));
-    }));
+    addSubscription(connect(&m_narration.player(), &AudioPlayer::playerStateChanged, this,
+                            [](PlayerState s) { logTagged(kVoiceTag, u"state="_s + playerStateName(s)); }));
     addSubscription(connect(&m_narration.player(), &AudioPlayer::positionChanged, this,
                             [this](milliseconds p) { add(UpdatePlaybackPosition{p}); }));
     addSubscription(connect(&m_narration.player(), &AudioPlayer::durationChanged, this,
@@ -113,14 +111,9 @@ void PlaybackBloc::listenTo(const FeedItem &item, const QString &language)
     if (state().isCurrentArticle(item.id(), title)) {
         switch (state().status) {
         case PlaybackStatus::Preparing:
-        case PlaybackStatus::Playing:
-            add(PausePlayback{});
-            break;
-        case PlaybackStatus::Paused:
-            add(ResumePlayback{});
-            break;
-        default:
-            break;
+        case PlaybackStatus::Playing: add(PausePlayback{}); break;
+        case PlaybackStatus::Paused: add(ResumePlayback{}); break;
+        default: break;
         }
         return;
     }
@@ -248,9 +241,7 @@ QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
     const bool otherLanguageLoaded = isLoaded() && !m_activeLanguage.isEmpty() && m_activeLanguage != language;
     if (!otherLanguageLoaded && isSameArticle(event, voice)) {
         switch (state().status) {
-        case PlaybackStatus::Playing:
-            co_await onPausePlayback();
-            break;
+        case PlaybackStatus::Playing: co_await onPausePlayback(); break;
         case PlaybackStatus::Paused:
             if (m_opener.isActive()) {
                 co_await live(m_opener.cut());
@@ -258,8 +249,7 @@ QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
             }
             co_await onResumePlayback();
             break;
-        default:
-            break;
+        default: break;
         }
         co_return;
     }
@@ -279,8 +269,8 @@ QCoro::Task<> PlaybackBloc::onPlayArticleTts(PlayArticleTts event)
                       event.subtitle.isEmpty() ? kStorySubtitle : event.subtitle, event.title, true, false);
 }
 
-QCoro::Task<> PlaybackBloc::startTts(FeedItem item, QString imageUrl, QString language, QString subtitle,
-                                     QString title, bool playIntro, bool keepBed)
+QCoro::Task<> PlaybackBloc::startTts(FeedItem item, QString imageUrl, QString language, QString subtitle, QString title,
+                                     bool playIntro, bool keepBed)
 {
     const HandlerScope live(*this);
     const std::optional<QString> url = remoteAudioUrl(item, language);
@@ -406,7 +396,8 @@ QCoro::Task<> PlaybackBloc::playRemoteUrl(QCoro::Task<> leadIn, quint64 g, QStri
         m_opener.deactivate();
         // Paused and resumed while it loaded: that resume found no narration yet, so the
         // player still holds the pause under a playing state.
-        if (state().status == PlaybackStatus::Playing && m_pausing != g && m_narration.player().state() == PlayerState::Paused) {
+        if (state().status == PlaybackStatus::Playing && m_pausing != g
+            && m_narration.player().state() == PlayerState::Paused) {
             co_await live(quietly(m_narration.player().resume()));
             if (!isCurrent(g))
                 co_return;
@@ -438,13 +429,13 @@ QCoro::Task<> PlaybackBloc::ensureVoiceActuallyPlaying(quint64 g, QString url)
 {
     const HandlerScope live(*this);
     co_await live(m_scheduler.delay(kVoiceWatchdog));
-    if (!isCurrent(g) || state().status != PlaybackStatus::Playing
-        || state().source != PlaybackSource::Audio)
+    if (!isCurrent(g) || state().status != PlaybackStatus::Playing || state().source != PlaybackSource::Audio)
         co_return;
     const bool standsStill = co_await live(m_narration.standsStill());
     if (!isCurrent(g) || !standsStill)
         co_return;
-    logTagged(kTag, u"voice position still 0 (state="_s + playerStateName(m_narration.player().state()) + u"), retrying "_s + url);
+    logTagged(kTag, u"voice position still 0 (state="_s + playerStateName(m_narration.player().state())
+                        + u"), retrying "_s + url);
     try {
         co_await live(startVoiceUrl(url));
     } catch (const std::exception &e) {
@@ -751,16 +742,10 @@ QCoro::Task<> PlaybackBloc::onPlaySavedQueue(PlaySavedQueue event)
 {
     if (state().isDigestQueueActive && !state().isFeedRadioActive) {
         switch (state().status) {
-        case PlaybackStatus::Preparing:
-            co_return;
-        case PlaybackStatus::Playing:
-            co_await onPausePlayback();
-            co_return;
-        case PlaybackStatus::Paused:
-            co_await onResumePlayback();
-            co_return;
-        default:
-            break;
+        case PlaybackStatus::Preparing: co_return;
+        case PlaybackStatus::Playing: co_await onPausePlayback(); co_return;
+        case PlaybackStatus::Paused: co_await onResumePlayback(); co_return;
+        default: break;
         }
     }
     co_await startQueueSession(std::move(event.items), std::move(event.languageCode), false);
@@ -780,7 +765,8 @@ QCoro::Task<> PlaybackBloc::startQueueSession(QList<FeedItem> items, QString lan
             playable.append(item);
     }
     if (playable.isEmpty()) {
-        logTagged(kTag, (feedRadio ? u"feed radio has no R2 audio for "_s : u"queue has no R2 audio for "_s) + language);
+        logTagged(kTag,
+                  (feedRadio ? u"feed radio has no R2 audio for "_s : u"queue has no R2 audio for "_s) + language);
         co_return;
     }
 
@@ -851,8 +837,8 @@ QCoro::Task<> PlaybackBloc::playQueueItem()
         co_return;
     }
     const FeedItem item = m_queue.current();
-    co_await startTts(item, item.imageUrl(), language, item.sourceName() + kItemSubtitleSuffix,
-                      item.titleFor(language), m_queue.index() > 0, true);
+    co_await startTts(item, item.imageUrl(), language, item.sourceName() + kItemSubtitleSuffix, item.titleFor(language),
+                      m_queue.index() > 0, true);
 }
 
 QCoro::Task<> PlaybackBloc::onPlayNext()

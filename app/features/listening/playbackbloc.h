@@ -7,8 +7,8 @@
 #include "core/scheduler.h"
 #include "features/listening/narrationchannel.h"
 #include "features/listening/playbackqueue.h"
-#include "features/listening/stationopener.h"
 #include "features/listening/playbackstate.h"
+#include "features/listening/stationopener.h"
 #include "platform/audioplayer.h"
 #include "platform/audioplayerasync.h"
 

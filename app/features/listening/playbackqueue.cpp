@@ -52,8 +52,8 @@ bool PlaybackQueue::reorder(const QList<FeedItem> &items)
     if (kept.isEmpty())
         return false;
     const QString currentId = m_index >= 0 && m_index < size() ? m_items.at(m_index).id() : QString();
-    const auto found = std::find_if(kept.cbegin(), kept.cend(),
-                                    [&](const FeedItem &item) { return item.id() == currentId; });
+    const auto found =
+        std::find_if(kept.cbegin(), kept.cend(), [&](const FeedItem &item) { return item.id() == currentId; });
     m_index = found != kept.cend() ? int(found - kept.cbegin()) : std::clamp(m_index, 0, int(kept.size()) - 1);
     m_items = std::move(kept);
     return true;

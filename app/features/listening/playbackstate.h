@@ -178,7 +178,7 @@ struct UpdatePlaybackDuration
 };
 
 /// Every event the listening controller handles.
-using PlaybackEvent = std::variant<PlayArticleTts, PlaySavedQueue, PlayFeedRadioQueue, ContinueSavedQueue,
-                                   PlayNext, PlayPrevious, UpdateSavedQueueOrder, PausePlayback,
-                                   ResumePlayback, SeekPlayback, StopPlayback, HardStopPlayback,
-                                   ImmediateHardStopPlayback, UpdatePlaybackPosition, UpdatePlaybackDuration>;
+using PlaybackEvent =
+    std::variant<PlayArticleTts, PlaySavedQueue, PlayFeedRadioQueue, ContinueSavedQueue, PlayNext, PlayPrevious,
+                 UpdateSavedQueueOrder, PausePlayback, ResumePlayback, SeekPlayback, StopPlayback, HardStopPlayback,
+                 ImmediateHardStopPlayback, UpdatePlaybackPosition, UpdatePlaybackDuration>;

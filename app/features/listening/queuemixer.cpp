@@ -11,8 +11,7 @@ QList<FeedItem> apply(const QList<FeedItem> &items, QueueMixMode mode, std::uint
     if (items.size() <= 1)
         return items;
     switch (mode) {
-    case QueueMixMode::AsAdded:
-        return items;
+    case QueueMixMode::AsAdded: return items;
     case QueueMixMode::Random: {
         QList<FeedItem> shuffled = items;
         SeededRandom random(seed);
@@ -20,8 +19,7 @@ QList<FeedItem> apply(const QList<FeedItem> &items, QueueMixMode mode, std::uint
             shuffled.swapItemsAt(i, qsizetype(random.below(std::uint32_t(i + 1))));
         return shuffled;
     }
-    case QueueMixMode::Recommended:
-        break;
+    case QueueMixMode::Recommended: break;
     }
     QList<FeedItem> segments;
     QList<FeedItem> articles;
@@ -56,12 +54,9 @@ QueueMixMode parse(const QString &name)
 QString name(QueueMixMode mode)
 {
     switch (mode) {
-    case QueueMixMode::Random:
-        return u"random"_s;
-    case QueueMixMode::AsAdded:
-        return u"asAdded"_s;
-    case QueueMixMode::Recommended:
-        break;
+    case QueueMixMode::Random: return u"random"_s;
+    case QueueMixMode::AsAdded: return u"asAdded"_s;
+    case QueueMixMode::Recommended: break;
     }
     return u"recommended"_s;
 }

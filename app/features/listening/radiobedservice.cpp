@@ -22,7 +22,8 @@ constexpr int kFadeInSteps = 8;
 
 milliseconds fadeStepInterval()
 {
-    const auto raw = milliseconds(qRound(double(RadioBedService::kFadeOutLength.count()) / RadioBedService::kFadeOutSteps));
+    const auto raw =
+        milliseconds(qRound(double(RadioBedService::kFadeOutLength.count()) / RadioBedService::kFadeOutSteps));
     return std::clamp(raw, milliseconds(16), milliseconds(80));
 }
 
@@ -37,8 +38,8 @@ QStringList numbered(const QString &pattern, int from, int to)
 } // namespace
 
 RadioBedService::RadioBedService(std::unique_ptr<AudioPlayer> intro, std::unique_ptr<AudioPlayer> bed,
-                                 std::unique_ptr<AudioPlayer> opener, Scheduler &scheduler,
-                                 PreferenceStore &store, std::uint32_t seed, QObject *parent)
+                                 std::unique_ptr<AudioPlayer> opener, Scheduler &scheduler, PreferenceStore &store,
+                                 std::uint32_t seed, QObject *parent)
     : QObject(parent)
     , m_intro(std::move(intro))
     , m_bed(std::move(bed))
@@ -184,8 +185,7 @@ QCoro::Task<> RadioBedService::fadeIn(quint64 token, quint64 startToken)
     const HandlerScope live(*this);
     for (int i = 1; i <= kFadeInSteps; ++i) {
         co_await live(m_scheduler.delay(kFadeInStep));
-        if (m_halted || token != m_sessionToken || startToken != m_bedStartToken || !m_bedPlaying
-            || m_fading)
+        if (m_halted || token != m_sessionToken || startToken != m_bedStartToken || !m_bedPlaying || m_fading)
             co_return;
         co_await live(quietly(m_bed->setVolume(m_bedVolume * i / kFadeInSteps)));
     }
@@ -504,8 +504,8 @@ void RadioBedService::scheduleFade(quint64 token)
     const qint64 wait = m_scheduler.now().msecsTo(*m_fadeAt);
     if (wait > 0) {
         m_fadeStartTimer.cancel();
-        m_fadeStartTimer = m_scheduler.singleShot(milliseconds(wait), this,
-                                                  [this, token] { fireAndForget(runFade(token)); });
+        m_fadeStartTimer =
+            m_scheduler.singleShot(milliseconds(wait), this, [this, token] { fireAndForget(runFade(token)); });
     } else {
         fireAndForget(runFade(token));
     }

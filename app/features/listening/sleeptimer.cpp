@@ -66,9 +66,9 @@ void SleepTimer::choose(int choice)
         fireAndForget(m_bed.bedPlayer().setVolume(m_bedStart));
     }
     setChoice(choice);
-    logTagged(kTag, choice == 0 ? u"off"_s
-                                : choice == kEndOfStory ? u"end of this story"_s
-                                                        : QString::number(choice) + u" min"_s);
+    logTagged(kTag, choice == 0             ? u"off"_s
+                    : choice == kEndOfStory ? u"end of this story"_s
+                                            : QString::number(choice) + u" min"_s);
 }
 
 void SleepTimer::setChoice(int choice)

@@ -66,4 +66,3 @@ QCoro::Task<> OriginalsBloc::loadOriginals(QString language, int limit, bool sho
     }
     Q_EMIT loadSettled();
 }
-

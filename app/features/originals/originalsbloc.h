@@ -3,8 +3,8 @@
 #include "main/approot.h"
 
 #include "core/bloc.h"
-#include "features/feed/feedlistmodel.h"
 #include "data/models/feeditem.h"
+#include "features/feed/feedlistmodel.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +16,6 @@ class QQmlEngine;
 #include <variant>
 
 class AppRepository;
-
 
 struct LoadOriginals
 {

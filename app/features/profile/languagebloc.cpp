@@ -22,7 +22,8 @@ LanguageBloc::LanguageBloc(QLocale initialLocale, AppRepository &repository, Not
     : Bloc<LanguageState>(LanguageState{std::move(initialLocale)}, parent)
     , m_repository(repository)
     , m_notifications(notifications)
-{}
+{
+}
 
 QLocale LanguageBloc::loadSavedLocale(PreferenceStore &store)
 {

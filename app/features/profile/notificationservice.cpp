@@ -35,7 +35,8 @@ NotificationService::NotificationService(PreferenceStore &store, LocalNotifier &
 
 NotificationService &NotificationService::instance()
 {
-    static NotificationService service(PreferenceStore::instance(), LocalNotifier::platformInstance(), Scheduler::instance());
+    static NotificationService service(PreferenceStore::instance(), LocalNotifier::platformInstance(),
+                                       Scheduler::instance());
     return service;
 }
 
@@ -134,8 +135,8 @@ void NotificationService::schedule(const QString &languageCode, const QDateTime 
         m_notifier.cancel(dailySegmentsNotificationId);
         m_notifier.scheduleOnce(dailySegmentsNotificationId, when, title, body);
         m_scheduledLanguage = languageCode;
-        logTagged(logTag, u"Daily segments reminder set for "_s + when.toString(Qt::ISODate) + u" ("_s +
-                              languageCode.toLower() + u")"_s);
+        logTagged(logTag, u"Daily segments reminder set for "_s + when.toString(Qt::ISODate) + u" ("_s
+                              + languageCode.toLower() + u")"_s);
     } catch (const std::exception &error) {
         logLine(u"❌ Failed to schedule daily segments notification: "_s + failureText(error));
     }

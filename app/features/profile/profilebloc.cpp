@@ -50,12 +50,12 @@ QString emailLocalPart(const std::optional<User> &user)
 bool ProfileState::operator==(const ProfileState &other) const
 {
     const auto asSet = [](const QStringList &l) { return QSet<QString>(l.cbegin(), l.cend()); };
-    return userName == other.userName && userEmail == other.userEmail &&
-           availableCategories == other.availableCategories &&
-           asSet(selectedCategories) == asSet(other.selectedCategories) &&
-           preferredLanguage == other.preferredLanguage && preferredRegion == other.preferredRegion &&
-           isProfileLoaded == other.isProfileLoaded && hasCompletedSetup == other.hasCompletedSetup &&
-           errorMessage == other.errorMessage;
+    return userName == other.userName && userEmail == other.userEmail
+           && availableCategories == other.availableCategories
+           && asSet(selectedCategories) == asSet(other.selectedCategories)
+           && preferredLanguage == other.preferredLanguage && preferredRegion == other.preferredRegion
+           && isProfileLoaded == other.isProfileLoaded && hasCompletedSetup == other.hasCompletedSetup
+           && errorMessage == other.errorMessage;
 }
 
 const QStringList &ProfileState::allCategories()
@@ -102,14 +102,9 @@ ProfileBloc::ProfileBloc(AppRepository &repository, SupabaseClient &client, Pref
         case AuthChangeEvent::InitialSession:
         case AuthChangeEvent::SignedIn:
         case AuthChangeEvent::TokenRefreshed:
-        case AuthChangeEvent::UserUpdated:
-            add(LoadProfile{});
-            break;
-        case AuthChangeEvent::SignedOut:
-            add(ResetProfile{});
-            break;
-        default:
-            break;
+        case AuthChangeEvent::UserUpdated: add(LoadProfile{}); break;
+        case AuthChangeEvent::SignedOut: add(ResetProfile{}); break;
+        default: break;
         }
     }));
 }
@@ -209,7 +204,8 @@ QCoro::Task<> ProfileBloc::on(LoadProfile)
             storedSetup = profile.hasCompletedSetup();
         }
         next.hasCompletedSetup =
-            storedSetup || (next.selectedCategories.size() >= ProfileRules::kMinCategories && next.preferredLanguage.has_value());
+            storedSetup
+            || (next.selectedCategories.size() >= ProfileRules::kMinCategories && next.preferredLanguage.has_value());
         next.isProfileLoaded = true;
         publish(next);
         setLoadedUser(user ? user->id : QString());

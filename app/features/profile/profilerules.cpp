@@ -52,15 +52,15 @@ QUrl ProfileRules::supportMailUrl(const QString &supportAddress, const QString &
 {
     const QString ticket = ticketId(userId);
     const QString subject = u"[Support Ticket #"_s + ticket + u"] Feedback & Inquiries"_s;
-    const QString body = u"Ticket ID: #"_s + ticket + u"\nUser Email: "_s +
-                         (userEmail.isEmpty() ? u"Not signed in"_s : userEmail) + u"\nApp Version: "_s +
-                         QString::fromLatin1(kAppVersion) + u"\nDevice: "_s + QSysInfo::productType() + u' ' +
-                         QSysInfo::productVersion() +
-                         u"\n\nPlease describe your message or feedback below:\n---\n[Your message here]\n"_s;
+    const QString body = u"Ticket ID: #"_s + ticket + u"\nUser Email: "_s
+                         + (userEmail.isEmpty() ? u"Not signed in"_s : userEmail) + u"\nApp Version: "_s
+                         + QString::fromLatin1(kAppVersion) + u"\nDevice: "_s + QSysInfo::productType() + u' '
+                         + QSysInfo::productVersion()
+                         + u"\n\nPlease describe your message or feedback below:\n---\n[Your message here]\n"_s;
     // Percent-encoded as URI components, so "&", "#" and line breaks stay inside their field.
     const auto component = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
-    return QUrl(u"mailto:"_s + supportAddress.trimmed() + u"?subject="_s + component(subject) + u"&body="_s +
-                    component(body),
+    return QUrl(u"mailto:"_s + supportAddress.trimmed() + u"?subject="_s + component(subject) + u"&body="_s
+                    + component(body),
                 QUrl::StrictMode);
 }
 

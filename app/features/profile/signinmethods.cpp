@@ -36,11 +36,8 @@ SignInMethods::SignInMethods(AppRepository &repository, SupabaseClient &client, 
         switch (event.event) {
         case AuthChangeEvent::SignedIn:
         case AuthChangeEvent::TokenRefreshed:
-        case AuthChangeEvent::UserUpdated:
-            reload();
-            break;
-        default:
-            break;
+        case AuthChangeEvent::UserUpdated: reload(); break;
+        default: break;
         }
     });
     reload();
@@ -129,7 +126,7 @@ QCoro::Task<> SignInMethods::run(QString key, std::function<QCoro::Task<>()> act
     } catch (const std::exception &error) {
         logLine(u"Auth settings error: "_s + failureText(error) + u", stack: SignInMethods.run"_s);
         const auto *auth = dynamic_cast<const AuthException *>(&error);
-        SnackBar::instance().showError(!auth ? failureText(error)
+        SnackBar::instance().showError(!auth                                      ? failureText(error)
                                        : mentionsCurrentPassword(auth->message()) ? qtTrId("methods.currentIncorrect")
                                                                                   : auth->message());
     }

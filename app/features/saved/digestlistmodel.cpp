@@ -6,9 +6,11 @@ void DigestListModel::update(const QList<FeedItem> &items, const QSet<QString> &
     next.reserve(items.size());
     for (const FeedItem &item : items)
         next.append({item, listened.contains(item.id())});
-    syncRows(m_rows, next, [](const Row &row) { return row.item.id(); }, [](const Row &a, const Row &b) {
-        return a.listened == b.listened && a.item.savedAt() == b.item.savedAt() && a.item.title() == b.item.title();
-    });
+    syncRows(
+        m_rows, next, [](const Row &row) { return row.item.id(); },
+        [](const Row &a, const Row &b) {
+            return a.listened == b.listened && a.item.savedAt() == b.item.savedAt() && a.item.title() == b.item.title();
+        });
 }
 
 QList<FeedItem> DigestListModel::itemList() const
@@ -32,16 +34,11 @@ QVariant DigestListModel::data(const QModelIndex &index, int role) const
     const FeedItem &item = m_rows.at(index.row()).item;
     switch (role) {
     case Qt::DisplayRole:
-    case ArticleIdRole:
-        return item.id();
-    case ItemRole:
-        return QVariant::fromValue(item);
-    case ListenedRole:
-        return m_rows.at(index.row()).listened;
-    case IsSegmentRole:
-        return item.isSegment();
-    default:
-        return {};
+    case ArticleIdRole: return item.id();
+    case ItemRole: return QVariant::fromValue(item);
+    case ListenedRole: return m_rows.at(index.row()).listened;
+    case IsSegmentRole: return item.isSegment();
+    default: return {};
     }
 }
 

@@ -1,9 +1,9 @@
 #include "savedbloc.h"
 
+#include "core/connectivity.h"
 #include "core/errortext.h"
 #include "core/logging.h"
 #include "data/backend/backenderrors.h"
-#include "core/connectivity.h"
 #include "data/backend/supabaseclient.h"
 #include "data/repositories/apprepository.h"
 #include "data/repositories/savedsegmentsstore.h"
@@ -72,15 +72,12 @@ void SavedBloc::onAuthChange(const AuthState &change)
     switch (change.event) {
     case AuthChangeEvent::InitialSession:
     case AuthChangeEvent::SignedIn:
-    case AuthChangeEvent::TokenRefreshed:
-        add(LoadSavedItems{m_language});
-        break;
+    case AuthChangeEvent::TokenRefreshed: add(LoadSavedItems{m_language}); break;
     case AuthChangeEvent::SignedOut:
         m_saveAfterSignIn.reset();
         add(SavedSessionReset{});
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -126,14 +123,12 @@ QCoro::Task<> SavedBloc::on(LoadSavedItems event)
         for (const DailySegment &segment : m_segments.load())
             segmentItems.append(FeedItem::fromSegment(segment));
 
-        const QStringList order =
-            m_preferences.getStringList(QString::fromLatin1(kOrderKey)).value_or(QStringList());
+        const QStringList order = m_preferences.getStringList(QString::fromLatin1(kOrderKey)).value_or(QStringList());
         QList<FeedItem> items = DigestOrder::applyCustomOrder(DigestOrder::merge(segmentItems, articleItems), order);
 
         // Removals the backend has not had yet stay done.
-        items.removeIf([this](const FeedItem &item) {
-            return m_unsent.contains(std::pair<QString, bool>(item.id(), false));
-        });
+        items.removeIf(
+            [this](const FeedItem &item) { return m_unsent.contains(std::pair<QString, bool>(item.id(), false)); });
         // Saves the backend did not have yet when it answered stay listed until a load finds them.
         QSet<QString> ids = idSet(items);
         m_optimistic.removeIf([&ids](const FeedItem &item) { return ids.contains(item.id()); });
@@ -428,4 +423,3 @@ void SavedBloc::forgetOptimistic(const QString &id)
 {
     m_optimistic.removeIf([&id](const FeedItem &x) { return x.id() == id; });
 }
-

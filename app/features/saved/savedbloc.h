@@ -3,12 +3,12 @@
 #include "main/approot.h"
 
 #include "core/bloc.h"
-#include "features/feed/feedlistmodel.h"
 #include "core/preferencestore.h"
 #include "core/scheduler.h"
 #include "data/backend/authtypes.h"
 #include "data/models/dailysegment.h"
 #include "data/models/feeditem.h"
+#include "features/feed/feedlistmodel.h"
 #include "features/listening/queuemixer.h"
 
 #include <QDate>
@@ -80,8 +80,8 @@ struct SavedBackendRestored
     bool operator==(const SavedBackendRestored &) const = default;
 };
 
-using SavedEvent = std::variant<LoadSavedItems, ToggleSaved, ToggleSavedSegment, ChangeSavedFilter,
-                                ChangeQueueMixMode, ReorderDigestQueue, SavedSessionReset, SavedBackendRestored>;
+using SavedEvent = std::variant<LoadSavedItems, ToggleSaved, ToggleSavedSegment, ChangeSavedFilter, ChangeQueueMixMode,
+                                ReorderDigestQueue, SavedSessionReset, SavedBackendRestored>;
 
 struct SavedInitial
 {

@@ -63,8 +63,8 @@ void SavedPageController::onPlaybackState()
         m_lastHeardId = s.feedItem->id();
     const bool active = s.isDigestQueueActive;
     const bool playing = active && s.status == PlaybackStatus::Playing;
-    const bool radio = s.isFeedRadioActive
-                       && (s.status == PlaybackStatus::Playing || s.status == PlaybackStatus::Preparing);
+    const bool radio =
+        s.isFeedRadioActive && (s.status == PlaybackStatus::Playing || s.status == PlaybackStatus::Preparing);
     if (active == m_sessionActive && playing == m_queuePlaying && radio == m_radioPlaying)
         return; // position ticks change none of these
     m_sessionActive = active;

@@ -7,8 +7,9 @@ void SegmentListModel::update(const QList<DailySegment> &segments)
     const int before = count();
     // Records compare by identity: a segment loaded again counts as changed, a state
     // republished with the very same records changes nothing.
-    syncRows(m_segments, segments, [](const DailySegment &segment) { return segment.id(); },
-             [](const DailySegment &a, const DailySegment &b) { return a == b; });
+    syncRows(
+        m_segments, segments, [](const DailySegment &segment) { return segment.id(); },
+        [](const DailySegment &a, const DailySegment &b) { return a == b; });
     if (count() != before)
         Q_EMIT countChanged();
 }
@@ -31,19 +32,13 @@ QVariant SegmentListModel::data(const QModelIndex &index, int role) const
         return {};
     const DailySegment &segment = m_segments.at(index.row());
     switch (role) {
-    case SegmentIdRole:
-        return segment.id();
-    case CategoryRole:
-        return segment.category();
-    case SubcategoryRole:
-        return segment.subcategory();
+    case SegmentIdRole: return segment.id();
+    case CategoryRole: return segment.category();
+    case SubcategoryRole: return segment.subcategory();
     case Qt::DisplayRole:
-    case TitleRole:
-        return segment.title();
-    case ItemRole:
-        return QVariant::fromValue(FeedItem::fromSegment(segment));
-    default:
-        return {};
+    case TitleRole: return segment.title();
+    case ItemRole: return QVariant::fromValue(FeedItem::fromSegment(segment));
+    default: return {};
     }
 }
 

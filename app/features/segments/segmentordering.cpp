@@ -23,8 +23,7 @@ struct SortKey
 
     bool operator<(const SortKey &other) const
     {
-        return std::tie(rank, subRank, first, second)
-            < std::tie(other.rank, other.subRank, other.first, other.second);
+        return std::tie(rank, subRank, first, second) < std::tie(other.rank, other.subRank, other.first, other.second);
     }
 };
 

@@ -11,7 +11,6 @@
 
 #include <chrono>
 
-
 /// The segments page's behaviour: its controller (the one given, else its own), the first
 /// load in the interface language, a reload when that language changes (not when the page is
 /// merely rebuilt), and the reload's busy flag, which spins for a fixed 700 ms.

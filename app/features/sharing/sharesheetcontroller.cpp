@@ -65,9 +65,9 @@ ShareServices ShareServices::defaults()
 {
     if (g_defaults)
         return *g_defaults;
-    return ShareServices{LinkOpener::instance(), SystemClipboard::instance(), GallerySaver::instance(),
-                         SystemShare::instance(), StoryCardCapture::instance(),
-                         AppConfig::instance().siteUrl().toString()};
+    return ShareServices{LinkOpener::instance(),       SystemClipboard::instance(),
+                         GallerySaver::instance(),     SystemShare::instance(),
+                         StoryCardCapture::instance(), AppConfig::instance().siteUrl().toString()};
 }
 
 ShareSheetController::ShareSheetController(QObject *parent)
@@ -134,8 +134,7 @@ void ShareSheetController::share(Channel channel, const QRectF &origin)
     if (m_busy != Busy::None || !m_open || !m_item.isValid())
         return;
     switch (channel) {
-    case Channel::X:
-        return openLinks(ShareTexts::channelLinks(ShareChannel::X, m_item, m_services.siteUrl));
+    case Channel::X: return openLinks(ShareTexts::channelLinks(ShareChannel::X, m_item, m_services.siteUrl));
     case Channel::Threads:
         return openLinks(ShareTexts::channelLinks(ShareChannel::Threads, m_item, m_services.siteUrl));
     case Channel::Telegram:
@@ -144,19 +143,11 @@ void ShareSheetController::share(Channel channel, const QRectF &origin)
         return openLinks(ShareTexts::channelLinks(ShareChannel::WhatsApp, m_item, m_services.siteUrl));
     case Channel::Messages:
         return openLinks(ShareTexts::channelLinks(ShareChannel::Messages, m_item, m_services.siteUrl));
-    case Channel::Mail:
-        return openLinks(ShareTexts::channelLinks(ShareChannel::Mail, m_item, m_services.siteUrl));
-    case Channel::CopyLink:
-        return copyLink();
-    case Channel::Facebook:
-        start(facebook(origin));
-        return;
-    case Channel::SaveImage:
-        start(saveImage());
-        return;
-    case Channel::More:
-        start(more(origin));
-        return;
+    case Channel::Mail: return openLinks(ShareTexts::channelLinks(ShareChannel::Mail, m_item, m_services.siteUrl));
+    case Channel::CopyLink: return copyLink();
+    case Channel::Facebook: start(facebook(origin)); return;
+    case Channel::SaveImage: start(saveImage()); return;
+    case Channel::More: start(more(origin)); return;
     }
 }
 

@@ -70,8 +70,7 @@ StoryCardData StoryCardData::fromFeedItem(const FeedItem &item, const AppLocaliz
 StoryCardData StoryCards::fromFeedItem(const FeedItem &item, const QString &language)
 {
     const QLocale locale = localeFromLanguageCode(language);
-    return StoryCardData::fromFeedItem(item.forLanguage(languageKeyFromLocale(locale)),
-                                       lookupAppLocalizations(locale));
+    return StoryCardData::fromFeedItem(item.forLanguage(languageKeyFromLocale(locale)), lookupAppLocalizations(locale));
 }
 
 QString StoryCards::footerText()

@@ -106,7 +106,8 @@ QCoro::Task<> picturesSettled(QPointer<QQuickItem> entry)
     SettledWatch watch(entry);
     const auto deadline = std::chrono::steady_clock::now() + StoryCardCapture::pictureTimeout;
     while (entry && !entry->property("settled").toBool()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         co_await qCoro(&watch, &SettledWatch::fired, left);
@@ -282,7 +283,8 @@ QByteArray fastPng(const QImage &picture)
     png_set_write_fn(
         png, &out,
         [](png_structp p, png_bytep data, png_size_t length) {
-            static_cast<QByteArray *>(png_get_io_ptr(p))->append(reinterpret_cast<const char *>(data), qsizetype(length));
+            static_cast<QByteArray *>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<const char *>(data), qsizetype(length));
         },
         nullptr);
     png_set_compression_level(png, 1);
@@ -342,8 +344,8 @@ QString StoryCardCapture::privateFolder()
     // is the fallback where none is set.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const QString dir = !runtime.isEmpty()
-        ? runtime + u"/tidelark"_s
-        : QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/share"_s;
+                            ? runtime + u"/tidelark"_s
+                            : QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/share"_s;
     if (!QDir().mkpath(dir) || !makePrivate(dir))
         fail(u"The story card folder cannot be made private."_s);
     return dir;

@@ -18,7 +18,8 @@ constexpr auto logTag = u"[SplashScreen] ";
 
 SplashRouter::SplashRouter(QObject *parent)
     : QObject(parent)
-{}
+{
+}
 
 void SplashRouter::setAuthStatus(int status)
 {
@@ -120,16 +121,11 @@ bool SplashRouter::isFinal(int status)
 QString SplashRouter::statusText(int status)
 {
     switch (AuthBloc::Status(status)) {
-    case AuthBloc::Status::Initial:
-        return u"AuthStatus.initial"_s;
-    case AuthBloc::Status::Loading:
-        return u"AuthStatus.loading"_s;
-    case AuthBloc::Status::Authenticated:
-        return u"AuthStatus.authenticated"_s;
-    case AuthBloc::Status::Unauthenticated:
-        return u"AuthStatus.unauthenticated"_s;
-    case AuthBloc::Status::Error:
-        return u"AuthStatus.error"_s;
+    case AuthBloc::Status::Initial: return u"AuthStatus.initial"_s;
+    case AuthBloc::Status::Loading: return u"AuthStatus.loading"_s;
+    case AuthBloc::Status::Authenticated: return u"AuthStatus.authenticated"_s;
+    case AuthBloc::Status::Unauthenticated: return u"AuthStatus.unauthenticated"_s;
+    case AuthBloc::Status::Error: return u"AuthStatus.error"_s;
     }
     return u"AuthStatus.unknown"_s;
 }

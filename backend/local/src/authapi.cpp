@@ -85,8 +85,8 @@ Reply AuthApi::handle(const Request &request, const QString &subPath)
     AuthCall call(m_services, request);
     const Config &config = m_services.config;
     // Browser-opened routes need no key.
-    static const QSet<QString> open{u"/verify"_s, u"/callback"_s, u"/authorize"_s, u"/_consent"_s,
-                                    u"/_consent/confirm"_s, u"/.well-known/jwks.json"_s};
+    static const QSet<QString> open{u"/verify"_s,   u"/callback"_s,         u"/authorize"_s,
+                                    u"/_consent"_s, u"/_consent/confirm"_s, u"/.well-known/jwks.json"_s};
     if (!open.contains(subPath)) {
         if (auto denied = m_keyCheck(request))
             return *denied;
@@ -136,8 +136,10 @@ Reply AuthApi::handle(const Request &request, const QString &subPath)
 Reply AuthApi::settings() const
 {
     const Config &config = m_services.config;
-    return Reply::json(200, QJsonObject{{u"external"_s, QJsonObject{{u"email"_s, true}, {u"google"_s, config.localProviders},
-                                                                    {u"apple"_s, config.localProviders}, {u"phone"_s, false}}},
+    return Reply::json(200, QJsonObject{{u"external"_s, QJsonObject{{u"email"_s, true},
+                                                                    {u"google"_s, config.localProviders},
+                                                                    {u"apple"_s, config.localProviders},
+                                                                    {u"phone"_s, false}}},
                                         {u"disable_signup"_s, config.disableSignup},
                                         {u"mailer_autoconfirm"_s, config.autoconfirm},
                                         {u"phone_autoconfirm"_s, false},

@@ -34,7 +34,8 @@ QString sha224Hex(const QString &text)
 std::optional<QString> normalizedRedirect(const QString &target)
 {
     for (const QChar c : target)
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7f || c == u'\\' || c.isSpace() || c.category() == QChar::Other_Control)
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7f || c == u'\\' || c.isSpace()
+            || c.category() == QChar::Other_Control)
             return std::nullopt;
     const QUrl url(target, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || !url.userInfo().isEmpty())
@@ -223,8 +224,7 @@ std::optional<Reply> AuthCall::pkceFields(const QJsonObject &b, QString *challen
     if (challenge->isEmpty() && method->isEmpty())
         return std::nullopt;
     if (challenge->isEmpty() || method->isEmpty())
-        return error(400, u"validation_failed"_s,
-                     u"PKCE flow requires code_challenge_method and code_challenge"_s);
+        return error(400, u"validation_failed"_s, u"PKCE flow requires code_challenge_method and code_challenge"_s);
     if (*method != u"s256"_s && *method != u"plain"_s)
         return error(400, u"validation_failed"_s, u"Invalid code_challenge_method"_s);
     static const QRegularExpression re(u"^[A-Za-z0-9._~-]{43,128}$"_s);
@@ -272,26 +272,26 @@ QString AuthCall::linkToken(const QString &email, bool pkce)
 QString AuthCall::verifyLink(const QString &token, const QString &type, const QString &redirect) const
 {
     return config().externalUrl + u"/auth/v1/verify?"_s
-        + QString::fromUtf8(formEncode({{u"token"_s, token}, {u"type"_s, type}, {u"redirect_to"_s, redirect}}));
+           + QString::fromUtf8(formEncode({{u"token"_s, token}, {u"type"_s, type}, {u"redirect_to"_s, redirect}}));
 }
 
 bool AuthCall::createFlowState(const QString &userId, const QString &challenge, const QString &method,
-                     const QString &providerType, const QString &authMethod, const QString &redirect,
-                     QString *id)
+                               const QString &providerType, const QString &authMethod, const QString &redirect,
+                               QString *id)
 {
     const QString flowId = newUuid();
     if (id)
         *id = flowId;
     return q(u"insert into auth.flow_state (id, user_id, auth_code, code_challenge_method, code_challenge, "
              "provider_type, authentication_method, redirect_to) values (?::uuid, ?::uuid, ?, ?, ?, ?, ?, ?)"_s,
-             {flowId, userId.isEmpty() ? sqlNull() : QVariant(userId), newUuid(), method, challenge,
-              providerType, authMethod, redirect})
+             {flowId, userId.isEmpty() ? sqlNull() : QVariant(userId), newUuid(), method, challenge, providerType,
+              authMethod, redirect})
         .ok;
 }
 
 // A new session with its first refresh token; the answer of every successful sign-in.
 std::optional<QJsonObject> AuthCall::issueSession(const QString &userId, const QString &amrMethod,
-                                        const QString &provider)
+                                                  const QString &provider)
 {
     const QString sessionId = newUuid();
     if (!q(u"insert into auth.sessions (id, user_id) values (?::uuid, ?::uuid)"_s, {sessionId, userId}).ok)
@@ -306,7 +306,7 @@ std::optional<QJsonObject> AuthCall::issueSession(const QString &userId, const Q
 }
 
 QJsonObject AuthCall::sessionObject(const QString &userId, const QString &sessionId, const QString &refresh,
-                          const QString &amrMethod, const QString &provider)
+                                    const QString &amrMethod, const QString &provider)
 {
     const QJsonObject user = userJson(userId);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -335,7 +335,6 @@ QJsonObject AuthCall::sessionObject(const QString &userId, const QString &sessio
                        {u"refresh_token"_s, refresh},
                        {u"user"_s, user}};
 }
-
 
 // The user token of a protected endpoint, with its session still alive.
 std::optional<Reply> AuthCall::bearer(Bearer *out)
@@ -370,12 +369,14 @@ void AuthCall::sendMail(const QString &to, const QString &kind, const QString &l
     static const QHash<QString, QPair<QString, QString>> texts{
         {u"confirmation"_s, {u"Confirm your signup"_s, u"Follow this link to confirm your e-mail address:"_s}},
         {u"recovery"_s, {u"Reset your password"_s, u"Follow this link to reset the password for your account:"_s}},
-        {u"email_change_new"_s, {u"Confirm change of e-mail address"_s,
-                                 u"Follow this link to confirm this new address for your account:"_s}},
-        {u"email_change_current"_s, {u"Confirm change of e-mail address"_s,
-                                     u"Follow this link to confirm moving your account to a new address:"_s}},
-        {u"provider_link"_s, {u"Confirm your sign-in"_s,
-                              u"Someone asked to sign in to your account through a provider. If it was you, follow this link:"_s}}};
+        {u"email_change_new"_s,
+         {u"Confirm change of e-mail address"_s, u"Follow this link to confirm this new address for your account:"_s}},
+        {u"email_change_current"_s,
+         {u"Confirm change of e-mail address"_s,
+          u"Follow this link to confirm moving your account to a new address:"_s}},
+        {u"provider_link"_s,
+         {u"Confirm your sign-in"_s,
+          u"Someone asked to sign in to your account through a provider. If it was you, follow this link:"_s}}};
     const auto t = texts.value(kind);
     services.mailbox.deliver(to, kind, t.first, t.second + u"\n\n"_s + link + u"\n"_s, {link});
     q(u"insert into auth.mail_log (recipient, kind) values (?, ?)"_s, {to, kind});
@@ -383,7 +384,7 @@ void AuthCall::sendMail(const QString &to, const QString &kind, const QString &l
 
 // Confirmation mail for a sign-up (with a PKCE flow state when the client sent a challenge).
 bool AuthCall::sendConfirmation(const QString &userId, const QString &email, const QString &challenge,
-                      const QString &method, const QString &redirect)
+                                const QString &method, const QString &redirect)
 {
     const bool pkce = !challenge.isEmpty();
     const QString token = linkToken(email, pkce);
@@ -398,7 +399,7 @@ bool AuthCall::sendConfirmation(const QString &userId, const QString &email, con
 }
 
 Reply AuthCall::errorRedirect(const QString &redirect, bool pkce, int status, const QString &code,
-                    const QString &description)
+                              const QString &description)
 {
     QString oauth;
     switch (status) {
@@ -427,7 +428,7 @@ Reply AuthCall::linkRedirect(const QString &redirect, const QList<QPair<QString,
 }
 
 Reply AuthCall::sessionRedirect(const QString &redirect, const QJsonObject &session, const QString &type, int status,
-                      const QString &providerToken)
+                                const QString &providerToken)
 {
     QList<QPair<QString, QString>> params{
         {u"access_token"_s, session.value(u"access_token"_s).toString()},

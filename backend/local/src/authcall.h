@@ -18,14 +18,15 @@ namespace tidelark::backend {
 struct Config;
 
 // Owned by the auth API and lent to each request's AuthCall.
-struct AuthServices {
+struct AuthServices
+{
     const Config &config;
     const Jwt &jwt;
     Db &db;
     Mailbox &mailbox;
     RateLimiter limiter;
-    QHash<QString, qint64> lastMailTo;   // kind + address -> ms; the per-address mail window
-    QByteArray dummyHash;                // compared against for unknown addresses, so they take as long
+    QHash<QString, qint64> lastMailTo; // kind + address -> ms; the per-address mail window
+    QByteArray dummyHash;              // compared against for unknown addresses, so they take as long
 };
 
 QString newUuid();
@@ -38,7 +39,11 @@ QString appendParams(const QString &url, const QList<QPair<QString, QString>> &p
 class AuthCall
 {
 public:
-    AuthCall(AuthServices &services, const Request &request) : services(services), request(request) {}
+    AuthCall(AuthServices &services, const Request &request)
+        : services(services)
+        , request(request)
+    {
+    }
 
     AuthServices &services;
     const Request &request;
@@ -81,7 +86,8 @@ public:
     QJsonObject sessionObject(const QString &userId, const QString &sessionId, const QString &refresh,
                               const QString &amrMethod, const QString &provider = {});
 
-    struct Bearer {
+    struct Bearer
+    {
         QString userId;
         QString sessionId;
         QJsonObject claims;
@@ -90,8 +96,8 @@ public:
     std::optional<Reply> bearer(Bearer *out);
 
     void sendMail(const QString &to, const QString &kind, const QString &link);
-    bool sendConfirmation(const QString &userId, const QString &email, const QString &challenge,
-                          const QString &method, const QString &redirect);
+    bool sendConfirmation(const QString &userId, const QString &email, const QString &challenge, const QString &method,
+                          const QString &redirect);
     Reply errorRedirect(const QString &redirect, bool pkce, int status, const QString &code,
                         const QString &description);
     // A mailed link's answer: the parameters in the fragment, and in the query too for PKCE flows.

@@ -22,16 +22,20 @@ Reply textPage(int status, const QString &title, const QString &text)
 // The consented provider account signs in: to the account that already has this identity or
 // address (whose mailbox has confirmed by now), or to a new one.
 Reply finishProviderSignIn(AuthCall &call, const QString &state, const QString &email, const QString &name,
-                                   const DbResult &flow)
+                           const DbResult &flow)
 {
     const Config &config = call.config();
     const QString provider = flow.text(u"provider_type");
     const bool pkce = !flow.text(u"code_challenge").isEmpty();
     const QString redirect = flow.text(u"redirect_to").isEmpty() ? config.siteUrl : flow.text(u"redirect_to");
     const QString subject = sha256Hex(provider + u':' + email).left(21);
-    QJsonObject identityData{{u"sub"_s, subject}, {u"provider_id"_s, subject}, {u"email"_s, email},
-                             {u"email_verified"_s, true}, {u"phone_verified"_s, false},
-                             {u"iss"_s, provider == u"apple"_s ? u"https://appleid.apple.com"_s : u"https://accounts.google.com"_s}};
+    QJsonObject identityData{
+        {u"sub"_s, subject},
+        {u"provider_id"_s, subject},
+        {u"email"_s, email},
+        {u"email_verified"_s, true},
+        {u"phone_verified"_s, false},
+        {u"iss"_s, provider == u"apple"_s ? u"https://appleid.apple.com"_s : u"https://accounts.google.com"_s}};
     if (!name.isEmpty()) {
         identityData.insert(u"name"_s, name);
         identityData.insert(u"full_name"_s, name);
@@ -39,13 +43,13 @@ Reply finishProviderSignIn(AuthCall &call, const QString &state, const QString &
     const QString identityJson = QString::fromUtf8(QJsonDocument(identityData).toJson(QJsonDocument::Compact));
 
     QString userId;
-    const DbResult known = call.q(u"select user_id from auth.identities where provider = ? and provider_id = ?"_s,
-                                 {provider, subject});
+    const DbResult known =
+        call.q(u"select user_id from auth.identities where provider = ? and provider_id = ?"_s, {provider, subject});
     if (!known.isEmpty()) {
         userId = known.text(u"user_id");
         call.q(u"update auth.identities set last_sign_in_at = now(), identity_data = ?::jsonb, updated_at = now() "
-              "where provider = ? and provider_id = ?"_s,
-              {identityJson, provider, subject});
+               "where provider = ? and provider_id = ?"_s,
+               {identityJson, provider, subject});
     } else {
         // A confirmed provider address joins the account that already has it. An account never
         // confirmed keeps no password: whoever signed up with it did not prove the mailbox.
@@ -53,31 +57,33 @@ Reply finishProviderSignIn(AuthCall &call, const QString &state, const QString &
         if (!byEmail.isEmpty()) {
             userId = byEmail.text(u"id");
             call.q(u"update auth.users set encrypted_password = case when email_confirmed_at is null then '' "
-                  "else encrypted_password end, confirmation_token = '', "
-                  "email_confirmed_at = coalesce(email_confirmed_at, now()), updated_at = now() where id = ?::uuid"_s,
-                  {userId});
+                   "else encrypted_password end, confirmation_token = '', "
+                   "email_confirmed_at = coalesce(email_confirmed_at, now()), updated_at = now() where id = ?::uuid"_s,
+                   {userId});
         } else {
             if (config.disableSignup)
-                return call.errorRedirect(redirect, pkce, 403, u"signup_disabled"_s, u"Signups not allowed for this instance"_s);
+                return call.errorRedirect(redirect, pkce, 403, u"signup_disabled"_s,
+                                          u"Signups not allowed for this instance"_s);
             userId = newUuid();
             const DbResult r = call.q(u"insert into auth.users (id, email, raw_app_meta_data, raw_user_meta_data, "
-                                     "email_confirmed_at) values (?::uuid, ?, jsonb_build_object('provider', ?::text, "
-                                     "'providers', jsonb_build_array(?::text)), ?::jsonb, now())"_s,
-                                     {userId, email, provider, provider, identityJson});
+                                      "email_confirmed_at) values (?::uuid, ?, jsonb_build_object('provider', ?::text, "
+                                      "'providers', jsonb_build_array(?::text)), ?::jsonb, now())"_s,
+                                      {userId, email, provider, provider, identityJson});
             if (!r.ok)
                 return call.internal(r);
         }
-        const DbResult r = call.q(u"insert into auth.identities (provider_id, user_id, identity_data, provider, last_sign_in_at) "
-                                 "values (?, ?::uuid, ?::jsonb, ?, now())"_s,
-                                 {subject, userId, identityJson, provider});
+        const DbResult r =
+            call.q(u"insert into auth.identities (provider_id, user_id, identity_data, provider, last_sign_in_at) "
+                   "values (?, ?::uuid, ?::jsonb, ?, now())"_s,
+                   {subject, userId, identityJson, provider});
         if (!r.ok)
             return call.internal(r);
         call.q(u"select auth.refresh_providers(?::uuid)"_s, {userId});
     }
     if (pkce) {
         call.q(u"update auth.flow_state set user_id = ?::uuid, auth_code_issued_at = now(), updated_at = now() "
-              "where id = ?::uuid"_s,
-              {userId, state});
+               "where id = ?::uuid"_s,
+               {userId, state});
         return Reply::redirect(302, appendParams(redirect, {{u"code"_s, flow.text(u"auth_code")}}, false));
     }
     call.q(u"delete from auth.flow_state where id = ?::uuid"_s, {state});
@@ -94,7 +100,8 @@ Reply authorize(AuthCall &call)
     const Request &request = call.request;
     const QString provider = request.queryValue(u"provider"_s).toLower();
     if (provider != u"google"_s && provider != u"apple"_s)
-        return call.error(400, u"validation_failed"_s, u"Unsupported provider: provider %1 could not be found"_s.arg(provider));
+        return call.error(400, u"validation_failed"_s,
+                          u"Unsupported provider: provider %1 could not be found"_s.arg(provider));
     if (!call.config().localProviders)
         return call.error(400, u"validation_failed"_s, u"Unsupported provider: provider is not enabled"_s);
     QJsonObject pkceBody{{u"code_challenge"_s, request.queryValue(u"code_challenge"_s)},
@@ -118,15 +125,16 @@ Reply consentPage(AuthCall &call)
     if (QUuid::fromString(state).isNull())
         return Reply::raw(400, "Unknown sign-in request", "text/plain; charset=utf-8");
     const DbResult r = call.q(u"select provider_type from auth.flow_state where id = ?::uuid and user_id is null "
-                             "and authentication_method = 'oauth'"_s,
-                             {state});
+                              "and authentication_method = 'oauth'"_s,
+                              {state});
     if (r.isEmpty())
         return Reply::raw(404, "This sign-in request is unknown or already finished.", "text/plain; charset=utf-8");
     const QString provider = r.text(u"provider_type");
     const QString label = provider == u"apple"_s ? u"Apple"_s : u"Google"_s;
     const QString html =
         u"<!doctype html><html><head><meta charset=\"utf-8\"><title>Sign in with %1 (local)</title>"
-        "<style>body{font-family:sans-serif;max-width:30em;margin:4em auto}input{width:100%;padding:.4em;margin:.3em 0 1em}"
+        "<style>body{font-family:sans-serif;max-width:30em;margin:4em auto}input{width:100%;padding:.4em;margin:.3em 0 "
+        "1em}"
         "button{padding:.6em 1.4em;margin-right:1em}</style></head><body>"
         "<h1>Sign in with %1</h1><p>This local stand-in for %1 lets you choose the account to sign in with. "
         "An address that already has an account is confirmed through a link mailed to it.</p>"
@@ -135,8 +143,8 @@ Reply consentPage(AuthCall &call)
         "<label>E-mail<input name=\"email\" value=\"%3\"></label>"
         "<label>Name<input name=\"name\" value=\"%4\"></label>"
         "<button name=\"decision\" value=\"approve\">Approve</button>"
-        "<button name=\"decision\" value=\"cancel\">Cancel</button></form></body></html>"_s
-            .arg(label, state, htmlEscape(u"%1.user@example.com"_s.arg(provider)), htmlEscape(label + u" User"_s));
+        "<button name=\"decision\" value=\"cancel\">Cancel</button></form></body></html>"_s.arg(
+            label, state, htmlEscape(u"%1.user@example.com"_s.arg(provider)), htmlEscape(label + u" User"_s));
     return Reply::raw(200, html.toUtf8(), "text/html; charset=utf-8");
 }
 
@@ -171,7 +179,8 @@ Reply consentDecision(AuthCall &call)
     // Typing an address on this page proves nothing. When it belongs to an account already (by
     // an earlier sign-in or by its e-mail), that account's mailbox has to confirm first.
     const QString subject = sha256Hex(provider + u':' + email).left(21);
-    DbResult owner = call.q(u"select user_id from auth.identities where provider = ? and provider_id = ?"_s, {provider, subject});
+    DbResult owner =
+        call.q(u"select user_id from auth.identities where provider = ? and provider_id = ?"_s, {provider, subject});
     if (owner.isEmpty())
         owner = call.q(u"select id as user_id from auth.users where lower(email) = ?"_s, {email});
     if (!owner.ok)
@@ -180,30 +189,35 @@ Reply consentDecision(AuthCall &call)
         return finishProviderSignIn(call, state, email, name, flow);
 
     if (call.mailWindow(email, u"provider_link"_s))
-        return textPage(429, u"Check your mailbox"_s,
-                        u"A confirmation link was sent to this address moments ago. Follow it, or try again in a minute."_s);
+        return textPage(
+            429, u"Check your mailbox"_s,
+            u"A confirmation link was sent to this address moments ago. Follow it, or try again in a minute."_s);
     const QString token = randomToken();
-    const QString relates = QString::fromUtf8(QJsonDocument(QJsonObject{{u"state"_s, state}, {u"email"_s, email}, {u"name"_s, name}})
-                                                  .toJson(QJsonDocument::Compact));
-    const DbResult stored = call.q(u"insert into auth.one_time_tokens (user_id, token_type, token_hash, relates_to) "
-                                  "values (?::uuid, 'provider_link', ?, ?) on conflict (user_id, token_type) do update "
-                                  "set token_hash = excluded.token_hash, relates_to = excluded.relates_to, "
-                                  "created_at = now(), updated_at = now()"_s,
-                                  {owner.text(u"user_id"), sha256Hex(token), relates});
+    const QString relates =
+        QString::fromUtf8(QJsonDocument(QJsonObject{{u"state"_s, state}, {u"email"_s, email}, {u"name"_s, name}})
+                              .toJson(QJsonDocument::Compact));
+    const DbResult stored =
+        call.q(u"insert into auth.one_time_tokens (user_id, token_type, token_hash, relates_to) "
+               "values (?::uuid, 'provider_link', ?, ?) on conflict (user_id, token_type) do update "
+               "set token_hash = excluded.token_hash, relates_to = excluded.relates_to, "
+               "created_at = now(), updated_at = now()"_s,
+               {owner.text(u"user_id"), sha256Hex(token), relates});
     if (!stored.ok)
         return call.internal(stored);
     call.sendMail(email, u"provider_link"_s, call.config().externalUrl + u"/auth/v1/_consent/confirm?token="_s + token);
-    return textPage(200, u"Check your mailbox"_s,
-                    u"%1 already has an account. To sign in to it, follow the link just sent to that address."_s.arg(email));
+    return textPage(
+        200, u"Check your mailbox"_s,
+        u"%1 already has an account. To sign in to it, follow the link just sent to that address."_s.arg(email));
 }
 
 Reply consentConfirm(AuthCall &call)
 {
     const Request &request = call.request;
     const QString token = request.queryValue(u"token"_s);
-    const DbResult link = call.q(u"delete from auth.one_time_tokens where token_type = 'provider_link' and token_hash = ? "
-                                "and created_at > now() - make_interval(secs => ?::int) returning relates_to"_s,
-                                {sha256Hex(token), call.config().providerLinkExpirySecs});
+    const DbResult link =
+        call.q(u"delete from auth.one_time_tokens where token_type = 'provider_link' and token_hash = ? "
+               "and created_at > now() - make_interval(secs => ?::int) returning relates_to"_s,
+               {sha256Hex(token), call.config().providerLinkExpirySecs});
     if (!link.ok)
         return call.internal(link);
     if (token.isEmpty() || link.isEmpty())
@@ -213,7 +227,7 @@ Reply consentConfirm(AuthCall &call)
     const DbResult flow = call.openProviderFlow(state);
     if (flow.isEmpty()) {
         Reply r = textPage(404, u"Sign-in expired"_s, u"This sign-in request is unknown or already finished."_s);
-        r.setHeader("x-sb-keep", "1");   // the link stays used
+        r.setHeader("x-sb-keep", "1"); // the link stays used
         return r;
     }
     return finishProviderSignIn(call, state, relates.value(u"email"_s).toString(), relates.value(u"name"_s).toString(),

@@ -35,8 +35,8 @@ Reply signUp(AuthCall &call)
     const QJsonObject data = b.value(u"data"_s).toObject();
     const QString redirect = call.redirectTarget();
 
-    const DbResult existing = call.q(u"select id, email_confirmed_at is not null as confirmed from auth.users where lower(email) = ?"_s,
-                                    {email});
+    const DbResult existing = call.q(
+        u"select id, email_confirmed_at is not null as confirmed from auth.users where lower(email) = ?"_s, {email});
     if (!existing.ok)
         return call.internal(existing);
     if (!existing.isEmpty()) {
@@ -47,13 +47,19 @@ Reply signUp(AuthCall &call)
         if (confirmed) {
             // Same answer shape as a new sign-up, so addresses cannot be probed.
             const QString ts = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-            return call.ok(QJsonObject{{u"id"_s, newUuid()}, {u"aud"_s, u"authenticated"_s},
-                                      {u"role"_s, u"authenticated"_s}, {u"email"_s, email}, {u"phone"_s, u""_s},
-                                      {u"confirmation_sent_at"_s, ts},
-                                      {u"app_metadata"_s, QJsonObject{{u"provider"_s, u"email"_s},
-                                                                      {u"providers"_s, QJsonArray{u"email"_s}}}},
-                                      {u"user_metadata"_s, data}, {u"identities"_s, QJsonArray{}},
-                                      {u"created_at"_s, ts}, {u"updated_at"_s, ts}, {u"is_anonymous"_s, false}});
+            return call.ok(QJsonObject{
+                {u"id"_s, newUuid()},
+                {u"aud"_s, u"authenticated"_s},
+                {u"role"_s, u"authenticated"_s},
+                {u"email"_s, email},
+                {u"phone"_s, u""_s},
+                {u"confirmation_sent_at"_s, ts},
+                {u"app_metadata"_s, QJsonObject{{u"provider"_s, u"email"_s}, {u"providers"_s, QJsonArray{u"email"_s}}}},
+                {u"user_metadata"_s, data},
+                {u"identities"_s, QJsonArray{}},
+                {u"created_at"_s, ts},
+                {u"updated_at"_s, ts},
+                {u"is_anonymous"_s, false}});
         }
         if (auto e = call.mailWindow(email, u"confirmation"_s))
             return *e;
@@ -64,11 +70,12 @@ Reply signUp(AuthCall &call)
 
     const QString id = newUuid();
     const QString meta = QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact));
-    DbResult r = call.q(u"insert into auth.users (id, email, encrypted_password, raw_app_meta_data, raw_user_meta_data, "
-                       "email_confirmed_at) values (?::uuid, ?, extensions.crypt(?, extensions.gen_salt('bf', ?::int)), "
-                       "'{\"provider\":\"email\",\"providers\":[\"email\"]}'::jsonb, ?::jsonb, "
-                       "case when ?::boolean then now() end)"_s,
-                       {id, email, password, call.config().bcryptCost, meta, call.config().autoconfirm ? u"true"_s : u"false"_s});
+    DbResult r = call.q(
+        u"insert into auth.users (id, email, encrypted_password, raw_app_meta_data, raw_user_meta_data, "
+        "email_confirmed_at) values (?::uuid, ?, extensions.crypt(?, extensions.gen_salt('bf', ?::int)), "
+        "'{\"provider\":\"email\",\"providers\":[\"email\"]}'::jsonb, ?::jsonb, "
+        "case when ?::boolean then now() end)"_s,
+        {id, email, password, call.config().bcryptCost, meta, call.config().autoconfirm ? u"true"_s : u"false"_s});
     if (!r.ok)
         return call.internal(r);
     QJsonObject identityData = data;
@@ -77,8 +84,8 @@ Reply signUp(AuthCall &call)
     identityData.insert(u"email_verified"_s, call.config().autoconfirm);
     identityData.insert(u"phone_verified"_s, false);
     r = call.q(u"insert into auth.identities (provider_id, user_id, identity_data, provider) "
-              "values (?, ?::uuid, ?::jsonb, 'email')"_s,
-              {id, id, QString::fromUtf8(QJsonDocument(identityData).toJson(QJsonDocument::Compact))});
+               "values (?, ?::uuid, ?::jsonb, 'email')"_s,
+               {id, id, QString::fromUtf8(QJsonDocument(identityData).toJson(QJsonDocument::Compact))});
     if (!r.ok)
         return call.internal(r);
     if (call.config().autoconfirm) {
@@ -101,15 +108,18 @@ Reply passwordGrant(AuthCall &call, const QJsonObject &b)
     // Failed guesses count per account as well, whichever address they come from.
     if (call.limiter().exceeded(u"account"_s, email))
         return call.rateLimited();
-    const DbResult r = call.q(u"select id, encrypted_password, email_confirmed_at is not null as confirmed, "
-                             "coalesce(banned_until > now(), false) as banned from auth.users where lower(email) = ? and email <> ''"_s,
-                             {email});
+    const DbResult r = call.q(
+        u"select id, encrypted_password, email_confirmed_at is not null as confirmed, "
+        "coalesce(banned_until > now(), false) as banned from auth.users where lower(email) = ? and email <> ''"_s,
+        {email});
     if (!r.ok)
         return call.internal(r);
     // Unknown address, no password and wrong password answer alike, after one bcrypt round each.
     const QString stored = r.isEmpty() ? QString() : r.text(u"encrypted_password");
-    const DbResult check = call.q(u"select extensions.crypt(?, ?) as hash"_s, {password, stored.isEmpty() ? call.dummyHash() : stored});
-    const bool match = !stored.isEmpty() && check.ok && constantTimeEquals(check.text(u"hash").toUtf8(), stored.toUtf8());
+    const DbResult check =
+        call.q(u"select extensions.crypt(?, ?) as hash"_s, {password, stored.isEmpty() ? call.dummyHash() : stored});
+    const bool match =
+        !stored.isEmpty() && check.ok && constantTimeEquals(check.text(u"hash").toUtf8(), stored.toUtf8());
     if (r.isEmpty() || !match || email.isEmpty()) {
         call.limiter().count(u"account"_s, email);
         return call.error(400, u"invalid_credentials"_s, u"Invalid login credentials"_s);
@@ -122,7 +132,7 @@ Reply passwordGrant(AuthCall &call, const QJsonObject &b)
     if (!session)
         return call.error(500, u"unexpected_failure"_s, u"Could not create a session"_s);
     call.q(u"update auth.identities set last_sign_in_at = now() where user_id = ?::uuid and provider = 'email'"_s,
-          {r.text(u"id")});
+           {r.text(u"id")});
     return call.ok(*session);
 }
 
@@ -139,7 +149,8 @@ Reply logout(AuthCall &call)
     else if (scope == u"global"_s)
         r = call.q(u"delete from auth.sessions where user_id = ?::uuid"_s, {who.userId});
     else if (scope == u"others"_s)
-        r = call.q(u"delete from auth.sessions where user_id = ?::uuid and id <> ?::uuid"_s, {who.userId, who.sessionId});
+        r = call.q(u"delete from auth.sessions where user_id = ?::uuid and id <> ?::uuid"_s,
+                   {who.userId, who.sessionId});
     else
         return call.error(400, u"validation_failed"_s, u"Unsupported logout scope \"%1\""_s.arg(scope));
     if (!r.ok)

@@ -66,7 +66,9 @@ QByteArray toText(const QVariant &v)
 
 } // namespace
 
-Db::Db(Params params, Clock clock) : m_params(std::move(params)), m_clock(std::move(clock))
+Db::Db(Params params, Clock clock)
+    : m_params(std::move(params))
+    , m_clock(std::move(clock))
 {
     if (!m_clock)
         m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -104,12 +106,28 @@ bool Db::ensureOpen(QString *error)
                      db = m_params.database.toUtf8(), user = m_params.user.toUtf8(),
                      password = m_params.password.toUtf8(), app = m_params.applicationName.toUtf8(),
                      options = m_params.statementTimeoutMs > 0
-                         ? "-c statement_timeout=" + QByteArray::number(m_params.statementTimeoutMs)
-                         : QByteArray();
-    const char *keys[] = {"host", "port", "dbname", "user", "password", "application_name", "connect_timeout",
-                          "options", "client_encoding", nullptr};
-    const char *values[] = {host.constData(), port.constData(), db.constData(), user.constData(), password.constData(),
-                            app.constData(), "5", options.constData(), "UTF8", nullptr};
+                                   ? "-c statement_timeout=" + QByteArray::number(m_params.statementTimeoutMs)
+                                   : QByteArray();
+    const char *keys[] = {"host",
+                          "port",
+                          "dbname",
+                          "user",
+                          "password",
+                          "application_name",
+                          "connect_timeout",
+                          "options",
+                          "client_encoding",
+                          nullptr};
+    const char *values[] = {host.constData(),
+                            port.constData(),
+                            db.constData(),
+                            user.constData(),
+                            password.constData(),
+                            app.constData(),
+                            "5",
+                            options.constData(),
+                            "UTF8",
+                            nullptr};
     ++m_attempts;
     m_conn = PQconnectdbParams(keys, values, 0);
     if (PQstatus(m_conn) != CONNECTION_OK) {
@@ -160,8 +178,8 @@ DbResult Db::exec(const QString &sql, const QVariantList &params)
         values << texts.last().constData();
     }
     const QByteArray text = numberPlaceholders(sql).toUtf8();
-    PGresult *res = PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, values.constData(), nullptr,
-                                 nullptr, 0);
+    PGresult *res =
+        PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, values.constData(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         result.ok = false;
@@ -193,7 +211,8 @@ DbResult Db::exec(const QString &sql, const QVariantList &params)
         QVariantList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row << (PQgetisnull(res, r, c) ? QVariant() : fromText(PQgetvalue(res, r, c), PQgetlength(res, r, c), PQftype(res, c)));
+            row << (PQgetisnull(res, r, c) ? QVariant()
+                                           : fromText(PQgetvalue(res, r, c), PQgetlength(res, r, c), PQftype(res, c)));
         result.rows << row;
     }
     PQclear(res);

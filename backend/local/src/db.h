@@ -13,11 +13,12 @@ struct pg_conn;
 
 namespace tidelark::backend {
 
-struct DbResult {
+struct DbResult
+{
     bool ok = true;
     QString sqlState;
-    QString message;   // "message[\nDETAIL: …][\nHINT: …]"
-    QStringList columns;   // the result's column names, in order
+    QString message;     // "message[\nDETAIL: …][\nHINT: …]"
+    QStringList columns; // the result's column names, in order
     QList<QVariantList> rows;
 
     // Values are read by column name, so a reordered select list cannot shift them; an unknown
@@ -46,16 +47,17 @@ QString numberPlaceholders(const QString &sql);
 class Db
 {
 public:
-    struct Params {
-        QString host;   // a socket folder or a host name
+    struct Params
+    {
+        QString host; // a socket folder or a host name
         int port = 5432;
         QString database;
         QString user;
         QString password;
         QString applicationName = QStringLiteral("tidelark-backend");
-        int statementTimeoutMs = 0;   // 0: the server's default
+        int statementTimeoutMs = 0; // 0: the server's default
     };
-    using Clock = std::function<qint64()>;   // milliseconds
+    using Clock = std::function<qint64()>; // milliseconds
 
     explicit Db(Params params, Clock clock = {});
     ~Db();
@@ -66,7 +68,7 @@ public:
     // 2 s), so an outage costs one attempt per pause, not one per request.
     bool ensureOpen(QString *error);
     bool isOpen() const;
-    int connectAttempts() const { return m_attempts; }   // for diagnostics and tests
+    int connectAttempts() const { return m_attempts; } // for diagnostics and tests
     DbResult exec(const QString &sql, const QVariantList &params = {});
     bool begin();
     bool commit();
@@ -88,7 +90,11 @@ private:
 class Transaction
 {
 public:
-    explicit Transaction(Db &db) : m_db(db), m_active(db.begin()) {}
+    explicit Transaction(Db &db)
+        : m_db(db)
+        , m_active(db.begin())
+    {
+    }
     ~Transaction()
     {
         if (m_active)
@@ -120,27 +126,30 @@ private:
     bool m_active;
 };
 
-struct TableInfo {
-    QStringList columns;                 // in table order
-    QHash<QString, QString> types;       // column -> formatted type
+struct TableInfo
+{
+    QStringList columns;           // in table order
+    QHash<QString, QString> types; // column -> formatted type
     QStringList primaryKey;
-    QHash<QString, QString> defaults;   // column -> default expression, from the catalogue
+    QHash<QString, QString> defaults; // column -> default expression, from the catalogue
     bool contains(const QString &column) const { return types.contains(column); }
 };
 
-struct FunctionArg {
+struct FunctionArg
+{
     QString name;
     QString type;
     bool hasDefault = false;
 };
 
-struct FunctionInfo {
+struct FunctionInfo
+{
     QString name;
     QList<FunctionArg> args;
     bool returnsSet = false;
     bool returnsComposite = false;
     bool returnsVoid = false;
-    bool readOnly = false;   // STABLE or IMMUTABLE
+    bool readOnly = false; // STABLE or IMMUTABLE
 };
 
 // What the exposed schema holds; every name in a request is checked against it.

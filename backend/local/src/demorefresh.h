@@ -20,14 +20,16 @@ class DemoRefresh : public QObject
     Q_OBJECT
 public:
     // The moment the demo is dated to, its local day and the start of that day.
-    struct Stamp {
+    struct Stamp
+    {
         QDateTime now;
         QDate today;
         QDateTime dayStart;
     };
-    struct Outcome {
+    struct Outcome
+    {
         bool ok = true;
-        bool moved = false;   // false: already dated to that day or later
+        bool moved = false; // false: already dated to that day or later
         QString error;
     };
     using Clock = std::function<QDateTime()>;

@@ -54,7 +54,7 @@ bool isToken(const QByteArray &text)
         return false;
     for (const char c : text) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+                        || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
         if (!ok)
             return false;
     }
@@ -80,7 +80,9 @@ Reply plainError(int status, const QString &message)
 class HttpListener::Connection : public QObject
 {
 public:
-    Connection(HttpListener *owner, QTcpSocket *socket) : m_owner(owner), m_socket(socket)
+    Connection(HttpListener *owner, QTcpSocket *socket)
+        : m_owner(owner)
+        , m_socket(socket)
     {
         m_socket->setParent(this);
         // Qt reads no further ahead than this; what is read is handled before more comes in.
@@ -359,7 +361,10 @@ private:
 };
 
 HttpListener::HttpListener(HttpLimits limits, Handler handler, QObject *parent)
-    : QObject(parent), m_limits(limits), m_handler(std::move(handler)), m_server(new QTcpServer(this))
+    : QObject(parent)
+    , m_limits(limits)
+    , m_handler(std::move(handler))
+    , m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &HttpListener::onNewConnection);
 }

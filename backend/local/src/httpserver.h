@@ -13,13 +13,14 @@ class QTcpSocket;
 
 namespace tidelark::backend {
 
-struct HttpLimits {
-    qint64 maxBody = 1024 * 1024;     // larger bodies are refused on their Content-Length
+struct HttpLimits
+{
+    qint64 maxBody = 1024 * 1024; // larger bodies are refused on their Content-Length
     int maxHeaderBytes = 64 * 1024;
-    int idleTimeoutMs = 30000;        // a kept-alive connection with no request in flight
-    int requestTimeoutMs = 10000;     // from a request's first byte to its last
+    int idleTimeoutMs = 30000;    // a kept-alive connection with no request in flight
+    int requestTimeoutMs = 10000; // from a request's first byte to its last
     int maxConnections = 512;
-    int lingerMs = 1000;              // reading and dropping what a refused client still sends
+    int lingerMs = 1000; // reading and dropping what a refused client still sends
 };
 
 // A small HTTP/1.1 server: keep-alive and pipelining, Connection: close, Content-Length and

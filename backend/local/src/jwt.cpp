@@ -13,8 +13,8 @@ constexpr qint64 kSkewSecs = 30;
 
 QByteArray fromBase64Url(const QByteArray &text, bool *ok)
 {
-    auto result = QByteArray::fromBase64Encoding(
-        text, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    auto result =
+        QByteArray::fromBase64Encoding(text, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     *ok = bool(result);
     return *result;
 }
@@ -39,7 +39,7 @@ QByteArray Jwt::sign(const QJsonObject &claims) const
 {
     const QJsonObject header{{u"alg"_s, u"HS256"_s}, {u"typ"_s, u"JWT"_s}};
     const QByteArray signingInput = base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.'
-        + base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+                                    + base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
     const QByteArray mac = QMessageAuthenticationCode::hash(signingInput, m_secret, QCryptographicHash::Sha256);
     return signingInput + '.' + base64Url(mac);
 }
@@ -61,8 +61,8 @@ Jwt::Error Jwt::verify(const QByteArray &token, QJsonObject *claims, qint64 nowS
     const QByteArray signature = fromBase64Url(parts[2], &ok);
     if (!ok || signature.isEmpty())
         return Error::BadSignature;
-    const QByteArray expected = QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_secret,
-                                                                 QCryptographicHash::Sha256);
+    const QByteArray expected =
+        QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_secret, QCryptographicHash::Sha256);
     if (!constantTimeEquals(signature, expected))
         return Error::BadSignature;
     const QJsonDocument payload = QJsonDocument::fromJson(fromBase64Url(parts[1], &ok));

@@ -12,7 +12,10 @@ class Jwt
 public:
     enum class Error { None, Malformed, BadAlgorithm, BadSignature, Expired, NotYetValid, MissingExpiry };
 
-    explicit Jwt(QByteArray secret) : m_secret(std::move(secret)) {}
+    explicit Jwt(QByteArray secret)
+        : m_secret(std::move(secret))
+    {
+    }
 
     QByteArray sign(const QJsonObject &claims) const;
     // Checks the signature, then exp/nbf/iat with a 30 s allowance for clock skew.

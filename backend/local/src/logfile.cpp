@@ -12,7 +12,7 @@ void handler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     static const char *levels[] = {"debug", "warning", "critical", "fatal", "info"};
     const QByteArray line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + ' '
-        + levels[qBound(0, int(type), 4)] + ' ' + message.toUtf8() + '\n';
+                            + levels[qBound(0, int(type), 4)] + ' ' + message.toUtf8() + '\n';
     if (g_log)
         g_log->write(line);
     if (type == QtFatalMsg)
@@ -20,7 +20,11 @@ void handler(QtMsgType type, const QMessageLogContext &, const QString &message)
 }
 } // namespace
 
-LogFile::LogFile(QString path, qint64 maxBytes) : m_path(std::move(path)), m_maxBytes(maxBytes) {}
+LogFile::LogFile(QString path, qint64 maxBytes)
+    : m_path(std::move(path))
+    , m_maxBytes(maxBytes)
+{
+}
 
 bool LogFile::open(QString *error)
 {

@@ -58,10 +58,10 @@ QByteArray Mailbox::page() const
             continue;
         const QJsonObject mail = QJsonDocument::fromJson(f.readAll()).object();
         html += u"<div class=\"mail\"><div class=\"meta\">"_s + htmlEscape(mail.value(u"created_at"_s).toString())
-            + u" &middot; to "_s + htmlEscape(mail.value(u"to"_s).toString()) + u" &middot; "_s
-            + htmlEscape(mail.value(u"kind"_s).toString()) + u"</div><h3>"_s
-            + htmlEscape(mail.value(u"subject"_s).toString()) + u"</h3><pre>"_s
-            + htmlEscape(mail.value(u"text"_s).toString()) + u"</pre><ul>"_s;
+                + u" &middot; to "_s + htmlEscape(mail.value(u"to"_s).toString()) + u" &middot; "_s
+                + htmlEscape(mail.value(u"kind"_s).toString()) + u"</div><h3>"_s
+                + htmlEscape(mail.value(u"subject"_s).toString()) + u"</h3><pre>"_s
+                + htmlEscape(mail.value(u"text"_s).toString()) + u"</pre><ul>"_s;
         for (const auto &link : mail.value(u"links"_s).toArray()) {
             const QString url = link.toString();
             html += u"<li><a href=\""_s + htmlEscape(url) + u"\">"_s + htmlEscape(url) + u"</a></li>"_s;

@@ -11,11 +11,14 @@ namespace tidelark::backend {
 class Mailbox
 {
 public:
-    explicit Mailbox(QString dir) : m_dir(std::move(dir)) {}
+    explicit Mailbox(QString dir)
+        : m_dir(std::move(dir))
+    {
+    }
 
     bool deliver(const QString &to, const QString &kind, const QString &subject, const QString &text,
                  const QStringList &links);
-    QByteArray page() const;   // HTML list with clickable links
+    QByteArray page() const; // HTML list with clickable links
 
 private:
     QString m_dir;

@@ -23,11 +23,11 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption stateOpt(u"state-dir"_s, u"State folder (secrets, storage, mailbox)."_s, u"dir"_s);
     const QCommandLineOption portOpt(u"port"_s, u"HTTP port on 127.0.0.1."_s, u"port"_s, u"21321"_s);
-    const QCommandLineOption pgPortOpt(u"pg-port"_s, u"PostgreSQL port (its socket is in the state folder)."_s, u"port"_s,
-                                       u"21322"_s);
+    const QCommandLineOption pgPortOpt(u"pg-port"_s, u"PostgreSQL port (its socket is in the state folder)."_s,
+                                       u"port"_s, u"21322"_s);
     const QCommandLineOption keysOpt(u"print-keys"_s, u"Print the publishable and the service key, then exit."_s);
-    const QCommandLineOption logOpt(u"log-file"_s, u"Log here (moved to <file>.1 past TIDELARK_LOG_MAX_BYTES) instead of stderr."_s,
-                                    u"file"_s);
+    const QCommandLineOption logOpt(
+        u"log-file"_s, u"Log here (moved to <file>.1 past TIDELARK_LOG_MAX_BYTES) instead of stderr."_s, u"file"_s);
     parser.addOptions({stateOpt, portOpt, pgPortOpt, keysOpt, logOpt});
     parser.process(app);
 

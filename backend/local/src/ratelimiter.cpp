@@ -4,7 +4,8 @@
 
 namespace tidelark::backend {
 
-RateLimiter::RateLimiter(Clock clock) : m_clock(std::move(clock))
+RateLimiter::RateLimiter(Clock clock)
+    : m_clock(std::move(clock))
 {
     if (!m_clock)
         m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };

@@ -11,7 +11,7 @@ namespace tidelark::backend {
 class RateLimiter
 {
 public:
-    using Clock = std::function<qint64()>;   // milliseconds
+    using Clock = std::function<qint64()>; // milliseconds
 
     explicit RateLimiter(Clock clock = {});
 
@@ -26,11 +26,13 @@ public:
 private:
     struct Window;
     Window *window(const QString &bucket, const QString &client);
-    struct Rule {
+    struct Rule
+    {
         int limit = 0;
         qint64 windowMs = 0;
     };
-    struct Window {
+    struct Window
+    {
         qint64 start = 0;
         int count = 0;
     };

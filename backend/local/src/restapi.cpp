@@ -33,9 +33,8 @@ int statusForSqlState(const QString &state, bool anon)
         return 503;
     if (state == u"42P17"_s)
         return 500;
-    static const QStringList serverClasses{u"09"_s, u"25"_s, u"2D"_s, u"38"_s, u"39"_s, u"3B"_s, u"40"_s,
-                                           u"54"_s, u"55"_s, u"57"_s, u"58"_s, u"F0"_s, u"HV"_s, u"P0"_s,
-                                           u"XX"_s};
+    static const QStringList serverClasses{u"09"_s, u"25"_s, u"2D"_s, u"38"_s, u"39"_s, u"3B"_s, u"40"_s, u"54"_s,
+                                           u"55"_s, u"57"_s, u"58"_s, u"F0"_s, u"HV"_s, u"P0"_s, u"XX"_s};
     for (const QString &c : serverClasses)
         if (state.startsWith(c))
             return 500;
@@ -53,7 +52,9 @@ Reply restError(int status, const QString &code, const QString &message, const Q
     return Reply::json(status, body);
 }
 
-RestApi::RestApi(const Jwt &jwt, Db &db) : m_jwt(jwt), m_db(db)
+RestApi::RestApi(const Jwt &jwt, Db &db)
+    : m_jwt(jwt)
+    , m_db(db)
 {
     m_routes.prefix({}, u"rpc/"_s, [this](const Request &request, const Caller &caller, const QString &name) {
         return rpc(request, caller, name);
@@ -99,7 +100,7 @@ std::optional<Reply> RestApi::checkTable(const QString &name)
     if (!isPlainIdentifier(name))
         return restError(404, u"PGRST205"_s, u"Could not find the table 'public.%1' in the schema cache"_s.arg(name));
     if (!m_catalog.table(name)) {
-        reloadCatalogue();   // the schema may have changed since start
+        reloadCatalogue(); // the schema may have changed since start
         if (!m_catalog.table(name))
             return restError(404, u"PGRST205"_s,
                              u"Could not find the table 'public.%1' in the schema cache"_s.arg(name));
@@ -180,7 +181,7 @@ std::optional<Reply> RestApi::callerOf(const Request &request, Caller *caller) c
 }
 
 std::optional<Reply> RestApi::beginRequestTransaction(std::optional<Transaction> &tx, const Caller &caller,
-                                                     const Request &request, bool readOnly)
+                                                      const Request &request, bool readOnly)
 {
     QString dbError;
     if (!m_db.ensureOpen(&dbError))
@@ -191,12 +192,12 @@ std::optional<Reply> RestApi::beginRequestTransaction(std::optional<Transaction>
     if (readOnly)
         m_db.exec(u"set transaction read only"_s);
     // Transaction-local settings: nothing leaks into the next request on this connection.
-    const DbResult r = m_db.exec(
-        u"select set_config('role', ?, true), set_config('request.jwt.claims', ?, true), "
-        "set_config('request.method', ?, true), set_config('request.path', ?, true), "
-        "set_config('search_path', 'public, extensions', true)"_s,
-        {caller.role, QString::fromUtf8(QJsonDocument(caller.claims).toJson(QJsonDocument::Compact)),
-         QString::fromLatin1(request.method), request.path});
+    const DbResult r =
+        m_db.exec(u"select set_config('role', ?, true), set_config('request.jwt.claims', ?, true), "
+                  "set_config('request.method', ?, true), set_config('request.path', ?, true), "
+                  "set_config('search_path', 'public, extensions', true)"_s,
+                  {caller.role, QString::fromUtf8(QJsonDocument(caller.claims).toJson(QJsonDocument::Compact)),
+                   QString::fromLatin1(request.method), request.path});
     if (!r.ok)
         return sqlError(r, caller);
     return std::nullopt;

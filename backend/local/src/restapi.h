@@ -16,7 +16,8 @@
 namespace tidelark::backend {
 
 // Identity of one request, from its JWT.
-struct Caller {
+struct Caller
+{
     QString role = QStringLiteral("anon");
     QJsonObject claims;
 };

@@ -10,23 +10,20 @@ namespace tidelark::backend {
 
 const QSet<QString> &reservedParams()
 {
-    static const QSet<QString> names{u"select"_s, u"order"_s, u"limit"_s, u"offset"_s, u"on_conflict"_s,
-                                     u"columns"_s, u"or"_s, u"and"_s, u"apikey"_s};
+    static const QSet<QString> names{u"select"_s,  u"order"_s, u"limit"_s, u"offset"_s, u"on_conflict"_s,
+                                     u"columns"_s, u"or"_s,    u"and"_s,   u"apikey"_s};
     return names;
 }
-
 
 Reply restError(const RestError &e)
 {
     return restError(e.status, e.code, e.message, e.details, e.hint);
 }
 
-
 bool wantsObject(const Request &request)
 {
     return request.header("accept").contains("application/vnd.pgrst.object+json");
 }
-
 
 Prefer parsePrefer(const Request &request)
 {
@@ -52,8 +49,7 @@ Reply columnNotFound(const QString &table, const QString &column)
     return restError(400, u"42703"_s, u"column %1.%2 does not exist"_s.arg(table, column));
 }
 
-std::optional<Reply> projection(const Request &request, const TableInfo *table, const QString &tableName,
-                                QString *sql)
+std::optional<Reply> projection(const Request &request, const TableInfo *table, const QString &tableName, QString *sql)
 {
     QString error;
     const auto items = parseSelect(request.queryValue(u"select"_s), &error);
@@ -180,7 +176,8 @@ std::optional<std::pair<qint64, qint64>> itemRange(const Request &request, bool 
 
 QByteArray rangeHeader(qint64 first, qint64 count)
 {
-    return count > 0 ? QByteArray::number(first) + '-' + QByteArray::number(first + count - 1) + "/*" : QByteArray("*/*");
+    return count > 0 ? QByteArray::number(first) + '-' + QByteArray::number(first + count - 1) + "/*"
+                     : QByteArray("*/*");
 }
 
 } // namespace tidelark::backend

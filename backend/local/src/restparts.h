@@ -18,7 +18,8 @@ const QSet<QString> &reservedParams();
 Reply restError(const RestError &e);
 bool wantsObject(const Request &request);
 
-struct Prefer {
+struct Prefer
+{
     QString returning = QStringLiteral("minimal");
     QString resolution;
     bool missingDefault = false;
@@ -28,8 +29,7 @@ Prefer parsePrefer(const Request &request);
 
 Reply columnNotFound(const QString &table, const QString &column);
 // Projection for "select": checked names, quoted, against alias "_t".
-std::optional<Reply> projection(const Request &request, const TableInfo *table, const QString &tableName,
-                                QString *sql);
+std::optional<Reply> projection(const Request &request, const TableInfo *table, const QString &tableName, QString *sql);
 // Filters, order, limit and offset from the query string.
 std::optional<Reply> filtersAndPaging(const Request &request, const TableInfo *table, const QString &tableName,
                                       const QSet<QString> &skip, SqlParts &parts, QString *tail);

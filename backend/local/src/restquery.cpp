@@ -28,8 +28,8 @@ std::optional<QStringList> parseInList(const QString &text)
     if (inner.isEmpty())
         return out;
     QString current;
-    bool quoted = false;      // inside "..."
-    bool wasQuoted = false;   // the current element was a quoted one
+    bool quoted = false;    // inside "..."
+    bool wasQuoted = false; // the current element was a quoted one
     for (qsizetype i = 0; i < inner.size(); ++i) {
         const QChar c = inner.at(i);
         if (quoted) {
@@ -86,17 +86,16 @@ std::optional<RestError> appendFilter(const QString &column, const QString &expr
     const QString value = dot < 0 ? QString() : expr.mid(dot + 1);
     const QString col = u"_t."_s + quoteIdent(column);
     auto bad = [&](const QString &details) {
-        return RestError{400, u"PGRST100"_s,
-                         u"\"failed to parse filter (%1)\" (line 1, column 1)"_s.arg(expression), details, {}};
+        return RestError{
+            400, u"PGRST100"_s, u"\"failed to parse filter (%1)\" (line 1, column 1)"_s.arg(expression), details, {}};
     };
     if (dot < 0)
         return bad(u"unexpected end of input, expecting operator"_s);
 
     static const QHash<QString, QString> comparisons{
-        {u"eq"_s, u"="_s}, {u"neq"_s, u"<>"_s}, {u"gt"_s, u">"_s}, {u"gte"_s, u">="_s},
-        {u"lt"_s, u"<"_s}, {u"lte"_s, u"<="_s}, {u"like"_s, u"like"_s}, {u"ilike"_s, u"ilike"_s},
-        {u"cs"_s, u"@>"_s}, {u"cd"_s, u"<@"_s}, {u"ov"_s, u"&&"_s},
-        {u"isdistinct"_s, u"is distinct from"_s}};
+        {u"eq"_s, u"="_s},  {u"neq"_s, u"<>"_s}, {u"gt"_s, u">"_s},      {u"gte"_s, u">="_s},
+        {u"lt"_s, u"<"_s},  {u"lte"_s, u"<="_s}, {u"like"_s, u"like"_s}, {u"ilike"_s, u"ilike"_s},
+        {u"cs"_s, u"@>"_s}, {u"cd"_s, u"<@"_s},  {u"ov"_s, u"&&"_s},     {u"isdistinct"_s, u"is distinct from"_s}};
 
     QString condition;
     if (comparisons.contains(op)) {
@@ -105,8 +104,10 @@ std::optional<RestError> appendFilter(const QString &column, const QString &expr
             v.replace(u'*', u'%');
         condition = col + u' ' + comparisons.value(op) + u' ' + sql.bind(v);
     } else if (op == u"is"_s) {
-        static const QHash<QString, QString> isValues{{u"null"_s, u"null"_s}, {u"not_null"_s, u"not null"_s},
-                                                      {u"true"_s, u"true"_s}, {u"false"_s, u"false"_s},
+        static const QHash<QString, QString> isValues{{u"null"_s, u"null"_s},
+                                                      {u"not_null"_s, u"not null"_s},
+                                                      {u"true"_s, u"true"_s},
+                                                      {u"false"_s, u"false"_s},
                                                       {u"unknown"_s, u"unknown"_s}};
         const QString key = value.toLower();
         if (!isValues.contains(key))
@@ -172,9 +173,9 @@ QString orderSql(const QList<OrderTerm> &terms)
 
 std::optional<QList<SelectItem>> parseSelect(const QString &text, QString *error)
 {
-    static const QSet<QString> casts{u"text"_s, u"int"_s, u"integer"_s, u"bigint"_s, u"numeric"_s,
-                                     u"float"_s, u"double precision"_s, u"boolean"_s, u"bool"_s,
-                                     u"date"_s, u"json"_s, u"jsonb"_s, u"uuid"_s, u"timestamptz"_s};
+    static const QSet<QString> casts{
+        u"text"_s,    u"int"_s,  u"integer"_s, u"bigint"_s, u"numeric"_s, u"float"_s, u"double precision"_s,
+        u"boolean"_s, u"bool"_s, u"date"_s,    u"json"_s,   u"jsonb"_s,   u"uuid"_s,  u"timestamptz"_s};
     QList<SelectItem> items;
     QString cleaned = text;
     cleaned.remove(u' ');

@@ -10,7 +10,8 @@
 namespace tidelark::backend {
 
 // A problem with the request itself (PostgREST's 4xx answers).
-struct RestError {
+struct RestError
+{
     int status = 400;
     QString code;
     QString message;
@@ -20,7 +21,8 @@ struct RestError {
 
 // SQL text with '?' markers and the values bound to them, in order. Client text only ever
 // travels as a bound value; names are checked against the catalogue and then quoted.
-struct SqlParts {
+struct SqlParts
+{
     QStringList conditions;
     QStringList params;
     QString bind(const QString &value)
@@ -41,16 +43,18 @@ std::optional<QStringList> parseInList(const QString &text);
 // A PostgreSQL array literal holding these elements verbatim.
 QString arrayLiteral(const QStringList &elements);
 
-struct OrderTerm {
+struct OrderTerm
+{
     QString column;
     bool descending = false;
-    int nulls = 0;   // 0 default, 1 first, 2 last
+    int nulls = 0; // 0 default, 1 first, 2 last
 };
 std::optional<QList<OrderTerm>> parseOrder(const QString &text, QString *error);
 QString orderSql(const QList<OrderTerm> &terms);
 
-struct SelectItem {
-    QString column;   // "*" for all
+struct SelectItem
+{
+    QString column; // "*" for all
     QString alias;
     QString cast;
 };

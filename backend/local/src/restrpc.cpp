@@ -83,7 +83,7 @@ Reply RestApi::rpc(const Request &request, const Caller &caller, const QString &
         }
         for (const QString &k : args.keys())
             if (!names.contains(k))
-                fits = viaGet ? fits : false;   // via GET, other keys are filters on the result
+                fits = viaGet ? fits : false; // via GET, other keys are filters on the result
         if (fits) {
             chosen = &f;
             break;
@@ -91,11 +91,11 @@ Reply RestApi::rpc(const Request &request, const Caller &caller, const QString &
     }
     if (!chosen) {
         QStringList keys = args.keys();
-        return restError(404, u"PGRST202"_s,
-                         u"Could not find the function public.%1(%2) in the schema cache"_s.arg(name, keys.join(u", "_s)),
-                         u"Searched for the function public.%1 with parameters %2 or with a single unnamed "
-                         "json/jsonb parameter, but no matches were found in the schema cache."_s
-                             .arg(name, keys.join(u", "_s)));
+        return restError(
+            404, u"PGRST202"_s,
+            u"Could not find the function public.%1(%2) in the schema cache"_s.arg(name, keys.join(u", "_s)),
+            u"Searched for the function public.%1 with parameters %2 or with a single unnamed "
+            "json/jsonb parameter, but no matches were found in the schema cache."_s.arg(name, keys.join(u", "_s)));
     }
     QStringList callArgs;
     QVariantList params;
@@ -121,8 +121,8 @@ Reply RestApi::rpc(const Request &request, const Caller &caller, const QString &
         QString tail;
         if (auto e = filtersAndPaging(request, nullptr, name, viaGet ? argNames : QSet<QString>(), parts, &tail))
             return *e;
-        sql = u"select coalesce(json_agg(_r), '[]')::text as body, count(*) as total from (select "_s + proj + u" from "_s + call
-            + u" _t"_s + tail + u") _r"_s;
+        sql = u"select coalesce(json_agg(_r), '[]')::text as body, count(*) as total from (select "_s + proj
+              + u" from "_s + call + u" _t"_s + tail + u") _r"_s;
     } else if (chosen->returnsVoid) {
         sql = u"select "_s + call;
     } else {

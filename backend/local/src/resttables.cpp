@@ -104,17 +104,17 @@ Reply RestApi::insert(const Request &request, const Caller &caller, const QStrin
         quoted << quoteIdent(c);
     const QString target = u"public."_s + quoteIdent(tableName);
     QString sql = u"with _w as (insert into "_s + target + u" as _t ("_s + quoted.join(u", "_s) + u") select "_s
-        + quoted.join(u", "_s) + u" from json_populate_recordset(null::"_s + target + u", ?::json) _src"_s;
+                  + quoted.join(u", "_s) + u" from json_populate_recordset(null::"_s + target + u", ?::json) _src"_s;
     if (prefer.missingDefault) {
         // Keys a row leaves out take the column default (from the catalogue) instead of null.
         QStringList values;
         for (const QString &c : columns) {
             const QString fallback = table->defaults.value(c, u"null"_s);
             values << u"case when jsonb_exists(_e, '"_s + c + u"') then (jsonb_populate_record(null::"_s + target
-                    + u", _e))."_s + quoteIdent(c) + u" else "_s + fallback + u" end"_s;
+                          + u", _e))."_s + quoteIdent(c) + u" else "_s + fallback + u" end"_s;
         }
         sql = u"with _w as (insert into "_s + target + u" as _t ("_s + quoted.join(u", "_s) + u") select "_s
-            + values.join(u", "_s) + u" from jsonb_array_elements(?::jsonb) _e"_s;
+              + values.join(u", "_s) + u" from jsonb_array_elements(?::jsonb) _e"_s;
     }
     if (columns.isEmpty()) {
         sql = u"with _w as (insert into "_s + target + u" as _t default values"_s;
@@ -136,8 +136,10 @@ Reply RestApi::insert(const Request &request, const Caller &caller, const QStrin
             sql += u" do update set "_s + sets.join(u", "_s);
     }
     sql += u" returning _t.*, (_t.xmax = 0) as \"__inserted\") "
-           "select coalesce((select json_agg(_r) from (select "_s + proj + u" from _w _t) _r), '[]')::text as body, "
-           "(select count(*) from _w) as total, (select count(*) from _w where \"__inserted\") as inserted"_s;
+           "select coalesce((select json_agg(_r) from (select "_s
+           + proj
+           + u" from _w _t) _r), '[]')::text as body, "
+             "(select count(*) from _w) as total, (select count(*) from _w where \"__inserted\") as inserted"_s;
 
     QVariantList params;
     if (!columns.isEmpty())
@@ -177,14 +179,13 @@ Reply RestApi::update(const Request &request, const Caller &caller, const QStrin
         sets << quoteIdent(c) + u" = _s."_s + quoteIdent(c);
     const QString target = u"public."_s + quoteIdent(tableName);
     const QString sql = u"with _w as (update "_s + target + u" as _t set "_s + sets.join(u", "_s)
-        + u" from (select * from json_populate_record(null::"_s + target + u", ?::json)) _s"_s + tail
-        + u" returning _t.*) select coalesce((select json_agg(_r) from (select "_s + proj
-        + u" from _w _t) _r), '[]')::text as body, (select count(*) from _w) as total"_s;
+                        + u" from (select * from json_populate_record(null::"_s + target + u", ?::json)) _s"_s + tail
+                        + u" returning _t.*) select coalesce((select json_agg(_r) from (select "_s + proj
+                        + u" from _w _t) _r), '[]')::text as body, (select count(*) from _w) as total"_s;
     QVariantList params{QString::fromUtf8(request.body)};
     params += toVariants(parts.params);
-    return inTransaction(request, caller, false, sql, params, [&](const DbResult &result) {
-        return writtenRows(request, result, prefer);
-    });
+    return inTransaction(request, caller, false, sql, params,
+                         [&](const DbResult &result) { return writtenRows(request, result, prefer); });
 }
 
 Reply RestApi::remove(const Request &request, const Caller &caller, const QString &tableName)
@@ -196,11 +197,10 @@ Reply RestApi::remove(const Request &request, const Caller &caller, const QStrin
     if (auto e = writeTarget(request, tableName, u"deletes"_s, &proj, &parts, &tail))
         return *e;
     const QString sql = u"with _w as (delete from public."_s + quoteIdent(tableName) + u" as _t"_s + tail
-        + u" returning _t.*) select coalesce((select json_agg(_r) from (select "_s + proj
-        + u" from _w _t) _r), '[]')::text as body, (select count(*) from _w) as total"_s;
-    return inTransaction(request, caller, false, sql, toVariants(parts.params), [&](const DbResult &result) {
-        return writtenRows(request, result, prefer);
-    });
+                        + u" returning _t.*) select coalesce((select json_agg(_r) from (select "_s + proj
+                        + u" from _w _t) _r), '[]')::text as body, (select count(*) from _w) as total"_s;
+    return inTransaction(request, caller, false, sql, toVariants(parts.params),
+                         [&](const DbResult &result) { return writtenRows(request, result, prefer); });
 }
 
 std::optional<Reply> RestApi::writeTarget(const Request &request, const QString &tableName, const QString &verb,

@@ -36,7 +36,8 @@ public:
     }
 
 private:
-    struct Route {
+    struct Route
+    {
         QByteArray method;
         QString path;
         bool isPrefix = false;

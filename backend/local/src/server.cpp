@@ -138,10 +138,13 @@ std::optional<Config> Config::load(const QString &stateDir, quint16 port, int pg
 
 static QByteArray staticKey(const Jwt &jwt, const QString &role)
 {
-    const qint64 iat = 1767225600;                // 2026-01-01
-    const qint64 exp = iat + 10LL * 365 * 86400;  // keys are long-lived, as on the hosted service
-    return jwt.sign(QJsonObject{{u"iss"_s, u"supabase"_s}, {u"ref"_s, u"tidelark-local"_s},
-                                {u"role"_s, role}, {u"iat"_s, iat}, {u"exp"_s, exp}});
+    const qint64 iat = 1767225600;               // 2026-01-01
+    const qint64 exp = iat + 10LL * 365 * 86400; // keys are long-lived, as on the hosted service
+    return jwt.sign(QJsonObject{{u"iss"_s, u"supabase"_s},
+                                {u"ref"_s, u"tidelark-local"_s},
+                                {u"role"_s, role},
+                                {u"iat"_s, iat},
+                                {u"exp"_s, exp}});
 }
 
 QByteArray Config::anonKey() const
@@ -162,12 +165,12 @@ Server::Server(Config config, QObject *parent)
 {
     // Named after the port, so a session can be told apart when several servers share a cluster.
     const QString name = u"tidelark-backend:%1:"_s.arg(m_config.port);
-    m_restDb = std::make_unique<Db>(Db::Params{m_config.pgHost, m_config.pgPort, m_config.database, u"authenticator"_s,
-                                               m_config.authenticatorPassword, name + u"rest"_s,
-                                               m_config.statementTimeoutMs});
-    m_authDb = std::make_unique<Db>(Db::Params{m_config.pgHost, m_config.pgPort, m_config.database,
-                                               u"supabase_auth_admin"_s, m_config.authAdminPassword, name + u"auth"_s,
-                                               m_config.statementTimeoutMs});
+    m_restDb =
+        std::make_unique<Db>(Db::Params{m_config.pgHost, m_config.pgPort, m_config.database, u"authenticator"_s,
+                                        m_config.authenticatorPassword, name + u"rest"_s, m_config.statementTimeoutMs});
+    m_authDb =
+        std::make_unique<Db>(Db::Params{m_config.pgHost, m_config.pgPort, m_config.database, u"supabase_auth_admin"_s,
+                                        m_config.authAdminPassword, name + u"auth"_s, m_config.statementTimeoutMs});
     m_auth = std::make_unique<AuthApi>(m_config, m_jwt, *m_authDb, m_mailbox,
                                        [this](const Request &request) { return checkApiKey(request); });
     m_rest = std::make_unique<RestApi>(m_jwt, *m_restDb);
@@ -183,7 +186,8 @@ bool Server::start(QString *error)
         return false;
     QDir().mkpath(m_config.mailboxDir);
     QDir().mkpath(m_config.storageDir);
-    m_listener = new HttpListener(m_config.http, [this](const Request &r) { return handle(r); }, this);
+    m_listener = new HttpListener(
+        m_config.http, [this](const Request &r) { return handle(r); }, this);
     if (!m_listener->listen(QHostAddress::LocalHost, m_config.port)) {
         *error = u"cannot listen on 127.0.0.1:%1"_s.arg(m_config.port);
         return false;
@@ -239,7 +243,9 @@ Reply Server::mailboxPage(const Request &request) const
     // Mail holds sign-in links: the page is for whoever can read the state folder's token.
     const QByteArray token = request.queryValue(u"token"_s).toUtf8();
     if (token.isEmpty() || !constantTimeEquals(token, m_config.mailboxToken))
-        return Reply::json(401, QJsonObject{{u"message"_s, u"The mailbox needs its token (scripts/backend status prints the address)"_s}});
+        return Reply::json(
+            401,
+            QJsonObject{{u"message"_s, u"The mailbox needs its token (scripts/backend status prints the address)"_s}});
     Reply r = Reply::raw(200, m_mailbox.page(), "text/html; charset=utf-8");
     r.setHeader("Cache-Control", "no-store");
     r.setHeader("Referrer-Policy", "no-referrer");
@@ -256,8 +262,9 @@ std::optional<Reply> Server::checkApiKey(const Request &request) const
                                             {u"hint"_s, u"No `apikey` request header or url param was found."_s}});
     }
     if (!constantTimeEquals(key, m_config.anonKey()) && !constantTimeEquals(key, m_config.serviceKey()))
-        return Reply::json(401, QJsonObject{{u"message"_s, u"Invalid API key"_s},
-                                            {u"hint"_s, u"Double check your Supabase `anon` or `service_role` API key."_s}});
+        return Reply::json(401,
+                           QJsonObject{{u"message"_s, u"Invalid API key"_s},
+                                       {u"hint"_s, u"Double check your Supabase `anon` or `service_role` API key."_s}});
     return std::nullopt;
 }
 

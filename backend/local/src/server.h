@@ -13,13 +13,14 @@
 
 namespace tidelark::backend {
 
-struct Config {
+struct Config
+{
     QString stateDir;
     quint16 port = 21321;
-    QString pgHost;             // the cluster's socket folder
+    QString pgHost; // the cluster's socket folder
     int pgPort = 21322;
     QString database = QStringLiteral("postgres");
-    QString externalUrl;        // http://127.0.0.1:<port>
+    QString externalUrl; // http://127.0.0.1:<port>
     QString siteUrl = QStringLiteral("tidelark://login-callback");
     QStringList redirectAllowList{QStringLiteral("tidelark://**")};
     QString storageDir;
@@ -40,9 +41,9 @@ struct Config {
     int rateLimitToken = 1800;
     int rateLimitSignup = 600;
     int rateLimitVerify = 600;
-    int rateLimitOtp = 600;   // recover, resend, PUT /user
+    int rateLimitOtp = 600;      // recover, resend, PUT /user
     int rateLimitAccount = 30;   // password sign-ins per account, whatever the source
-    bool localProviders = false;   // the stand-in Google and Apple consent pages
+    bool localProviders = false; // the stand-in Google and Apple consent pages
     qint64 providerLinkExpirySecs = 3600;
     int statementTimeoutMs = 8000;
     HttpLimits http;

@@ -16,17 +16,26 @@ namespace tidelark::backend {
 namespace {
 Reply notFound()
 {
-    return Reply::json(404, QJsonObject{{u"statusCode"_s, u"404"_s}, {u"error"_s, u"not_found"_s},
-                                        {u"message"_s, u"Object not found"_s}});
+    return Reply::json(
+        404,
+        QJsonObject{{u"statusCode"_s, u"404"_s}, {u"error"_s, u"not_found"_s}, {u"message"_s, u"Object not found"_s}});
 }
 
 QByteArray contentType(const QString &path)
 {
-    static const QHash<QString, QByteArray> known{
-        {u"mp3"_s, "audio/mpeg"}, {u"m4a"_s, "audio/mp4"}, {u"aac"_s, "audio/aac"}, {u"wav"_s, "audio/wav"},
-        {u"ogg"_s, "audio/ogg"}, {u"opus"_s, "audio/ogg"}, {u"jpg"_s, "image/jpeg"}, {u"jpeg"_s, "image/jpeg"},
-        {u"png"_s, "image/png"}, {u"webp"_s, "image/webp"}, {u"svg"_s, "image/svg+xml"},
-        {u"json"_s, "application/json"}, {u"txt"_s, "text/plain; charset=utf-8"}};
+    static const QHash<QString, QByteArray> known{{u"mp3"_s, "audio/mpeg"},
+                                                  {u"m4a"_s, "audio/mp4"},
+                                                  {u"aac"_s, "audio/aac"},
+                                                  {u"wav"_s, "audio/wav"},
+                                                  {u"ogg"_s, "audio/ogg"},
+                                                  {u"opus"_s, "audio/ogg"},
+                                                  {u"jpg"_s, "image/jpeg"},
+                                                  {u"jpeg"_s, "image/jpeg"},
+                                                  {u"png"_s, "image/png"},
+                                                  {u"webp"_s, "image/webp"},
+                                                  {u"svg"_s, "image/svg+xml"},
+                                                  {u"json"_s, "application/json"},
+                                                  {u"txt"_s, "text/plain; charset=utf-8"}};
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (known.contains(suffix))
         return known.value(suffix);
@@ -44,8 +53,7 @@ Reply Server::handleStorage(const Request &request, const QString &objectPath)
     QStringList segments;
     for (const QString &raw : rawSegments) {
         const QString s = QString::fromUtf8(QByteArray::fromPercentEncoding(raw.toUtf8()));
-        if (s.isEmpty() || s == u"."_s || s == u".."_s || s.contains(u'/') || s.contains(u'\\')
-            || s.contains(QChar(0)))
+        if (s.isEmpty() || s == u"."_s || s == u".."_s || s.contains(u'/') || s.contains(u'\\') || s.contains(QChar(0)))
             return notFound();
         segments << s;
     }
@@ -92,7 +100,7 @@ Reply Server::handleStorage(const Request &request, const QString &objectPath)
     qint64 start = -1;
     qint64 end = -1;
     if (!(m.captured(1).isEmpty() && m.captured(2).isEmpty())) {
-        if (m.captured(1).isEmpty()) {   // suffix range: the last N bytes
+        if (m.captured(1).isEmpty()) { // suffix range: the last N bytes
             const qint64 n = number(m.captured(2));
             start = n >= size ? 0 : size - n;
             end = size - 1;

@@ -15,8 +15,8 @@ class Win32ConsoleOs;
 /// The Windows start of the Qt program, made first thing in main(): the console (attached or,
 /// under a debugger, allocated), COM for the UI thread and the UTF-8 arguments; then, once
 /// the application exists, the Windows link opener and toast notifier, the tidelark://
-/// registration and the title bars that follow the system's light/dark choice (the window is frameless, but the system's borders, snap
-/// previews and thumbnails still use it).
+/// registration and the title bars that follow the system's light/dark choice (the window is frameless, but the
+/// system's borders, snap previews and thumbnails still use it).
 class WindowsHost final : public QAbstractNativeEventFilter
 {
 public:

@@ -60,7 +60,10 @@ public:
     }
     void clear() { m_requests.clear(); }
 
-    static Response json(int status, const QByteArray &body) { return Response{status, body, {{"Content-Type", "application/json"}}}; }
+    static Response json(int status, const QByteArray &body)
+    {
+        return Response{status, body, {{"Content-Type", "application/json"}}};
+    }
 
 private:
     void onData(QTcpSocket *socket)
@@ -92,7 +95,8 @@ private:
             request.socket = socket;
             buffer.remove(0, end + 4 + length);
             m_requests.append(request);
-            const std::optional<Response> response = m_handler ? m_handler(request) : std::optional<Response>(Response{404, {}, {}});
+            const std::optional<Response> response =
+                m_handler ? m_handler(request) : std::optional<Response>(Response{404, {}, {}});
             if (response)
                 reply(socket, *response);
         }
@@ -112,7 +116,6 @@ public:
     }
 
 private:
-
     QTcpServer m_server;
     Handler m_handler;
     QList<Request> m_requests;

@@ -68,21 +68,24 @@ private Q_SLOTS:
         QTest::newRow("code trimmed") << base + u"?code=%20c-1%20"_s << code(u"c-1"_s);
         QTest::newRow("empty code") << base + u"?code="_s << invalid(u"The sign-in link carries an empty code"_s);
         QTest::newRow("blank code") << base + u"?code=+"_s << invalid(u"The sign-in link carries an empty code"_s);
-        QTest::newRow("query wins over fragment") << base + u"?code=from-query#code=from-fragment"_s
-                                                  << code(u"from-query"_s);
+        QTest::newRow("query wins over fragment")
+            << base + u"?code=from-query#code=from-fragment"_s << code(u"from-query"_s);
         QTest::newRow("error with description and code")
-            << base + u"#error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid+or+has+expired"_s
+            << base
+                   + u"#error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid+or+has+expired"_s
             << error(u"Email link is invalid or has expired"_s, u"otp_expired"_s);
         QTest::newRow("error name stands in for its code")
             << base + u"?error=access_denied&error_description=The+user+cancelled"_s
             << error(u"The user cancelled"_s, u"access_denied"_s);
-        QTest::newRow("error without description") << base + u"#error_code=flow_state_not_found"_s
-                                                   << error(u"The sign-in link reported an error"_s, u"flow_state_not_found"_s);
+        QTest::newRow("error without description")
+            << base + u"#error_code=flow_state_not_found"_s
+            << error(u"The sign-in link reported an error"_s, u"flow_state_not_found"_s);
         QTest::newRow("error wins over a code") << base + u"?code=c-1&error=server_error"_s
                                                 << error(u"The sign-in link reported an error"_s, u"server_error"_s);
         QTest::newRow("percent-encoded plus stays a plus") << base + u"?code=a%2Bb"_s << code(u"a+b"_s);
         QTest::newRow("implicit tokens")
-            << base + u"#access_token=at-1&refresh_token=rt-1&expires_in=3600&expires_at=1900000000&token_type=bearer&type=signup"_s
+            << base
+                   + u"#access_token=at-1&refresh_token=rt-1&expires_in=3600&expires_at=1900000000&token_type=bearer&type=signup"_s
             << tokens(3600, 1900000000, u"signup"_s);
         QTest::newRow("recovery tokens without expiry time")
             << base + u"#access_token=at-1&refresh_token=rt-1&expires_in=60&token_type=bearer&type=recovery"_s
@@ -90,17 +93,20 @@ private Q_SLOTS:
         QTest::newRow("unreadable expiry time is left to the client")
             << base + u"#access_token=at-1&refresh_token=rt-1&expires_in=60&expires_at=soon&token_type=bearer"_s
             << tokens(60, std::nullopt, QString());
-        QTest::newRow("no refresh token") << base + u"#access_token=at-1&expires_in=3600&token_type=bearer"_s << invalid(kNoSession);
-        QTest::newRow("no token type") << base + u"#access_token=at-1&refresh_token=rt-1&expires_in=3600"_s << invalid(kNoSession);
-        QTest::newRow("zero lifetime") << base + u"#access_token=at-1&refresh_token=rt-1&expires_in=0&token_type=bearer"_s
+        QTest::newRow("no refresh token")
+            << base + u"#access_token=at-1&expires_in=3600&token_type=bearer"_s << invalid(kNoSession);
+        QTest::newRow("no token type") << base + u"#access_token=at-1&refresh_token=rt-1&expires_in=3600"_s
                                        << invalid(kNoSession);
+        QTest::newRow("zero lifetime")
+            << base + u"#access_token=at-1&refresh_token=rt-1&expires_in=0&token_type=bearer"_s << invalid(kNoSession);
         QTest::newRow("unreadable lifetime")
-            << base + u"#access_token=at-1&refresh_token=rt-1&expires_in=long&token_type=bearer"_s << invalid(kNoSession);
-        QTest::newRow("empty access token") << base + u"#access_token=&refresh_token=rt-1&expires_in=3600&token_type=bearer"_s
-                                            << invalid(kNoSession);
+            << base + u"#access_token=at-1&refresh_token=rt-1&expires_in=long&token_type=bearer"_s
+            << invalid(kNoSession);
+        QTest::newRow("empty access token")
+            << base + u"#access_token=&refresh_token=rt-1&expires_in=3600&token_type=bearer"_s << invalid(kNoSession);
         QTest::newRow("nothing") << base << invalid(u"The sign-in link holds neither a code nor a session"_s);
-        QTest::newRow("unrelated parameters") << base + u"?type=signup#sb="_s
-                                              << invalid(u"The sign-in link holds neither a code nor a session"_s);
+        QTest::newRow("unrelated parameters")
+            << base + u"?type=signup#sb="_s << invalid(u"The sign-in link holds neither a code nor a session"_s);
     }
 
     void parse()

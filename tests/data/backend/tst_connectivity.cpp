@@ -1,5 +1,5 @@
-#include "core/logging.h"
 #include "core/connectivity.h"
+#include "core/logging.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>

@@ -33,8 +33,8 @@ private Q_SLOTS:
         QTest::newRow("eq with & = #") << u"eq"_s << QStringList{u"a&b=c#d"_s} << u"eq.a&b=c#d"_s;
         QTest::newRow("eq with comma and parens") << u"eq"_s << QStringList{u"f(a,b)"_s} << u"eq.f(a,b)"_s;
         QTest::newRow("neq") << u"neq"_s << QStringList{u"x"_s} << u"neq.x"_s;
-        QTest::newRow("gte timestamp with offset") << u"gte"_s << QStringList{u"2025-01-01T00:00:00+00:00"_s}
-                                                   << u"gte.2025-01-01T00:00:00+00:00"_s;
+        QTest::newRow("gte timestamp with offset")
+            << u"gte"_s << QStringList{u"2025-01-01T00:00:00+00:00"_s} << u"gte.2025-01-01T00:00:00+00:00"_s;
         QTest::newRow("not null") << u"notNull"_s << QStringList{} << u"not.is.null"_s;
         QTest::newRow("is null") << u"isNull"_s << QStringList{} << u"is.null"_s;
         QTest::newRow("ilike") << u"ilike"_s << QStringList{u"%original%"_s} << u"ilike.%original%"_s;
@@ -45,9 +45,10 @@ private Q_SLOTS:
         QTest::newRow("in empty element and empty list") << u"in"_s << QStringList{u""_s} << u"in.(\"\")"_s;
         QTest::newRow("in nothing") << u"in"_s << QStringList{} << u"in.()"_s;
         QTest::newRow("overlaps plain") << u"ov"_s << QStringList{u"politics"_s, u"tech"_s} << u"ov.{politics,tech}"_s;
-        QTest::newRow("overlaps quoted")
-            << u"ov"_s << QStringList{u"science & tech"_s, u"a,b"_s, u"say \"hi\""_s, u"{x}"_s, u"NULL"_s}
-            << u"ov.{\"science & tech\",\"a,b\",\"say \\\"hi\\\"\",\"{x}\",\"NULL\"}"_s;
+        QTest::newRow("overlaps quoted") << u"ov"_s
+                                         << QStringList{u"science & tech"_s, u"a,b"_s, u"say \"hi\""_s, u"{x}"_s,
+                                                        u"NULL"_s}
+                                         << u"ov.{\"science & tech\",\"a,b\",\"say \\\"hi\\\"\",\"{x}\",\"NULL\"}"_s;
         QTest::newRow("overlaps parens need no quotes") << u"ov"_s << QStringList{u"f(x)"_s} << u"ov.{f(x)}"_s;
         QTest::newRow("contains") << u"cs"_s << QStringList{u"a b"_s} << u"cs.{\"a b\"}"_s;
     }

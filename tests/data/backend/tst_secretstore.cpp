@@ -22,7 +22,8 @@ private Q_SLOTS:
         FileSecretStore store(path);
         blockingWait(store.write(u"k"_s, u"v1"_s));
         blockingWait(store.write(u"k2"_s, u"v2"_s));
-        QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QFile::permissions(path),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
         FileSecretStore reopened(path);
         QCOMPARE(blockingWait(reopened.read(u"k"_s)), std::optional<QString>(u"v1"_s));
         blockingWait(reopened.remove(u"k"_s));
@@ -41,7 +42,8 @@ private Q_SLOTS:
         KeychainSecretStore store(u"TidelarkTest"_s, path, std::chrono::milliseconds(1500));
         blockingWait(store.write(u"tidelark-test-key"_s, u"secret-value"_s));
         if (store.usingFallback()) // the value really is in the private file
-            QCOMPARE(blockingWait(FileSecretStore(path).read(u"tidelark-test-key"_s)), std::optional<QString>(u"secret-value"_s));
+            QCOMPARE(blockingWait(FileSecretStore(path).read(u"tidelark-test-key"_s)),
+                     std::optional<QString>(u"secret-value"_s));
         QCOMPARE(blockingWait(store.read(u"tidelark-test-key"_s)), std::optional<QString>(u"secret-value"_s));
         blockingWait(store.remove(u"tidelark-test-key"_s));
         QCOMPARE(blockingWait(store.read(u"tidelark-test-key"_s)), std::nullopt);

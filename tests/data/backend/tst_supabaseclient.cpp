@@ -2,11 +2,11 @@
 // retries, time-outs, callback links, events and session restore.
 #include "data/backend/supabaseclient.h"
 
-#include "core/logging.h"
 #include "blockingwait.h"
+#include "core/logging.h"
 #include "fakehttpserver.h"
-#include "requestsinflight.h"
 #include "poisonedafterdeath.h"
+#include "requestsinflight.h"
 #include "testsupport.h"
 
 #include "core/handlerscope.h"
@@ -27,7 +27,8 @@ namespace {
 
 QByteArray userJson(const QString &id = u"u-1"_s)
 {
-    return QJsonDocument(QJsonObject{{u"id"_s, id}, {u"email"_s, u"ann@example.com"_s},
+    return QJsonDocument(QJsonObject{{u"id"_s, id},
+                                     {u"email"_s, u"ann@example.com"_s},
                                      {u"identities"_s, QJsonArray{QJsonObject{{u"identity_id"_s, u"i-1"_s},
                                                                               {u"provider"_s, u"email"_s}}}}})
         .toJson(QJsonDocument::Compact);
@@ -35,9 +36,9 @@ QByteArray userJson(const QString &id = u"u-1"_s)
 
 QByteArray sessionJson(const QString &access, const QString &refresh, qint64 expiresAt)
 {
-    QJsonObject json{{u"access_token"_s, access}, {u"refresh_token"_s, refresh}, {u"token_type"_s, u"bearer"_s},
-                     {u"expires_in"_s, 3600}, {u"expires_at"_s, expiresAt},
-                     {u"user"_s, QJsonDocument::fromJson(userJson()).object()}};
+    QJsonObject json{{u"access_token"_s, access},    {u"refresh_token"_s, refresh},
+                     {u"token_type"_s, u"bearer"_s}, {u"expires_in"_s, 3600},
+                     {u"expires_at"_s, expiresAt},   {u"user"_s, QJsonDocument::fromJson(userJson()).object()}};
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 
@@ -113,14 +114,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("code");
 
-        QTest::newRow("current shape") << 400 << QByteArray(R"({"code":"invalid_credentials","message":"Invalid login credentials"})")
+        QTest::newRow("current shape") << 400
+                                       << QByteArray(
+                                              R"({"code":"invalid_credentials","message":"Invalid login credentials"})")
                                        << u"Invalid login credentials"_s << u"invalid_credentials"_s;
-        QTest::newRow("legacy shape") << 400 << QByteArray(R"({"code":400,"error_code":"email_not_confirmed","msg":"Email not confirmed"})")
-                                      << u"Email not confirmed"_s << u"email_not_confirmed"_s;
-        QTest::newRow("oauth shape") << 400 << QByteArray(R"({"error":"invalid_grant","error_description":"Bad grant"})")
+        QTest::newRow("legacy shape")
+            << 400 << QByteArray(R"({"code":400,"error_code":"email_not_confirmed","msg":"Email not confirmed"})")
+            << u"Email not confirmed"_s << u"email_not_confirmed"_s;
+        QTest::newRow("oauth shape") << 400
+                                     << QByteArray(R"({"error":"invalid_grant","error_description":"Bad grant"})")
                                      << u"Bad grant"_s << QString();
-        QTest::newRow("not json") << 502 << QByteArray("<html>bad gateway</html>") << u"Request failed with status 502"_s
-                                  << QString();
+        QTest::newRow("not json") << 502 << QByteArray("<html>bad gateway</html>")
+                                  << u"Request failed with status 502"_s << QString();
     }
     void authErrorsAreTyped()
     {
@@ -189,8 +194,8 @@ private Q_SLOTS:
         f.start(true);
         f.server.setHandler([&](const FakeHttpServer::Request &r) -> std::optional<Response> {
             const bool refresh = r.query(u"grant_type"_s) == u"refresh_token"_s;
-            return FakeHttpServer::json(200, sessionJson(refresh ? u"at-2"_s : u"at-1"_s, refresh ? u"rt-2"_s : u"rt-1"_s,
-                                                         virtualNow() + 3600));
+            return FakeHttpServer::json(200, sessionJson(refresh ? u"at-2"_s : u"at-1"_s,
+                                                         refresh ? u"rt-2"_s : u"rt-1"_s, virtualNow() + 3600));
         });
         blockingWait(f.client.signInWithPassword(u"ann@example.com"_s, u"pw"_s));
         time.advance(std::chrono::seconds(3600 - 150));
@@ -218,7 +223,8 @@ private Q_SLOTS:
                                                              QDateTime::currentSecsSinceEpoch() + 3600));
             ++restCalls;
             if (restCalls == 1 || stillUnauthorized)
-                return FakeHttpServer::json(401, R"({"code":"PGRST303","message":"JWT expired","details":null,"hint":null})");
+                return FakeHttpServer::json(
+                    401, R"({"code":"PGRST303","message":"JWT expired","details":null,"hint":null})");
             return FakeHttpServer::json(200, "[]");
         });
         blockingWait(f.client.signInWithPassword(u"a@b.c"_s, u"pw"_s));
@@ -239,10 +245,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("token not found") << 400 << QByteArray(R"({"code":"refresh_token_not_found","message":"Invalid Refresh Token: Refresh Token Not Found"})") << false;
-        QTest::newRow("already used") << 400 << QByteArray(R"({"code":"refresh_token_already_used","message":"Invalid Refresh Token: Already Used"})") << false;
+        QTest::newRow("token not found")
+            << 400
+            << QByteArray(
+                   R"({"code":"refresh_token_not_found","message":"Invalid Refresh Token: Refresh Token Not Found"})")
+            << false;
+        QTest::newRow("already used")
+            << 400
+            << QByteArray(R"({"code":"refresh_token_already_used","message":"Invalid Refresh Token: Already Used"})")
+            << false;
         QTest::newRow("service unavailable") << 503 << QByteArray("{}") << true;
-        QTest::newRow("rate limited") << 429 << QByteArray(R"({"code":"over_request_rate_limit","message":"Request rate limit reached"})") << true;
+        QTest::newRow("rate limited")
+            << 429 << QByteArray(R"({"code":"over_request_rate_limit","message":"Request rate limit reached"})")
+            << true;
     }
     void refreshFailureKeepsOrDropsSession()
     {
@@ -253,7 +268,8 @@ private Q_SLOTS:
         f.start();
         f.server.setHandler([&](const FakeHttpServer::Request &r) -> std::optional<Response> {
             if (r.query(u"grant_type"_s) == u"password"_s)
-                return FakeHttpServer::json(200, sessionJson(u"at"_s, u"rt"_s, QDateTime::currentSecsSinceEpoch() + 3600));
+                return FakeHttpServer::json(200,
+                                            sessionJson(u"at"_s, u"rt"_s, QDateTime::currentSecsSinceEpoch() + 3600));
             return FakeHttpServer::json(status, body);
         });
         blockingWait(f.client.signInWithPassword(u"a@b.c"_s, u"pw"_s));
@@ -326,8 +342,9 @@ private Q_SLOTS:
         QCOMPARE(query.queryItemValue(u"code_challenge_method"_s), u"s256"_s);
         const QString verifier = f.store->values().value(f.client.storageKey() + u"-code-verifier"_s);
         QVERIFY(verifier.size() >= 43);
-        const QString expected = QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
-                                                         .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        const QString expected =
+            QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
+                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
         QCOMPARE(query.queryItemValue(u"code_challenge"_s), expected);
     }
 
@@ -338,18 +355,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("event");
 
-        QTest::newRow("code") << u"tidelark://login-callback?code=c-1"_s << true << QString() << int(AuthChangeEvent::SignedIn);
+        QTest::newRow("code") << u"tidelark://login-callback?code=c-1"_s << true << QString()
+                              << int(AuthChangeEvent::SignedIn);
         QTest::newRow("code without verifier") << u"tidelark://login-callback?code=c-1"_s << false
                                                << u"Code verifier could not be found in local storage."_s << -1;
         QTest::newRow("error in fragment")
             << u"tidelark://login-callback#error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid+or+has+expired"_s
             << true << u"Email link is invalid or has expired"_s << -1;
-        QTest::newRow("implicit tokens") << u"tidelark://login-callback#access_token=at-i&refresh_token=rt-i&expires_in=3600&token_type=bearer&type=signup"_s
-                                         << false << QString() << int(AuthChangeEvent::SignedIn);
-        QTest::newRow("implicit recovery") << u"tidelark://login-callback#access_token=at-i&refresh_token=rt-i&expires_in=3600&token_type=bearer&type=recovery"_s
-                                           << false << QString() << int(AuthChangeEvent::PasswordRecovery);
-        QTest::newRow("implicit incomplete") << u"tidelark://login-callback#access_token=at-i&token_type=bearer"_s << false
-                                             << u"The sign-in link does not hold a valid session"_s << -1;
+        QTest::newRow("implicit tokens")
+            << u"tidelark://login-callback#access_token=at-i&refresh_token=rt-i&expires_in=3600&token_type=bearer&type=signup"_s
+            << false << QString() << int(AuthChangeEvent::SignedIn);
+        QTest::newRow("implicit recovery")
+            << u"tidelark://login-callback#access_token=at-i&refresh_token=rt-i&expires_in=3600&token_type=bearer&type=recovery"_s
+            << false << QString() << int(AuthChangeEvent::PasswordRecovery);
+        QTest::newRow("implicit incomplete") << u"tidelark://login-callback#access_token=at-i&token_type=bearer"_s
+                                             << false << u"The sign-in link does not hold a valid session"_s << -1;
     }
     void callbackLinks()
     {
@@ -363,7 +383,8 @@ private Q_SLOTS:
             if (r.path == u"/auth/v1/user"_s)
                 return r.headers.value("authorization") == "Bearer at-i" ? FakeHttpServer::json(200, userJson())
                                                                          : FakeHttpServer::json(403, "{}");
-            return FakeHttpServer::json(200, sessionJson(u"at-x"_s, u"rt-x"_s, QDateTime::currentSecsSinceEpoch() + 3600));
+            return FakeHttpServer::json(200,
+                                        sessionJson(u"at-x"_s, u"rt-x"_s, QDateTime::currentSecsSinceEpoch() + 3600));
         });
         if (startPkce)
             blockingWait(f.client.getOAuthSignInUrl(u"google"_s, u"tidelark://login-callback"_s));
@@ -399,7 +420,8 @@ private Q_SLOTS:
     {
         FakeHttpServer server;
         server.setHandler([](const FakeHttpServer::Request &) -> std::optional<Response> {
-            return FakeHttpServer::json(200, sessionJson(u"at-x"_s, u"rt-x"_s, QDateTime::currentSecsSinceEpoch() + 3600));
+            return FakeHttpServer::json(200,
+                                        sessionJson(u"at-x"_s, u"rt-x"_s, QDateTime::currentSecsSinceEpoch() + 3600));
         });
         auto store = std::make_shared<GatedSecretStore>();
         PoisonedAfterDeath<SupabaseClient> client;
@@ -463,8 +485,9 @@ private Q_SLOTS:
         f.start();
         f.server.setHandler([&](const FakeHttpServer::Request &r) -> std::optional<Response> {
             const bool refresh = r.query(u"grant_type"_s) == u"refresh_token"_s;
-            return FakeHttpServer::json(200, sessionJson(refresh ? u"at-2"_s : u"at-1"_s, u"rt"_s,
-                                                         QDateTime::currentSecsSinceEpoch() + (refresh ? 3600 : secondsLeft)));
+            return FakeHttpServer::json(
+                200, sessionJson(refresh ? u"at-2"_s : u"at-1"_s, u"rt"_s,
+                                 QDateTime::currentSecsSinceEpoch() + (refresh ? 3600 : secondsLeft)));
         });
         blockingWait(f.client.signInWithPassword(u"a@b.c"_s, u"pw"_s));
 

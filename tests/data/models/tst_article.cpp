@@ -35,20 +35,34 @@ QString shown(const std::optional<T> &v)
 
 QString field(const Article &a, const QString &name)
 {
-    if (name == u"id") return a.id();
-    if (name == u"title") return a.title();
-    if (name == u"readTimeMinutes") return shown(a.readTimeMinutes());
-    if (name == u"importanceScore") return shown(a.importanceScore());
-    if (name == u"isHot") return a.isHot() ? u"true"_s : u"false"_s;
-    if (name == u"isGeneratingAudio") return a.isGeneratingAudio() ? u"true"_s : u"false"_s;
-    if (name == u"imageUrl") return shown(a.imageUrl());
-    if (name == u"sourceName") return shown(a.sourceName());
-    if (name == u"sourceUrl2") return shown(a.sourceUrl2());
-    if (name == u"audioUrlEn") return shown(a.audioUrlEn());
-    if (name == u"audioUrlUk") return shown(a.audioUrlUk());
-    if (name == u"publishedAt") return shown(a.publishedAt());
-    if (name == u"savedAt") return shown(a.savedAt());
-    if (name == u"categories") return a.categories().join(u'|');
+    if (name == u"id")
+        return a.id();
+    if (name == u"title")
+        return a.title();
+    if (name == u"readTimeMinutes")
+        return shown(a.readTimeMinutes());
+    if (name == u"importanceScore")
+        return shown(a.importanceScore());
+    if (name == u"isHot")
+        return a.isHot() ? u"true"_s : u"false"_s;
+    if (name == u"isGeneratingAudio")
+        return a.isGeneratingAudio() ? u"true"_s : u"false"_s;
+    if (name == u"imageUrl")
+        return shown(a.imageUrl());
+    if (name == u"sourceName")
+        return shown(a.sourceName());
+    if (name == u"sourceUrl2")
+        return shown(a.sourceUrl2());
+    if (name == u"audioUrlEn")
+        return shown(a.audioUrlEn());
+    if (name == u"audioUrlUk")
+        return shown(a.audioUrlUk());
+    if (name == u"publishedAt")
+        return shown(a.publishedAt());
+    if (name == u"savedAt")
+        return shown(a.savedAt());
+    if (name == u"categories")
+        return a.categories().join(u'|');
     qFatal("unknown field %s", qPrintable(name));
 }
 
@@ -60,7 +74,8 @@ class TestArticle : public QObject
 private Q_SLOTS:
     void realisticRow()
     {
-        const Article a = Article::fromMap(QJsonDocument::fromJson(readFixture(u"records/article_row.json"_s)).object());
+        const Article a =
+            Article::fromMap(QJsonDocument::fromJson(readFixture(u"records/article_row.json"_s)).object());
         QCOMPARE(a.id(), u"7c9e6679-7425-40de-944b-e07fc1f90ae7"_s);
         QCOMPARE(a.categories(), (QStringList{u"World News"_s, u"Environment"_s}));
         QCOMPARE(a.regions(), (QStringList{u"Europe"_s, u"North America"_s}));
@@ -89,31 +104,37 @@ private Q_SLOTS:
         QTest::newRow("hot true") << u"{\"is_hot\": true}"_s << u"isHot"_s << u"true"_s;
         QTest::newRow("hot as text") << u"{\"is_hot\": \"true\"}"_s << u"isHot"_s << u"false"_s;
         QTest::newRow("hot as 1") << u"{\"is_hot\": 1}"_s << u"isHot"_s << u"false"_s;
-        QTest::newRow("generating audio") << u"{\"is_generating_audio\": true}"_s << u"isGeneratingAudio"_s << u"true"_s;
+        QTest::newRow("generating audio")
+            << u"{\"is_generating_audio\": true}"_s << u"isGeneratingAudio"_s << u"true"_s;
         QTest::newRow("importance integer") << u"{\"importance_score\": 3}"_s << u"importanceScore"_s << u"3"_s;
-        QTest::newRow("importance text") << u"{\"importance_score\": \" 2.25 \"}"_s << u"importanceScore"_s << u"2.25"_s;
+        QTest::newRow("importance text") << u"{\"importance_score\": \" 2.25 \"}"_s << u"importanceScore"_s
+                                         << u"2.25"_s;
         QTest::newRow("importance bool") << u"{\"importance_score\": true}"_s << u"importanceScore"_s << absent;
         QTest::newRow("importance nan text") << u"{\"importance_score\": \"nan\"}"_s << u"importanceScore"_s << absent;
-        QTest::newRow("image url") << u"{\"image_url\": \"https://x/i.jpg\"}"_s << u"imageUrl"_s << u"https://x/i.jpg"_s;
+        QTest::newRow("image url") << u"{\"image_url\": \"https://x/i.jpg\"}"_s << u"imageUrl"_s
+                                   << u"https://x/i.jpg"_s;
         QTest::newRow("source trimmed") << u"{\"source_name\": \"  Herald \"}"_s << u"sourceName"_s << u"Herald"_s;
         QTest::newRow("source blank") << u"{\"source_name\": \"   \"}"_s << u"sourceName"_s << absent;
-        QTest::newRow("second source url") << u"{\"source_url_2\": \" https://b \"}"_s << u"sourceUrl2"_s << u"https://b"_s;
-        QTest::newRow("legacy audio_url is English") << u"{\"audio_url\": \" https://a/en.m4a \"}"_s << u"audioUrlEn"_s
-                                                     << u"https://a/en.m4a"_s;
-        QTest::newRow("legacy audio_url not Ukrainian") << u"{\"audio_url\": \"https://a/en.m4a\"}"_s << u"audioUrlUk"_s
-                                                        << absent;
-        QTest::newRow("blank audio_url_en falls back") << u"{\"audio_url_en\": \"  \", \"audio_url\": \"https://a/old\"}"_s
-                                                       << u"audioUrlEn"_s << u"https://a/old"_s;
-        QTest::newRow("audio_url_en wins") << u"{\"audio_url_en\": \"https://a/new\", \"audio_url\": \"https://a/old\"}"_s
-                                           << u"audioUrlEn"_s << u"https://a/new"_s;
+        QTest::newRow("second source url")
+            << u"{\"source_url_2\": \" https://b \"}"_s << u"sourceUrl2"_s << u"https://b"_s;
+        QTest::newRow("legacy audio_url is English")
+            << u"{\"audio_url\": \" https://a/en.m4a \"}"_s << u"audioUrlEn"_s << u"https://a/en.m4a"_s;
+        QTest::newRow("legacy audio_url not Ukrainian")
+            << u"{\"audio_url\": \"https://a/en.m4a\"}"_s << u"audioUrlUk"_s << absent;
+        QTest::newRow("blank audio_url_en falls back")
+            << u"{\"audio_url_en\": \"  \", \"audio_url\": \"https://a/old\"}"_s << u"audioUrlEn"_s
+            << u"https://a/old"_s;
+        QTest::newRow("audio_url_en wins")
+            << u"{\"audio_url_en\": \"https://a/new\", \"audio_url\": \"https://a/old\"}"_s << u"audioUrlEn"_s
+            << u"https://a/new"_s;
         QTest::newRow("published at") << u"{\"published_at\": \"2025-03-07T08:15:00Z\"}"_s << u"publishedAt"_s
                                       << u"2025-03-07T08:15:00Z"_s;
         QTest::newRow("published at unparsable") << u"{\"published_at\": \"soon\"}"_s << u"publishedAt"_s << absent;
         QTest::newRow("saved at number") << u"{\"saved_at\": 1741335300}"_s << u"savedAt"_s << absent;
-        QTest::newRow("categories in braces") << u"{\"categories\": \"{Sports,\\\"World News\\\"}\"}"_s
-                                              << u"categories"_s << u"Sports|World News"_s;
-        QTest::newRow("categories padded text") << u"{\"categories\": \" Tech , , AI \"}"_s << u"categories"_s
-                                                << u"Tech|AI"_s;
+        QTest::newRow("categories in braces")
+            << u"{\"categories\": \"{Sports,\\\"World News\\\"}\"}"_s << u"categories"_s << u"Sports|World News"_s;
+        QTest::newRow("categories padded text")
+            << u"{\"categories\": \" Tech , , AI \"}"_s << u"categories"_s << u"Tech|AI"_s;
         QTest::newRow("categories number") << u"{\"categories\": 42}"_s << u"categories"_s << u"42"_s;
     }
     void fieldRules()
@@ -183,17 +204,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("fullArticle");
         QTest::addColumn<QString>("audio");
-        const QString all = u"{'title':'T','summary':'S','full_article':'F','title_uk':'Tuk','full_article_uk':'Fuk', 'title_es':'','full_article_es':'Fes','audio_url_en':'https://a/en','audio_url_uk':' https://a/uk ', 'audio_url_es':'https://a/es'}"_s;
+        const QString all =
+            u"{'title':'T','summary':'S','full_article':'F','title_uk':'Tuk','full_article_uk':'Fuk', 'title_es':'','full_article_es':'Fes','audio_url_en':'https://a/en','audio_url_uk':' https://a/uk ', 'audio_url_es':'https://a/es'}"_s;
         QTest::newRow("uk") << all << u"uk"_s << u"Tuk"_s << u"Fuk"_s << u"https://a/uk"_s;
-        QTest::newRow("uk-UA: text untranslated, audio Ukrainian") << all << u"uk-UA"_s << u"T"_s << u"F"_s
-                                                                   << u"https://a/uk"_s;
+        QTest::newRow("uk-UA: text untranslated, audio Ukrainian")
+            << all << u"uk-UA"_s << u"T"_s << u"F"_s << u"https://a/uk"_s;
         QTest::newRow("ua alias for audio only") << all << u"ua"_s << u"T"_s << u"F"_s << u"https://a/uk"_s;
         QTest::newRow("es with empty title") << all << u"es"_s << u"T"_s << u"Fes"_s << u"https://a/es"_s;
         QTest::newRow("es-MX audio") << all << u"es-MX"_s << u"T"_s << u"F"_s << u"https://a/es"_s;
         QTest::newRow("other language") << all << u"fr"_s << u"T"_s << u"F"_s << u"https://a/en"_s;
-        const QString sparse = u"{'title':'T','summary':'S','full_article':'','full_article_uk':'', 'audio_url_en':'https://a/en'}"_s;
-        QTest::newRow("empty full article still wins over summary") << sparse << u"uk"_s << u"T"_s << QString()
-                                                                    << absent;
+        const QString sparse =
+            u"{'title':'T','summary':'S','full_article':'','full_article_uk':'', 'audio_url_en':'https://a/en'}"_s;
+        QTest::newRow("empty full article still wins over summary")
+            << sparse << u"uk"_s << u"T"_s << QString() << absent;
         const QString bare = u"{'title':'T','summary':'S'}"_s;
         QTest::newRow("no full article gives summary") << bare << u"es"_s << u"T"_s << u"S"_s << absent;
         QTest::newRow("no audio at all") << bare << u"en"_s << u"T"_s << u"S"_s << absent;
@@ -232,10 +255,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("json");
         QTest::addColumn<QStringList>("expected"); // name=url
         QTest::newRow("none") << u"{}"_s << QStringList{};
-        QTest::newRow("all three") << u"{'source_name':'A','source_url':'u1','source_name_2':'B', 'source_name_3':'C','source_url_3':' u3 '}"_s
-                                   << QStringList{u"A=u1"_s, u"B="_s, u"C=u3"_s};
-        QTest::newRow("first missing, url alone ignored") << u"{'source_url':'u1','source_name_3':'C'}"_s
-                                                          << QStringList{u"C="_s};
+        QTest::newRow("all three")
+            << u"{'source_name':'A','source_url':'u1','source_name_2':'B', 'source_name_3':'C','source_url_3':' u3 '}"_s
+            << QStringList{u"A=u1"_s, u"B="_s, u"C=u3"_s};
+        QTest::newRow("first missing, url alone ignored")
+            << u"{'source_url':'u1','source_name_3':'C'}"_s << QStringList{u"C="_s};
     }
     void sources()
     {

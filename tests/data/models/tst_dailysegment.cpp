@@ -21,7 +21,8 @@ class TestDailySegment : public QObject
 private Q_SLOTS:
     void backendRow()
     {
-        const DailySegment s = DailySegment::fromMap(QJsonDocument::fromJson(readFixture(u"records/segment_row.json"_s)).object(), kNow);
+        const DailySegment s =
+            DailySegment::fromMap(QJsonDocument::fromJson(readFixture(u"records/segment_row.json"_s)).object(), kNow);
         QCOMPARE(s.publishDate(), QDateTime(QDate(2025, 3, 7), QTime(0, 0)));
         QCOMPARE(s.language(), u"en"_s);
         QCOMPARE(s.summaryShort(), u"Energy is high; start the thing you keep postponing."_s);
@@ -40,15 +41,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("summary");
         QTest::addColumn<bool>("bundle");
         QTest::newRow("empty") << u"{}"_s << QString() << kNow << u"en"_s << QString() << false;
-        QTest::newRow("mistyped") << u"{\"id\":5,\"publish_date\":20250307,\"language\":null,\"summary\":7,\"is_bundle\":\"true\"}"_s
-                                  << u"5"_s << kNow << u"en"_s << u"7"_s << false;
+        QTest::newRow("mistyped")
+            << u"{\"id\":5,\"publish_date\":20250307,\"language\":null,\"summary\":7,\"is_bundle\":\"true\"}"_s
+            << u"5"_s << kNow << u"en"_s << u"7"_s << false;
         QTest::newRow("bad date text") << u"{\"publish_date\":\"2025-13-40\"}"_s << QString() << kNow << u"en"_s
                                        << QString() << false;
-        QTest::newRow("short summary wins, even empty") << u"{\"summary_short\":\"\",\"summary\":\"long\",\"is_bundle\":true}"_s
-                                                        << QString() << kNow << u"en"_s << QString() << true;
-        QTest::newRow("language lower-cased") << u"{\"language\":\"UK\",\"publish_date\":\"2025-03-01\"}"_s << QString()
-                                              << QDateTime(QDate(2025, 3, 1), QTime(0, 0)) << u"uk"_s << QString()
-                                              << false;
+        QTest::newRow("short summary wins, even empty")
+            << u"{\"summary_short\":\"\",\"summary\":\"long\",\"is_bundle\":true}"_s << QString() << kNow << u"en"_s
+            << QString() << true;
+        QTest::newRow("language lower-cased")
+            << u"{\"language\":\"UK\",\"publish_date\":\"2025-03-01\"}"_s << QString()
+            << QDateTime(QDate(2025, 3, 1), QTime(0, 0)) << u"uk"_s << QString() << false;
     }
     void forgivingFields()
     {
@@ -75,8 +78,11 @@ private Q_SLOTS:
     void storedRoundTrip()
     {
         const QDateTime saved(QDate(2025, 3, 7), QTime(18, 30, 15, 120));
-        const DailySegment s = DailySegment::fromMap(row(u"{'id':'s1','publish_date':'2025-3-7T00:00:00Z', 'category':'births','subcategory':'science','title':'T','content':'C','is_bundle':true}"_s), kNow)
-                                   .copyWith(saved);
+        const DailySegment s =
+            DailySegment::fromMap(
+                row(u"{'id':'s1','publish_date':'2025-3-7T00:00:00Z', 'category':'births','subcategory':'science','title':'T','content':'C','is_bundle':true}"_s),
+                kNow)
+                .copyWith(saved);
         const QJsonObject json = s.toJson();
         QCOMPARE(json.value(u"created_at"), QJsonValue(QJsonValue::Null));
         QCOMPARE(json.value(u"audio_url"), QJsonValue(QJsonValue::Null));
@@ -94,8 +100,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("full") << u"{'category':' horoscope ','subcategory':' aries ','title':' Bold ', 'content_body':'  Body  ','summary_short':'S'}"_s
-                              << u"HOROSCOPE •aries\n\nBold\n\nBody\n\nListen on Tidelark: https://tidelark.example"_s;
+        QTest::newRow("full")
+            << u"{'category':' horoscope ','subcategory':' aries ','title':' Bold ', 'content_body':'  Body  ','summary_short':'S'}"_s
+            << u"HOROSCOPE •aries\n\nBold\n\nBody\n\nListen on Tidelark: https://tidelark.example"_s;
         QTest::newRow("summary when no body, no heading") << u"{'category':' ','summary_short':' Short '}"_s
                                                           << u"Short\n\nListen on Tidelark: https://tidelark.example"_s;
         QTest::newRow("nothing but the link") << u"{}"_s << u"Listen on Tidelark: https://tidelark.example"_s;

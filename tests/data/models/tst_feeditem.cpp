@@ -19,7 +19,8 @@ const QDateTime kNow(QDate(2025, 3, 7), QTime(12, 0));
 
 Article storyArticle()
 {
-    return Article::fromMap(row(u"{'id':'a1','title':'Tide','summary':'Sum','title_uk':'Приплив', 'summary_uk':'  Підсумок ','categories':['Science','World'],'regions':['Europe'],'tags':['coast'], 'importance_score':2.5,'created_at':'2025-03-07T11:55:00','published_at':'2025-03-06T12:00:00', 'audio_url_en':'https://a/en','audio_url_uk':'https://a/uk','source_url':' https://src '}"_s));
+    return Article::fromMap(row(
+        u"{'id':'a1','title':'Tide','summary':'Sum','title_uk':'Приплив', 'summary_uk':'  Підсумок ','categories':['Science','World'],'regions':['Europe'],'tags':['coast'], 'importance_score':2.5,'created_at':'2025-03-07T11:55:00','published_at':'2025-03-06T12:00:00', 'audio_url_en':'https://a/en','audio_url_uk':'https://a/uk','source_url':' https://src '}"_s));
 }
 
 DailySegment segment(const QString &json)
@@ -128,7 +129,8 @@ private Q_SLOTS:
     void fromSegment()
     {
         VirtualTime time(kNow);
-        const DailySegment s = segment(u"{'id':'s1','publish_date':'2025-03-06','category':'horoscope', 'subcategory':' ','summary_short':'short','content_body':'body','audio_url':'https://a/s', 'saved_at':'2025-03-07T09:00:00'}"_s);
+        const DailySegment s = segment(
+            u"{'id':'s1','publish_date':'2025-03-06','category':'horoscope', 'subcategory':' ','summary_short':'short','content_body':'body','audio_url':'https://a/s', 'saved_at':'2025-03-07T09:00:00'}"_s);
         const FeedItem item = FeedItem::fromSegment(s);
         QCOMPARE(item.title(), u"Daily segment"_s);
         QCOMPARE(item.categories(), (QStringList{u"segment"_s, u"horoscope"_s}));

@@ -32,17 +32,18 @@ private Q_SLOTS:
         QTest::newRow("preferred region wins, plain language wins")
             << u"{'full_name':'  ','name':' Ann ','preferred_region':' Europe ','region':'Asia', 'language':'uk','preferred_language':'es','has_completed_setup':true}"_s
             << u"Ann"_s << u"Europe"_s << u"uk"_s << QStringList{} << true;
-        QTest::newRow("fallback keys") << u"{'full_name':'Bo','region':' Asia ','language':' ', 'preferred_language':' es ','has_completed_setup':'true'}"_s
-                                       << u"Bo"_s << u"Asia"_s << u"es"_s << QStringList{} << false;
-        QTest::newRow("categories list, not trimmed") << u"{'categories':[' Tech',5]}"_s << QString()
-                                                      << u"North America"_s << u"en"_s
-                                                      << QStringList{u" Tech"_s, u"5"_s} << false;
-        QTest::newRow("selected categories text") << u"{'categories':null,'selected_categories':'Tech, ,AI '}"_s
-                                                  << QString() << u"North America"_s << u"en"_s
-                                                  << QStringList{u"Tech"_s, u"AI"_s} << false;
-        QTest::newRow("present categories of other kind win") << u"{'categories':7,'selected_categories':'Tech'}"_s
-                                                              << QString() << u"North America"_s << u"en"_s
-                                                              << QStringList{} << false;
+        QTest::newRow("fallback keys")
+            << u"{'full_name':'Bo','region':' Asia ','language':' ', 'preferred_language':' es ','has_completed_setup':'true'}"_s
+            << u"Bo"_s << u"Asia"_s << u"es"_s << QStringList{} << false;
+        QTest::newRow("categories list, not trimmed")
+            << u"{'categories':[' Tech',5]}"_s << QString() << u"North America"_s << u"en"_s
+            << QStringList{u" Tech"_s, u"5"_s} << false;
+        QTest::newRow("selected categories text")
+            << u"{'categories':null,'selected_categories':'Tech, ,AI '}"_s << QString() << u"North America"_s << u"en"_s
+            << QStringList{u"Tech"_s, u"AI"_s} << false;
+        QTest::newRow("present categories of other kind win")
+            << u"{'categories':7,'selected_categories':'Tech'}"_s << QString() << u"North America"_s << u"en"_s
+            << QStringList{} << false;
     }
     void profilePrecedence()
     {
@@ -81,8 +82,8 @@ private Q_SLOTS:
         QTest::newRow("es m3") << u"es"_s << u"m3"_s << u"M3"_s << u"Lucia (Noticiero, Recomendado)"_s;
         QTest::newRow("fr nothing") << u"fr"_s << QString() << u"M1"_s << u"Sarah (News Anchor, Recommended)"_s;
         QTest::newRow("uk-UA unknown") << u"uk-UA"_s << u"M9"_s << u"M1"_s << u"Оксана (Новинний, Рекомендовано)"_s;
-        QTest::newRow("ua is not a voice language") << u"ua"_s << u"M3"_s << u"M3"_s
-                                                    << u"Sarah (News Anchor, Recommended)"_s;
+        QTest::newRow("ua is not a voice language")
+            << u"ua"_s << u"M3"_s << u"M3"_s << u"Sarah (News Anchor, Recommended)"_s;
     }
     void voices()
     {

@@ -32,15 +32,14 @@ private Q_SLOTS:
         QTest::newRow("number") << u"42"_s << QStringList{u"42"_s};
         QTest::newRow("real number") << u"1.5"_s << QStringList{u"1.5"_s};
         QTest::newRow("blank text") << u"\"   \""_s << QStringList{};
-        QTest::newRow("braces with quotes") << u"\"{Sports,\\\"World News\\\"}\""_s
-                                            << QStringList{u"Sports"_s, u"World News"_s};
-        QTest::newRow("brackets with single quotes") << u"\" ['Tech', 'AI', ''] \""_s
-                                                     << QStringList{u"Tech"_s, u"AI"_s};
+        QTest::newRow("braces with quotes")
+            << u"\"{Sports,\\\"World News\\\"}\""_s << QStringList{u"Sports"_s, u"World News"_s};
+        QTest::newRow("brackets with single quotes")
+            << u"\" ['Tech', 'AI', ''] \""_s << QStringList{u"Tech"_s, u"AI"_s};
         QTest::newRow("empty braces") << u"\"{}\""_s << QStringList{};
         QTest::newRow("comma text") << u"\" Tech , , AI \""_s << QStringList{u"Tech"_s, u"AI"_s};
         QTest::newRow("single word") << u"\"Sports\""_s << QStringList{u"Sports"_s};
-        QTest::newRow("unbalanced bracket is plain text") << u"\"[Tech, AI\""_s
-                                                          << QStringList{u"[Tech"_s, u"AI"_s};
+        QTest::newRow("unbalanced bracket is plain text") << u"\"[Tech, AI\""_s << QStringList{u"[Tech"_s, u"AI"_s};
     }
     void listRule()
     {
@@ -62,10 +61,9 @@ private Q_SLOTS:
         QTest::newRow("utc Z") << u"\"2025-03-07T08:15:00Z\""_s << utc << utc;
         QTest::newRow("offset") << u"\"2025-03-07T10:15:00+02:00\""_s << utc << utc;
         QTest::newRow("postgres micros, short offset") << u"\"2025-03-07 08:15:00.000400+00\""_s << utc << utc;
-        QTest::newRow("fraction rounds to ms") << u"\"2025-03-07T08:15:00.1236Z\""_s << utc.addMSecs(124)
-                                               << utc.addMSecs(124);
-        QTest::newRow("no zone is local") << u"\"2025-03-07T10:30:00\""_s
-                                          << QDateTime(QDate(2025, 3, 7), QTime(10, 30))
+        QTest::newRow("fraction rounds to ms")
+            << u"\"2025-03-07T08:15:00.1236Z\""_s << utc.addMSecs(124) << utc.addMSecs(124);
+        QTest::newRow("no zone is local") << u"\"2025-03-07T10:30:00\""_s << QDateTime(QDate(2025, 3, 7), QTime(10, 30))
                                           << QDateTime(QDate(2025, 3, 7), QTime(10, 30));
         QTest::newRow("date only is local midnight") << u"\"2025-03-07\""_s << localMidnight << localMidnight;
         QTest::newRow("compact basic form") << u"\"20250307T081500Z\""_s << utc << utc;

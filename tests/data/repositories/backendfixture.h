@@ -111,7 +111,9 @@ inline HttpResult service(const Env &env, QByteArray verb, const QString &pathAn
     else if (body.isArray())
         payload = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
     return http(verb, url, payload,
-                {{"apikey", key}, {"Authorization", "Bearer " + key}, {"Content-Type", "application/json"},
+                {{"apikey", key},
+                 {"Authorization", "Bearer " + key},
+                 {"Content-Type", "application/json"},
                  {"Prefer", "return=representation"}});
 }
 
@@ -177,8 +179,8 @@ inline QString approveConsent(const QUrl &authorizeUrl, const QString &email, co
     if (decision.status == 200) {
         // The address has an account already: its owner confirms through the mailed link.
         QString error;
-        const QString link = latestMail(Env::load(&error), email, u"provider_link"_s)
-                                 .value(u"links"_s).toArray().first().toString();
+        const QString link =
+            latestMail(Env::load(&error), email, u"provider_link"_s).value(u"links"_s).toArray().first().toString();
         const HttpResult confirmed = http("GET", QUrl(link));
         if (confirmed.status != 302)
             qFatal("provider link answered %d: %s", confirmed.status, confirmed.body.constData());

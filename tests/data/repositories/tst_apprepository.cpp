@@ -48,14 +48,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         const auto identity = [](const QString &provider) { return QJsonObject{{u"provider"_s, provider}}; };
         QTest::newRow("no identities, providers listed")
-            << QJsonObject{{u"id"_s, u"u"_s}, {u"app_metadata"_s, QJsonObject{{u"providers"_s, QJsonArray{u"email"_s, u"Google"_s}}}}}
+            << QJsonObject{{u"id"_s, u"u"_s},
+                           {u"app_metadata"_s, QJsonObject{{u"providers"_s, QJsonArray{u"email"_s, u"Google"_s}}}}}
             << true << true << false << 2;
         QTest::newRow("identities counted")
             << QJsonObject{{u"id"_s, u"u"_s}, {u"identities"_s, QJsonArray{identity(u"email"_s), identity(u"APPLE"_s)}}}
             << true << false << true << 2;
         QTest::newRow("providers not a list")
-            << QJsonObject{{u"id"_s, u"u"_s}, {u"app_metadata"_s, QJsonObject{{u"providers"_s, u"email"_s}}}}
-            << false << false << false << 0;
+            << QJsonObject{{u"id"_s, u"u"_s}, {u"app_metadata"_s, QJsonObject{{u"providers"_s, u"email"_s}}}} << false
+            << false << false << 0;
     }
     void accountAuthMethods()
     {

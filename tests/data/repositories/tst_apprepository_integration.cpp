@@ -30,7 +30,8 @@ public:
     {
         opened.append(url);
         const QString callback = approveConsent(url, email);
-        QMetaObject::invokeMethod(receiver, [r = receiver, callback] { r->deliver(callback); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            receiver, [r = receiver, callback] { r->deliver(callback); }, Qt::QueuedConnection);
         return true;
     }
 };
@@ -97,18 +98,31 @@ private Q_SLOTS:
         // Stories of a category no one else uses, newer than the demo content.
         m_category = u"test-"_s + uniqueSuffix();
         const QJsonArray cats{m_category};
-        m_withUk = insertArticle(m_env, {{u"title"_s, u"With Ukrainian"_s}, {u"categories"_s, cats},
-                                         {u"audio_url_en"_s, u"https://a/en1.mp3"_s}, {u"audio_url_uk"_s, u"https://a/uk1.mp3"_s},
+        m_withUk = insertArticle(m_env, {{u"title"_s, u"With Ukrainian"_s},
+                                         {u"categories"_s, cats},
+                                         {u"audio_url_en"_s, u"https://a/en1.mp3"_s},
+                                         {u"audio_url_uk"_s, u"https://a/uk1.mp3"_s},
                                          {u"created_at"_s, futureTime(3)}});
-        m_blankUk = insertArticle(m_env, {{u"title"_s, u"Blank Ukrainian"_s}, {u"categories"_s, cats},
-                                          {u"audio_url_en"_s, u"https://a/en2.mp3"_s}, {u"audio_url_uk"_s, u"   "_s},
+        m_blankUk = insertArticle(m_env, {{u"title"_s, u"Blank Ukrainian"_s},
+                                          {u"categories"_s, cats},
+                                          {u"audio_url_en"_s, u"https://a/en2.mp3"_s},
+                                          {u"audio_url_uk"_s, u"   "_s},
                                           {u"created_at"_s, futureTime(2)}});
-        m_hotEnOnly = insertArticle(m_env, {{u"title"_s, u"Hot English"_s}, {u"categories"_s, cats}, {u"is_hot"_s, true},
-                                            {u"audio_url_en"_s, u"https://a/en3.mp3"_s}, {u"created_at"_s, futureTime(1)}});
-        m_original = insertArticle(m_env, {{u"title"_s, u"Ours"_s}, {u"categories"_s, cats}, {u"tags"_s, u"news, Original"_s},
-                                           {u"audio_url_en"_s, u"https://a/o1.mp3"_s}, {u"published_at"_s, futureTime(9)}});
-        m_unoriginal = insertArticle(m_env, {{u"title"_s, u"Not ours"_s}, {u"categories"_s, cats}, {u"tags"_s, u"unoriginal"_s},
-                                             {u"audio_url_en"_s, u"https://a/o2.mp3"_s}, {u"published_at"_s, futureTime(8)}});
+        m_hotEnOnly = insertArticle(m_env, {{u"title"_s, u"Hot English"_s},
+                                            {u"categories"_s, cats},
+                                            {u"is_hot"_s, true},
+                                            {u"audio_url_en"_s, u"https://a/en3.mp3"_s},
+                                            {u"created_at"_s, futureTime(1)}});
+        m_original = insertArticle(m_env, {{u"title"_s, u"Ours"_s},
+                                           {u"categories"_s, cats},
+                                           {u"tags"_s, u"news, Original"_s},
+                                           {u"audio_url_en"_s, u"https://a/o1.mp3"_s},
+                                           {u"published_at"_s, futureTime(9)}});
+        m_unoriginal = insertArticle(m_env, {{u"title"_s, u"Not ours"_s},
+                                             {u"categories"_s, cats},
+                                             {u"tags"_s, u"unoriginal"_s},
+                                             {u"audio_url_en"_s, u"https://a/o2.mp3"_s},
+                                             {u"published_at"_s, futureTime(8)}});
     }
 
     void cleanupTestCase()
@@ -154,7 +168,8 @@ private Q_SLOTS:
         LogCapture log;
         const auto feed = blockingWait(r.repo.getUserFeed(categories, u"uk"_s, u"Europe"_s));
         QCOMPARE(proxy.failedCount(), 1);
-        QVERIFY(log.contains(u"[AppRepository] get_user_feed RPC failed, falling back: PostgrestException: feed procedure broke\nstack unavailable"_s));
+        QVERIFY(log.contains(
+            u"[AppRepository] get_user_feed RPC failed, falling back: PostgrestException: feed procedure broke\nstack unavailable"_s));
         QVERIFY(log.contains(u"[Supabase] RPC get_user_feed | lang=uk region=Europe limit=100"_s));
         QVERIFY(log.matching(u"[Supabase] ERROR"_s).isEmpty());
         for (const Article &a : feed)
@@ -204,14 +219,26 @@ private Q_SLOTS:
         const QString now = kSegmentDay.toUTC().toString(Qt::ISODate);
         const QString before = kSegmentDay.toUTC().addSecs(-60).toString(Qt::ISODate);
         const QJsonArray rows{
-            QJsonObject{{u"publish_date"_s, earlier}, {u"language"_s, language}, {u"title"_s, u"second"_s},
-                        {u"audio_url"_s, u"https://a/s2.mp3"_s}, {u"created_at"_s, now}},
-            QJsonObject{{u"publish_date"_s, earlier}, {u"language"_s, language}, {u"title"_s, u"first"_s},
-                        {u"audio_url"_s, u"https://a/s1.mp3"_s}, {u"created_at"_s, before}},
-            QJsonObject{{u"publish_date"_s, earlier}, {u"language"_s, language}, {u"title"_s, u"silent"_s},
-                        {u"audio_url"_s, QJsonValue::Null}, {u"created_at"_s, before}},
-            QJsonObject{{u"publish_date"_s, older}, {u"language"_s, language}, {u"title"_s, u"old"_s},
-                        {u"audio_url"_s, u"https://a/s0.mp3"_s}, {u"created_at"_s, before}},
+            QJsonObject{{u"publish_date"_s, earlier},
+                        {u"language"_s, language},
+                        {u"title"_s, u"second"_s},
+                        {u"audio_url"_s, u"https://a/s2.mp3"_s},
+                        {u"created_at"_s, now}},
+            QJsonObject{{u"publish_date"_s, earlier},
+                        {u"language"_s, language},
+                        {u"title"_s, u"first"_s},
+                        {u"audio_url"_s, u"https://a/s1.mp3"_s},
+                        {u"created_at"_s, before}},
+            QJsonObject{{u"publish_date"_s, earlier},
+                        {u"language"_s, language},
+                        {u"title"_s, u"silent"_s},
+                        {u"audio_url"_s, QJsonValue::Null},
+                        {u"created_at"_s, before}},
+            QJsonObject{{u"publish_date"_s, older},
+                        {u"language"_s, language},
+                        {u"title"_s, u"old"_s},
+                        {u"audio_url"_s, u"https://a/s0.mp3"_s},
+                        {u"created_at"_s, before}},
         };
         QCOMPARE(service(m_env, "POST", u"daily_segments"_s, rows).status, 201);
         Repo r(m_env);
@@ -238,10 +265,16 @@ private Q_SLOTS:
         const QString today = kSegmentDay.date().toString(Qt::ISODate);
         const QString at = kSegmentDay.toUTC().toString(Qt::ISODate);
         const QJsonArray rows{
-            QJsonObject{{u"publish_date"_s, today}, {u"language"_s, language}, {u"title"_s, u"one"_s},
-                        {u"audio_url"_s, u"https://a/r1.mp3"_s}, {u"created_at"_s, at}},
-            QJsonObject{{u"publish_date"_s, today}, {u"language"_s, language}, {u"title"_s, u"two"_s},
-                        {u"audio_url"_s, u"https://a/r2.mp3"_s}, {u"created_at"_s, at}},
+            QJsonObject{{u"publish_date"_s, today},
+                        {u"language"_s, language},
+                        {u"title"_s, u"one"_s},
+                        {u"audio_url"_s, u"https://a/r1.mp3"_s},
+                        {u"created_at"_s, at}},
+            QJsonObject{{u"publish_date"_s, today},
+                        {u"language"_s, language},
+                        {u"title"_s, u"two"_s},
+                        {u"audio_url"_s, u"https://a/r2.mp3"_s},
+                        {u"created_at"_s, at}},
         };
         QCOMPARE(service(m_env, "POST", u"daily_segments"_s, rows).status, 201);
         FaultProxy proxy(m_env.url);
@@ -296,8 +329,11 @@ private Q_SLOTS:
         QVERIFY(log.matching(u"[Supabase] ERROR"_s).isEmpty());
         // A saving from 15 days ago is outside the window.
         const QString old = QDateTime::currentDateTimeUtc().addDays(-15).toString(Qt::ISODateWithMs);
-        const QJsonObject oldRow{{u"profile_id"_s, uid}, {u"user_id"_s, uid}, {u"article_id"_s, m_blankUk},
-                                 {u"saved_at"_s, old}, {u"created_at"_s, old}};
+        const QJsonObject oldRow{{u"profile_id"_s, uid},
+                                 {u"user_id"_s, uid},
+                                 {u"article_id"_s, m_blankUk},
+                                 {u"saved_at"_s, old},
+                                 {u"created_at"_s, old}};
         blockingWait(r.client.from(u"saved_articles"_s).insert(oldRow));
         blockingWait(r.repo.removeSavedArticle(m_original)); // not saved: silent success
 
@@ -306,7 +342,8 @@ private Q_SLOTS:
         QVERIFY(saved.first().savedAt().has_value());
         QVERIFY(log.contains(u"[Supabase] GET saved_articles | profile_id="_s + uid));
         QVERIFY(log.contains(u"[Supabase] GET articles | in id=2 ids"_s));
-        const auto rows = blockingWait(r.client.from(u"saved_articles"_s).select(u"id"_s).eq(u"article_id"_s, m_hotEnOnly).rows());
+        const auto rows =
+            blockingWait(r.client.from(u"saved_articles"_s).select(u"id"_s).eq(u"article_id"_s, m_hotEnOnly).rows());
         QCOMPARE(rows.size(), 1);
 
         blockingWait(r.repo.removeSavedArticle(m_withUk));
@@ -347,7 +384,8 @@ private Q_SLOTS:
         blockingWait(r.repo.ensureProfile()); // exists: no write
         QVERIFY(log.matching(u"[Supabase] POST"_s).isEmpty());
         blockingWait(r.repo.upsertProfile({{u"preferred_region"_s, u"Europe"_s}}));
-        QVERIFY(log.contains(u"[Supabase] POST profiles | id="_s + r.client.currentUserId() + u" keys=preferred_region"_s));
+        QVERIFY(
+            log.contains(u"[Supabase] POST profiles | id="_s + r.client.currentUserId() + u" keys=preferred_region"_s));
         blockingWait(r.repo.persistAppLanguage(u"es-ES"_s));
         QCOMPARE(r.prefs.store().getString(u"app_language"_s), std::optional<QString>(u"es"_s));
         const auto updated = blockingWait(r.repo.getProfile());
@@ -369,7 +407,8 @@ private Q_SLOTS:
         } catch (const AuthException &e) {
             QCOMPARE(e.message(), u"Current password is incorrect"_s);
         }
-        QVERIFY(log.contains(u"[Supabase] ERROR PUT auth/user/password -> AuthException: Current password is incorrect"_s));
+        QVERIFY(
+            log.contains(u"[Supabase] ERROR PUT auth/user/password -> AuthException: Current password is incorrect"_s));
         blockingWait(r.repo.updatePassword(u"pass-word-1"_s, u"pass-word-2"_s));
         QVERIFY(log.contains(u"[Supabase] PUT auth/user/password"_s));
         blockingWait(r.repo.signOut());

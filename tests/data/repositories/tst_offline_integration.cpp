@@ -80,8 +80,9 @@ class TestOfflineIntegration : public QObject
 
     bool savedOnServer(const QString &userId, const QString &articleId)
     {
-        const HttpResult r = service(m_env, "GET", u"saved_articles?select=article_id&user_id=eq."_s + userId
-                                                        + u"&article_id=eq."_s + articleId);
+        const HttpResult r =
+            service(m_env, "GET",
+                    u"saved_articles?select=article_id&user_id=eq."_s + userId + u"&article_id=eq."_s + articleId);
         return r.status == 200 && !QJsonDocument::fromJson(r.body).array().isEmpty();
     }
 

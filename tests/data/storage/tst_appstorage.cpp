@@ -38,10 +38,7 @@ private:
     std::unique_ptr<ManualScheduler> m_clock;
 
     // A fresh instance is what a new start of the program sees.
-    AppStorage start()
-    {
-        return AppStorage(m_prefs->store(), *m_clock, m_cache->path(), m_temp->path());
-    }
+    AppStorage start() { return AppStorage(m_prefs->store(), *m_clock, m_cache->path(), m_temp->path()); }
     QString digest(const QString &name = {}) const
     {
         return m_cache->filePath(u"daily_digest"_s) + (name.isEmpty() ? QString() : u'/' + name);

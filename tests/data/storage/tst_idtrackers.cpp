@@ -109,8 +109,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("listened");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QStringList>("unlistened");
-        QTest::newRow("nothing listened") << QStringList{u"a"_s, u"b"_s} << QStringList{}
-                                          << QStringList{u"a"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("nothing listened") << QStringList{u"a"_s, u"b"_s} << QStringList{} << QStringList{u"a"_s, u"b"_s}
+                                          << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("listened sink, order kept")
             << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s} << QStringList{u"c"_s, u"a"_s}
             << QStringList{u"b"_s, u"d"_s, u"a"_s, u"c"_s} << QStringList{u"b"_s, u"d"_s};

@@ -109,7 +109,8 @@ private Q_SLOTS:
     void expiredEntryGoesAtNextRemove()
     {
         VirtualTime time; // unrelated clock: the store must use its own
-        m_prefs->store().setStringList(kKey, {entry(u"a"_s, m_clock->now()), entry(u"old"_s, m_clock->now().addDays(-15))});
+        m_prefs->store().setStringList(kKey,
+                                       {entry(u"a"_s, m_clock->now()), entry(u"old"_s, m_clock->now().addDays(-15))});
         m_store->remove(u"nothing-matches"_s);
         QCOMPARE(storedIds(), QStringList{u"a"_s});
     }
@@ -136,7 +137,8 @@ private Q_SLOTS:
     void removeDropsEveryCopyAndKeepsOrder()
     {
         const QDateTime now = m_clock->now();
-        m_prefs->store().setStringList(kKey, {entry(u"a"_s, now), entry(u"x"_s, now), entry(u"b"_s, now), entry(u"x"_s, now)});
+        m_prefs->store().setStringList(
+            kKey, {entry(u"a"_s, now), entry(u"x"_s, now), entry(u"b"_s, now), entry(u"x"_s, now)});
         m_store->remove(u"x"_s);
         QCOMPARE(ids(m_store->load()), (QStringList{u"a"_s, u"b"_s}));
         m_store->remove(QString());

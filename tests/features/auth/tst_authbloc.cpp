@@ -49,7 +49,8 @@ struct Fixture
         : repository(prefs.store())
         , bloc(repository, repository.client())
         , recorder(bloc)
-    {}
+    {
+    }
     // Lets the client's replay of its latest event arrive.
     static void settle() { QCoreApplication::processEvents(); }
 
@@ -74,10 +75,10 @@ private Q_SLOTS:
             << std::make_exception_ptr(AuthException(u"Invalid login credentials"_s, u"400"_s))
             << u"authErrorInvalidCredentials"_s;
         QTest::newRow("network failure") << std::make_exception_ptr(
-                                                NetworkException(u"Network error: connection refused"_s))
+            NetworkException(u"Network error: connection refused"_s))
                                          << u"authErrorNetwork"_s;
         QTest::newRow("api error text") << std::make_exception_ptr(
-                                               PostgrestException(u"duplicate key value"_s, u"23505"_s))
+            PostgrestException(u"duplicate key value"_s, u"23505"_s))
                                         << u"duplicate key value"_s;
         QTest::newRow("plain exception prefix cut")
             << std::make_exception_ptr(std::runtime_error("Exception:  boom ")) << u"boom"_s;

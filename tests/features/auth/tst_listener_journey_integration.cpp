@@ -59,11 +59,10 @@ struct Run
 
     std::unique_ptr<SavedBloc> makeSavedBloc()
     {
-        return std::make_unique<SavedBloc>(
-            repo, segments, prefs.store(), Scheduler::instance(),
-            [this](QObject *context, std::function<void(const AuthState &)> onEvent) {
-                return client.onAuthStateChange(context, std::move(onEvent));
-            });
+        return std::make_unique<SavedBloc>(repo, segments, prefs.store(), Scheduler::instance(),
+                                           [this](QObject *context, std::function<void(const AuthState &)> onEvent) {
+                                               return client.onAuthStateChange(context, std::move(onEvent));
+                                           });
     }
 };
 

@@ -18,8 +18,11 @@ namespace {
 
 QByteArray sessionJson()
 {
-    const QJsonObject json{{u"access_token"_s, u"at"_s}, {u"refresh_token"_s, u"rt"_s}, {u"token_type"_s, u"bearer"_s},
-                           {u"expires_in"_s, 3600}, {u"expires_at"_s, QDateTime::currentSecsSinceEpoch() + 3600},
+    const QJsonObject json{{u"access_token"_s, u"at"_s},
+                           {u"refresh_token"_s, u"rt"_s},
+                           {u"token_type"_s, u"bearer"_s},
+                           {u"expires_in"_s, 3600},
+                           {u"expires_at"_s, QDateTime::currentSecsSinceEpoch() + 3600},
                            {u"user"_s, QJsonObject{{u"id"_s, u"u-1"_s}, {u"email"_s, u"a@b.c"_s}}}};
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
@@ -77,7 +80,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("callback");
         QTest::newRow("code in query") << u"tidelark://login-callback?code=abc"_s << true;
-        QTest::newRow("error in fragment") << u"tidelark://login-callback#error=access_denied&error_description=x"_s << true;
+        QTest::newRow("error in fragment")
+            << u"tidelark://login-callback#error=access_denied&error_description=x"_s << true;
         QTest::newRow("tokens in fragment") << u"tidelark://login-callback#access_token=a&refresh_token=b"_s << true;
         QTest::newRow("whole query encoded") << u"tidelark://login-callback%3Fcode%3Dabc%26x%3D1"_s << true;
         QTest::newRow("upper-case scheme and host") << u"TIDELARK://LOGIN-CALLBACK?code=abc"_s << true;
@@ -121,7 +125,8 @@ private Q_SLOTS:
         Fixture f;
         blockingWait(f.service.initialize());
         f.startWaiting();
-        f.receiver.deliver(u"tidelark://login-callback?error=access_denied#error=access_denied&error_code=access_denied&error_description=The+user+cancelled+the+sign-in"_s);
+        f.receiver.deliver(
+            u"tidelark://login-callback?error=access_denied#error=access_denied&error_code=access_denied&error_description=The+user+cancelled+the+sign-in"_s);
         f.settle();
         QTRY_VERIFY(f.waitDone);
         try {

@@ -94,8 +94,9 @@ private Q_SLOTS:
         QTRY_VERIFY(events.contains(AuthChangeEvent::SignedIn));
         QCOMPARE(AccountAuthMethods::fromUser(user).hasGoogle, true);
 
-        QCOMPARE(log.lines().mid(0, 3), (QStringList{u"[Supabase] --- STARTING OAUTH ---"_s, u"[Supabase] Provider: google"_s,
-                                                     u"[Supabase] Expected Redirect: tidelark://login-callback"_s}));
+        QCOMPARE(log.lines().mid(0, 3),
+                 (QStringList{u"[Supabase] --- STARTING OAUTH ---"_s, u"[Supabase] Provider: google"_s,
+                              u"[Supabase] Expected Redirect: tidelark://login-callback"_s}));
         QVERIFY(log.contains(u"[Supabase] In-App Browser launched: true"_s));
         QVERIFY(log.contains(u"[OAuth] incoming link: tidelark://login-callback?code=***"_s));
         QVERIFY(log.contains(u"[Supabase] GET auth/oauth | provider=google"_s));
@@ -134,10 +135,13 @@ private Q_SLOTS:
                 const QUrl consent(QString::fromUtf8(start.location));
                 QUrl post = consent;
                 post.setQuery(QString());
-                const QByteArray form = "state=" + QUrlQuery(consent).queryItemValue(u"state"_s).toUtf8() + "&decision=cancel";
-                const HttpResult decision = http("POST", post, form, {{"Content-Type", "application/x-www-form-urlencoded"}});
+                const QByteArray form =
+                    "state=" + QUrlQuery(consent).queryItemValue(u"state"_s).toUtf8() + "&decision=cancel";
+                const HttpResult decision =
+                    http("POST", post, form, {{"Content-Type", "application/x-www-form-urlencoded"}});
                 const QString callback = QString::fromUtf8(decision.location);
-                QMetaObject::invokeMethod(receiver, [r = receiver, callback] { r->deliver(callback); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    receiver, [r = receiver, callback] { r->deliver(callback); }, Qt::QueuedConnection);
                 return true;
             }
         } browser;

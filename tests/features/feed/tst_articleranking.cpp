@@ -60,14 +60,11 @@ private Q_SLOTS:
             << QStringList{u"older:-2.5:Asia"_s, u"newer:-0.5:Asia"_s} << QStringList{} << u"Europe"_s
             << QStringList{u"newer"_s, u"older"_s};
         QTest::newRow("bucket edges 3h 8h 24h")
-            << QStringList{u"d24:-24:"_s, u"d8:-8:"_s, u"d3:-3:"_s, u"d2:-2.99:"_s, u"d7:-7.99:"_s,
-                           u"d23:-23.99:"_s}
-            << QStringList{} << QString()
-            << QStringList{u"d2"_s, u"d3"_s, u"d7"_s, u"d8"_s, u"d23"_s, u"d24"_s};
+            << QStringList{u"d24:-24:"_s, u"d8:-8:"_s, u"d3:-3:"_s, u"d2:-2.99:"_s, u"d7:-7.99:"_s, u"d23:-23.99:"_s}
+            << QStringList{} << QString() << QStringList{u"d2"_s, u"d3"_s, u"d7"_s, u"d8"_s, u"d23"_s, u"d24"_s};
         // At each edge a global story (tier 1) meets a newer one from elsewhere (tier 3): the
         // global one leads only while both share a bucket, so the rows pin the edge itself.
-        const QList<std::pair<QString, QString>> edges{
-            {u"3"_s, u"0.5"_s}, {u"8"_s, u"3.5"_s}, {u"24"_s, u"8.5"_s}};
+        const QList<std::pair<QString, QString>> edges{{u"3"_s, u"0.5"_s}, {u"8"_s, u"3.5"_s}, {u"24"_s, u"8.5"_s}};
         for (const auto &[edge, newer] : edges) {
             const double hours = edge.toDouble();
             QTest::addRow("%sh edge: exactly %sh is the older bucket", qPrintable(edge), qPrintable(edge))
@@ -83,8 +80,8 @@ private Q_SLOTS:
             << QStringList{u"old:-4:global"_s, u"future:2:Asia"_s, u"now:0:Asia"_s} << QStringList{} << QString()
             << QStringList{u"future"_s, u"now"_s, u"old"_s};
         QTest::newRow("no times: epoch, last of its tier")
-            << QStringList{u"none::global"_s, u"day2:-48:global"_s, u"day3:-72:Asia"_s} << QStringList{}
-            << QString() << QStringList{u"day2"_s, u"none"_s, u"day3"_s};
+            << QStringList{u"none::global"_s, u"day2:-48:global"_s, u"day3:-72:Asia"_s} << QStringList{} << QString()
+            << QStringList{u"day2"_s, u"none"_s, u"day3"_s};
         QTest::newRow("listened after every unlistened, newest first")
             << QStringList{u"l_fresh:-0.1:global"_s, u"u_old:-100:Asia"_s, u"l_older:-5:Asia"_s, u"u_new:-1:Asia"_s}
             << QStringList{u"l_older"_s, u"l_fresh"_s} << u"Asia"_s
@@ -147,13 +144,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("listened");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("nothing listened keeps the order")
-            << QStringList{u"a:-10:"_s, u"b:-1:"_s, u"c:-5:"_s} << QStringList{}
-            << QStringList{u"a"_s, u"b"_s, u"c"_s};
+            << QStringList{u"a:-10:"_s, u"b:-1:"_s, u"c:-5:"_s} << QStringList{} << QStringList{u"a"_s, u"b"_s, u"c"_s};
         QTest::newRow("listened last, newest first; the rest untouched")
             << QStringList{u"a:-10:"_s, u"l1:-9:"_s, u"b:-1:"_s, u"l2:-2:"_s} << QStringList{u"l1"_s, u"l2"_s}
             << QStringList{u"a"_s, u"b"_s, u"l2"_s, u"l1"_s};
-        QTest::newRow("everything listened") << QStringList{u"x:-3:"_s, u"y:-1:"_s}
-                                             << QStringList{u"x"_s, u"y"_s} << QStringList{u"y"_s, u"x"_s};
+        QTest::newRow("everything listened")
+            << QStringList{u"x:-3:"_s, u"y:-1:"_s} << QStringList{u"x"_s, u"y"_s} << QStringList{u"y"_s, u"x"_s};
     }
     void hotFeed()
     {
@@ -175,8 +171,7 @@ private Q_SLOTS:
         fresh.id = u"fresh"_s;
         fresh.createdAt = kNow;
         const QList<Article> articles{Article(noTime), Article(old), Article(fresh)};
-        QCOMPARE(ids(ArticleRanking::byCreatedAtDesc(articles)),
-                 (QStringList{u"fresh"_s, u"old"_s, u"none"_s}));
+        QCOMPARE(ids(ArticleRanking::byCreatedAtDesc(articles)), (QStringList{u"fresh"_s, u"old"_s, u"none"_s}));
 
         FeedItem::Fields a;
         a.id = u"a"_s;
@@ -207,8 +202,7 @@ private Q_SLOTS:
         QTest::newRow("trimmed, case-insensitive match") << QStringList{u"sports"_s} << subs << true;
         QTest::newRow("no overlap") << QStringList{u"World News"_s} << subs << false;
         QTest::newRow("article side trimmed") << QStringList{u"Tech"_s, u" SPORTS "_s} << subs << true;
-        QTest::newRow("no subscriptions: everything passes") << QStringList{u"World News"_s} << QStringList{}
-                                                             << true;
+        QTest::newRow("no subscriptions: everything passes") << QStringList{u"World News"_s} << QStringList{} << true;
         QTest::newRow("only blank subscriptions pass everything")
             << QStringList{} << QStringList{u" "_s, QString()} << true;
         QTest::newRow("subscribed but article has none") << QStringList{} << QStringList{u"Tech"_s} << false;

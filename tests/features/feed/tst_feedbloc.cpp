@@ -88,8 +88,7 @@ private Q_SLOTS:
         const QStringList tech{u"Tech"_s};
         QTest::newRow("ordinary story") << QStringList{u"ai"_s} << true << tech << true;
         QTest::newRow("tagged original") << QStringList{u"original"_s} << true << tech << false;
-        QTest::newRow("original tag padded, any case") << QStringList{u"x"_s, u" Original "_s} << true << tech
-                                                       << false;
+        QTest::newRow("original tag padded, any case") << QStringList{u"x"_s, u" Original "_s} << true << tech << false;
         QTest::newRow("tag merely containing the word") << QStringList{u"originals"_s} << true << tech << true;
         QTest::newRow("no audio in the language (Ukrainian only)") << QStringList{} << false << tech << false;
         QTest::newRow("outside the subscription") << QStringList{} << true << QStringList{u"Food"_s} << false;
@@ -121,16 +120,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("profileJson"); // empty: no profile
         QTest::addColumn<QStringList>("expectedArgs");
-        QTest::newRow("profile")
-            << u"{\"selected_categories\":[\"Tech\",\"\",42],\"preferred_region\":\" europe \"}"_s
-            << QStringList{u"Tech,42"_s, u"en"_s, u"Europe"_s};
+        QTest::newRow("profile") << u"{\"selected_categories\":[\"Tech\",\"\",42],\"preferred_region\":\" europe \"}"_s
+                                 << QStringList{u"Tech,42"_s, u"en"_s, u"Europe"_s};
         QTest::newRow("profile, unknown region and no list")
             << u"{\"selected_categories\":\"Tech\",\"preferred_region\":\"Mars\"}"_s
             << QStringList{QString(), u"en"_s, u"North America"_s};
-        QTest::newRow("profile without region") << u"{\"selected_categories\":[\"Tech\"]}"_s
-                                                << QStringList{u"Tech"_s, u"en"_s, u"<none>"_s};
-        QTest::newRow("no profile: first-run answers") << QString()
-                                                       << QStringList{u"Food,Sports"_s, u"en"_s, u"Asia"_s};
+        QTest::newRow("profile without region")
+            << u"{\"selected_categories\":[\"Tech\"]}"_s << QStringList{u"Tech"_s, u"en"_s, u"<none>"_s};
+        QTest::newRow("no profile: first-run answers")
+            << QString() << QStringList{u"Food,Sports"_s, u"en"_s, u"Asia"_s};
     }
     void filtersComeFromProfileOrFirstRun()
     {
@@ -272,7 +270,8 @@ private Q_SLOTS:
         f.bloc.add(RefreshFeed{u"en"_s, QStringList{}, QStringList{}});
         QCOMPARE(f.shown(), QStringList{u"a"_s}); // no loading state on refresh
         // The backend out of reach: the stories shown stay (the offline notice says why).
-        f.repo.userFeedCalls.last()->fail(std::make_exception_ptr(NetworkException(u"Network error: connection refused"_s)));
+        f.repo.userFeedCalls.last()->fail(
+            std::make_exception_ptr(NetworkException(u"Network error: connection refused"_s)));
         QCOMPARE(f.shown(), QStringList{u"a"_s});
         QCOMPARE(log.matching(u"Feed refresh failed, the shown stories stay: "_s).size(), 1);
         // A backend that answers with a failure still makes an error state.
@@ -361,7 +360,7 @@ private Q_SLOTS:
         bloc.destroy();
         repo.userFeedCalls.at(0)->succeed({article({u"a"_s}, time.scheduler().now())});
         repo.userFeedCalls.at(1)->fail(u"late"_s);
-        listened.mark(u"x"_s); // the listener is gone with the controller
+        listened.mark(u"x"_s);     // the listener is gone with the controller
         QVERIFY(bloc.untouched()); // neither late answer reached the dead controller
     }
 

@@ -136,7 +136,9 @@ private Q_SLOTS:
         QFETCH(QString, newTitle);
         QFETCH(int, changed);
         const auto record = [](const QString &title) {
-            return Article::fromMap(QJsonObject{{u"id"_s, u"a"_s}, {u"title"_s, title}, {u"title_es"_s, u"Marea"_s},
+            return Article::fromMap(QJsonObject{{u"id"_s, u"a"_s},
+                                                {u"title"_s, title},
+                                                {u"title_es"_s, u"Marea"_s},
                                                 {u"created_at"_s, u"2025-03-07T11:00:00+00:00"_s}});
         };
         const Article first = record(u"Tide"_s);
@@ -145,8 +147,7 @@ private Q_SLOTS:
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
         model.update({FeedItem::fromArticle(newRecord ? record(newTitle) : first, language)});
         QCOMPARE(changes.count(), changed);
-        QCOMPARE(model.index(0).data(FeedListModel::TitleRole).toString(),
-                 language == u"es"_s ? u"Marea"_s : newTitle);
+        QCOMPARE(model.index(0).data(FeedListModel::TitleRole).toString(), language == u"es"_s ? u"Marea"_s : newTitle);
     }
 };
 

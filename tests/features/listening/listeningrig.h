@@ -42,8 +42,9 @@ inline FeedItem story(const QString &id, bool english = true, bool spanish = fal
 
 inline PlayArticleTts playStory(const FeedItem &item, const QString &language = u"en"_s)
 {
-    return PlayArticleTts{item.summary(), item.titleFor(language), item.sourceName() + u" • Tidelark"_s,
-                          item.imageUrl(), language, item.forLanguage(language)};
+    return PlayArticleTts{
+        item.summary(), item.titleFor(language),   item.sourceName() + u" • Tidelark"_s, item.imageUrl(),
+        language,       item.forLanguage(language)};
 }
 
 /// The bed and its three fake players in virtual time. Jingles last 2 s, openers 4 s.
@@ -98,8 +99,8 @@ struct PlaybackRig : BedRig
     {
         auto v = std::make_unique<FakeAudioPlayer>(u"tidelark-voice"_s, time.scheduler());
         voice = v.get();
-        bloc = std::make_unique<PlaybackBloc>(language, &languages, std::move(v), *bed, media, progress,
-                                              prefs.store(), time.scheduler());
+        bloc = std::make_unique<PlaybackBloc>(language, &languages, std::move(v), *bed, media, progress, prefs.store(),
+                                              time.scheduler());
         time.scheduler().runDue();
     }
     ~PlaybackRig()

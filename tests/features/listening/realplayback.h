@@ -25,8 +25,8 @@ struct RealPlayback
     RealPlayback(std::unique_ptr<AudioPlayer> narration, std::uint32_t seed)
         : bed(std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-intro")),
               std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-bgm")),
-              std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-opener")), Scheduler::instance(),
-              prefs.store(), seed)
+              std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-opener")), Scheduler::instance(), prefs.store(),
+              seed)
         , bloc(QStringLiteral("en"), &languages, std::move(narration), bed, media, progress, prefs.store(),
                Scheduler::instance())
     {

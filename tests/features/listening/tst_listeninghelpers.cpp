@@ -56,8 +56,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("input");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("articles only keep order") << QStringList{u"A1"_s, u"A2"_s, u"A3"_s}
-                                                  << QStringList{u"A1"_s, u"A2"_s, u"A3"_s};
+        QTest::newRow("articles only keep order")
+            << QStringList{u"A1"_s, u"A2"_s, u"A3"_s} << QStringList{u"A1"_s, u"A2"_s, u"A3"_s};
         QTest::newRow("segments only keep order") << QStringList{u"S1"_s, u"S2"_s} << QStringList{u"S1"_s, u"S2"_s};
         QTest::newRow("one article, three segments")
             << QStringList{u"S1"_s, u"A1"_s, u"S2"_s, u"S3"_s} << QStringList{u"A1"_s, u"S1"_s, u"S2"_s, u"S3"_s};
@@ -113,12 +113,14 @@ private Q_SLOTS:
         QTest::newRow("full text collapsed")
             << QJsonObject{{u"id"_s, u"a"_s}, {u"full_article"_s, u"  One\n\n two   three "_s}, {u"summary"_s, u"S"_s}}
             << u"en"_s << u"One two three"_s;
-        QTest::newRow("blank full text uses the summary")
-            << QJsonObject{{u"id"_s, u"a"_s}, {u"full_article"_s, u"   "_s}, {u"summary"_s, u"Short\n  summary\there"_s}}
-            << u"en"_s << u"Short summary here"_s;
-        QTest::newRow("spanish text")
-            << QJsonObject{{u"id"_s, u"a"_s}, {u"full_article"_s, u"en"_s}, {u"full_article_es"_s, u"Hola  mundo"_s}}
-            << u"es"_s << u"Hola mundo"_s;
+        QTest::newRow("blank full text uses the summary") << QJsonObject{{u"id"_s, u"a"_s},
+                                                                         {u"full_article"_s, u"   "_s},
+                                                                         {u"summary"_s, u"Short\n  summary\there"_s}}
+                                                          << u"en"_s << u"Short summary here"_s;
+        QTest::newRow("spanish text") << QJsonObject{{u"id"_s, u"a"_s},
+                                                     {u"full_article"_s, u"en"_s},
+                                                     {u"full_article_es"_s, u"Hola  mundo"_s}}
+                                      << u"es"_s << u"Hola mundo"_s;
     }
     void narrationText()
     {
@@ -143,8 +145,8 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(bool, kept);
         AudioPlayerHandler handler;
-        handler.publish(u"World"_s, 0ms, url, std::nullopt, true, 5s, MediaProcessingState::Ready, std::nullopt,
-                        u""_s, u"Title"_s);
+        handler.publish(u"World"_s, 0ms, url, std::nullopt, true, 5s, MediaProcessingState::Ready, std::nullopt, u""_s,
+                        u"Title"_s);
         QVERIFY(handler.mediaItem());
         QCOMPARE(handler.mediaItem()->artUri.has_value(), kept);
         QCOMPARE(handler.mediaItem()->id, u"tidelark-audio"_s);
@@ -187,27 +189,27 @@ private Q_SLOTS:
 
     void feedRadio_data()
     {
-        QTest::addColumn<QStringList>("feed");      // ids; "x" prefix: no audio
+        QTest::addColumn<QStringList>("feed"); // ids; "x" prefix: no audio
         QTest::addColumn<QStringList>("listened");
         QTest::addColumn<QString>("justHeard");
-        QTest::addColumn<QStringList>("expected");  // empty: the notice
+        QTest::addColumn<QStringList>("expected"); // empty: the notice
         const QStringList none;
-        QTest::newRow("unlistened with audio") << QStringList{u"a"_s, u"xb"_s, u"c"_s} << QStringList{u"c"_s}
-                                               << QString() << QStringList{u"a"_s};
-        QTest::newRow("all listened still starts") << QStringList{u"a"_s, u"c"_s} << QStringList{u"a"_s, u"c"_s}
-                                                   << QString() << QStringList{u"a"_s, u"c"_s};
+        QTest::newRow("unlistened with audio")
+            << QStringList{u"a"_s, u"xb"_s, u"c"_s} << QStringList{u"c"_s} << QString() << QStringList{u"a"_s};
+        QTest::newRow("all listened still starts")
+            << QStringList{u"a"_s, u"c"_s} << QStringList{u"a"_s, u"c"_s} << QString() << QStringList{u"a"_s, u"c"_s};
         // The story just heard never opens the radio again while another one can.
         QTest::newRow("all listened, top story just heard")
             << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"a"_s, u"b"_s, u"c"_s} << u"a"_s
             << QStringList{u"b"_s, u"c"_s, u"a"_s};
         QTest::newRow("just heard, not yet marked listened")
             << QStringList{u"a"_s, u"b"_s, u"c"_s} << none << u"a"_s << QStringList{u"b"_s, u"c"_s, u"a"_s};
-        QTest::newRow("just heard in the middle") << QStringList{u"a"_s, u"b"_s, u"c"_s} << none << u"b"_s
-                                                  << QStringList{u"a"_s, u"c"_s, u"b"_s};
-        QTest::newRow("just heard is the only one") << QStringList{u"a"_s} << QStringList{u"a"_s} << u"a"_s
-                                                    << QStringList{u"a"_s};
-        QTest::newRow("just heard not in the feed") << QStringList{u"a"_s, u"b"_s} << none << u"z"_s
-                                                    << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("just heard in the middle")
+            << QStringList{u"a"_s, u"b"_s, u"c"_s} << none << u"b"_s << QStringList{u"a"_s, u"c"_s, u"b"_s};
+        QTest::newRow("just heard is the only one")
+            << QStringList{u"a"_s} << QStringList{u"a"_s} << u"a"_s << QStringList{u"a"_s};
+        QTest::newRow("just heard not in the feed")
+            << QStringList{u"a"_s, u"b"_s} << none << u"z"_s << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("no audio at all") << QStringList{u"xa"_s} << none << QString() << none;
         QTest::newRow("empty feed") << none << none << u"a"_s << none;
     }
@@ -265,8 +267,7 @@ private Q_SLOTS:
         QTest::newRow("current has narration") << QStringList{u"a"_s, u"b"_s} << 0 << true << 0 << none;
         QTest::newRow("silent ones passed over")
             << QStringList{u"a"_s, u"xb"_s, u"xc"_s, u"d"_s} << 1 << true << 3 << QStringList{u"xb"_s, u"xc"_s};
-        QTest::newRow("earlier silent ones not looked at")
-            << QStringList{u"xa"_s, u"b"_s} << 1 << true << 1 << none;
+        QTest::newRow("earlier silent ones not looked at") << QStringList{u"xa"_s, u"b"_s} << 1 << true << 1 << none;
         QTest::newRow("none left") << QStringList{u"a"_s, u"xb"_s} << 1 << false << 2 << QStringList{u"xb"_s};
         QTest::newRow("empty") << none << 0 << false << 0 << none;
     }
@@ -295,21 +296,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("expectedIndex");
         const QStringList abc{u"a"_s, u"b"_s, u"c"_s};
-        QTest::newRow("current moves up") << abc << 1 << QStringList{u"b"_s, u"c"_s, u"a"_s} << true
-                                          << QStringList{u"b"_s, u"c"_s, u"a"_s} << 0;
-        QTest::newRow("current moves to the end") << abc << 0 << QStringList{u"b"_s, u"c"_s, u"a"_s} << true
-                                                  << QStringList{u"b"_s, u"c"_s, u"a"_s} << 2;
-        QTest::newRow("current gone keeps the place") << abc << 1 << QStringList{u"a"_s, u"c"_s} << true
-                                                      << QStringList{u"a"_s, u"c"_s} << 1;
-        QTest::newRow("current gone at the end is clamped") << abc << 2 << QStringList{u"a"_s, u"b"_s} << true
-                                                            << QStringList{u"a"_s, u"b"_s} << 1;
-        QTest::newRow("items without an id dropped") << QStringList{u"a"_s, u"b"_s} << 1
-                                                     << QStringList{QString(), u"b"_s, u"a"_s} << true
-                                                     << QStringList{u"b"_s, u"a"_s} << 0;
-        QTest::newRow("nothing left changes nothing") << QStringList{u"a"_s, u"b"_s} << 1 << QStringList{QString()}
-                                                      << false << QStringList{u"a"_s, u"b"_s} << 1;
-        QTest::newRow("empty order changes nothing") << QStringList{u"a"_s, u"b"_s} << 1 << QStringList{} << false
-                                                     << QStringList{u"a"_s, u"b"_s} << 1;
+        QTest::newRow("current moves up")
+            << abc << 1 << QStringList{u"b"_s, u"c"_s, u"a"_s} << true << QStringList{u"b"_s, u"c"_s, u"a"_s} << 0;
+        QTest::newRow("current moves to the end")
+            << abc << 0 << QStringList{u"b"_s, u"c"_s, u"a"_s} << true << QStringList{u"b"_s, u"c"_s, u"a"_s} << 2;
+        QTest::newRow("current gone keeps the place")
+            << abc << 1 << QStringList{u"a"_s, u"c"_s} << true << QStringList{u"a"_s, u"c"_s} << 1;
+        QTest::newRow("current gone at the end is clamped")
+            << abc << 2 << QStringList{u"a"_s, u"b"_s} << true << QStringList{u"a"_s, u"b"_s} << 1;
+        QTest::newRow("items without an id dropped")
+            << QStringList{u"a"_s, u"b"_s} << 1 << QStringList{QString(), u"b"_s, u"a"_s} << true
+            << QStringList{u"b"_s, u"a"_s} << 0;
+        QTest::newRow("nothing left changes nothing")
+            << QStringList{u"a"_s, u"b"_s} << 1 << QStringList{QString()} << false << QStringList{u"a"_s, u"b"_s} << 1;
+        QTest::newRow("empty order changes nothing")
+            << QStringList{u"a"_s, u"b"_s} << 1 << QStringList{} << false << QStringList{u"a"_s, u"b"_s} << 1;
     }
     void queueReorder()
     {

@@ -74,13 +74,12 @@ private Q_SLOTS:
         ArticleListenProgress &progress = real.progress;
         PlaybackBloc &bloc = real.bloc;
 
-        bloc.add(PlaySavedQueue{{streamedStory(u"q1"_s, server.url(u"/q1.mp3"_s)),
-                                 streamedStory(u"q2"_s, server.url(u"/q2.mp3"_s))},
-                                u"en"_s});
+        bloc.add(PlaySavedQueue{
+            {streamedStory(u"q1"_s, server.url(u"/q1.mp3"_s)), streamedStory(u"q2"_s, server.url(u"/q2.mp3"_s))},
+            u"en"_s});
         const auto playingItem = [&](const QString &id) {
             const PlaybackState &s = bloc.state();
-            return s.status == PlaybackStatus::Playing && s.feedItem && s.feedItem->id() == id
-                   && s.position > 0ms;
+            return s.status == PlaybackStatus::Playing && s.feedItem && s.feedItem->id() == id && s.position > 0ms;
         };
         QTRY_VERIFY_WITH_TIMEOUT(playingItem(u"q1"_s), 20000);
         QCOMPARE(bloc.narrationPlayer().state(), PlayerState::Playing);

@@ -154,7 +154,8 @@ private Q_SLOTS:
         rig.add(playStory(a1));
         rig.waitForNarration();
         rig.advance(0ms);
-        QVERIFY2(rig.voice->calls().contains(u"seek %1"_s.arg(left - 2000)), qPrintable(rig.voice->calls().join(u", ")));
+        QVERIFY2(rig.voice->calls().contains(u"seek %1"_s.arg(left - 2000)),
+                 qPrintable(rig.voice->calls().join(u", ")));
         QVERIFY(rig.state().position >= milliseconds(left - 2000));
         QVERIFY(rig.voice->position() >= milliseconds(left - 2000));
     }

@@ -69,8 +69,8 @@ public:
     }
     [[nodiscard]] int changesNaming(const QString &property) const
     {
-        return int(std::count_if(changes.begin(), changes.end(),
-                                 [&](const QVariantMap &m) { return m.contains(property); }));
+        return int(
+            std::count_if(changes.begin(), changes.end(), [&](const QVariantMap &m) { return m.contains(property); }));
     }
 
 public Q_SLOTS:
@@ -165,8 +165,7 @@ private Q_SLOTS:
             m_server.add(u"/"_s + id + u".wav"_s, silentWav(60), "audio/wav");
         m_bed.emplace(std::make_unique<QtAudioPlayer>(u"tidelark-intro"_s),
                       std::make_unique<QtAudioPlayer>(u"tidelark-bgm"_s),
-                      std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), Scheduler::instance(),
-                      m_prefs.store(), 3);
+                      std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), Scheduler::instance(), m_prefs.store(), 3);
         m_progress.emplace(m_prefs.store());
         m_bloc.emplace(u"en"_s, &m_languages, std::make_unique<QtAudioPlayer>(u"tidelark-voice"_s), *m_bed, m_media,
                        *m_progress, m_prefs.store(), Scheduler::instance());

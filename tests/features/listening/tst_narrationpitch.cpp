@@ -129,8 +129,8 @@ double dominantFrequency(const Wav &wav)
 GstMessage *waitFor(GstElement *pipeline, GstMessageType types, int seconds)
 {
     GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *message = gst_bus_timed_pop_filtered(bus, GstClockTime(seconds) * GST_SECOND,
-                                                     GstMessageType(types | GST_MESSAGE_ERROR));
+    GstMessage *message =
+        gst_bus_timed_pop_filtered(bus, GstClockTime(seconds) * GST_SECOND, GstMessageType(types | GST_MESSAGE_ERROR));
     gst_object_unref(bus);
     return message;
 }
@@ -192,8 +192,9 @@ QString render(const QString &source, const QString &target, double rate, bool k
     bool ok = step(GST_MESSAGE_ASYNC_DONE, 30, "preroll");
     if (ok && rate != 1.0) {
         // How Qt Multimedia's GStreamer backend changes the rate: a flushing seek with it.
-        ok = gst_element_seek(pipeline, rate, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                              GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+        ok = gst_element_seek(pipeline, rate, GST_FORMAT_TIME,
+                              GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET, 0,
+                              GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
         if (!ok)
             failure = u"the rate seek was refused"_s;
         ok = ok && step(GST_MESSAGE_ASYNC_DONE, 30, "seek");
@@ -240,8 +241,9 @@ private Q_SLOTS:
         QVERIFY2(a.seconds() > 3, qPrintable(u"1x render: %1 s"_s.arg(a.seconds())));
         // The stretch really happened: the 1.5x render lasts two thirds as long.
         const double lengthRatio = b.seconds() / a.seconds();
-        QVERIFY2(std::abs(lengthRatio - 1 / 1.5) < 0.05,
-                 qPrintable(u"length 1.5x / 1x = %1 (%2 s / %3 s)"_s.arg(lengthRatio).arg(b.seconds()).arg(a.seconds())));
+        QVERIFY2(
+            std::abs(lengthRatio - 1 / 1.5) < 0.05,
+            qPrintable(u"length 1.5x / 1x = %1 (%2 s / %3 s)"_s.arg(lengthRatio).arg(b.seconds()).arg(a.seconds())));
         const double f1 = dominantFrequency(a);
         const double f15 = dominantFrequency(b);
         qInfo("dominant frequency: %.1f Hz at 1x, %.1f Hz at 1.5x", f1, f15);

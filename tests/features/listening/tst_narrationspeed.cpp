@@ -201,14 +201,16 @@ private Q_SLOTS:
         QCOMPARE(rig.state().feedItem->id(), u"a"_s);
         // It ends 2 / s later and the queue moves on to b, again at that speed.
         rig.advance(ms(2.0 / speed));
-        QVERIFY(advanceUntil(rig, [&] { return rig.state().feedItem->id() == u"b"_s; }, 500ms));
+        QVERIFY(advanceUntil(
+            rig, [&] { return rig.state().feedItem->id() == u"b"_s; }, 500ms));
         QVERIFY(advanceUntil(rig, [&] { return rig.voice->isAudible(); }));
         QCOMPARE(rig.voice->playbackRate(), speed);
         QCOMPARE(rig.state().queuePosition, std::optional<int>(1));
         // b ends after 10 / s and the session stops.
         rig.advance(ms(10.0 / speed + 0.3));
         QVERIFY(rig.progress.isListened(u"b"_s));
-        QVERIFY(advanceUntil(rig, [&] { return rig.state().status == PlaybackStatus::Stopped; }, 3s));
+        QVERIFY(advanceUntil(
+            rig, [&] { return rig.state().status == PlaybackStatus::Stopped; }, 3s));
     }
 
     void pausedStoryKeepsItsFadeUntilResumed()

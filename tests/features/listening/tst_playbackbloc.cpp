@@ -256,9 +256,9 @@ private Q_SLOTS:
 
     void failedNarrationSkipsOrStops_data()
     {
-        QTest::addColumn<int>("queueSize");   // 0: a single story
+        QTest::addColumn<int>("queueSize"); // 0: a single story
         QTest::addColumn<int>("failingIndex");
-        QTest::addColumn<bool>("hangs");      // never completes instead of failing
+        QTest::addColumn<bool>("hangs");           // never completes instead of failing
         QTest::addColumn<QString>("playingAfter"); // "" when stopped
         QTest::addColumn<QString>("logPrefix");
         const QString failed = u"[Playback] remote stream failed: cannot load "_s;

@@ -60,8 +60,8 @@ public:
             p->tick = 250ms;
             return p;
         };
-        auto intro = make(u"tidelark-intro"_s), bedPlayer = make(u"tidelark-bgm"_s), opener = make(u"tidelark-opener"_s),
-             voice = make(u"tidelark-voice"_s);
+        auto intro = make(u"tidelark-intro"_s), bedPlayer = make(u"tidelark-bgm"_s),
+             opener = make(u"tidelark-opener"_s), voice = make(u"tidelark-voice"_s);
         m_intro = intro.get();
         m_bedPlayer = bedPlayer.get();
         m_opener = opener.get();
@@ -80,22 +80,15 @@ public:
                 if (url.isEmpty())
                     continue;
                 switch (m_random.below(10)) {
-                case 0:
-                    m_voice->failingSources.insert(url);
-                    break;
-                case 1:
-                    m_voice->hangingSources.insert(url);
-                    break;
-                case 2:
-                    m_voice->silentSources.insert(url);
-                    break;
-                default:
-                    break;
+                case 0: m_voice->failingSources.insert(url); break;
+                case 1: m_voice->hangingSources.insert(url); break;
+                case 2: m_voice->silentSources.insert(url); break;
+                default: break;
                 }
             }
         }
-        m_bed = std::make_unique<RadioBedService>(std::move(intro), std::move(bedPlayer), std::move(opener), m_scheduler,
-                                                  store, seq.seed);
+        m_bed = std::make_unique<RadioBedService>(std::move(intro), std::move(bedPlayer), std::move(opener),
+                                                  m_scheduler, store, seq.seed);
         m_bloc = std::make_unique<PlaybackBloc>(u"en"_s, &m_languages, std::move(voice), *m_bed, m_media, m_progress,
                                                 store, m_scheduler);
         m_progress.ensureLoaded();
@@ -242,7 +235,6 @@ private:
             qInfo("  %lld ms: %s", qint64(m_start.msecsTo(m_scheduler.now())), qPrintable(name));
     }
 
-
     bool fail(const QString &what)
     {
         const PlaybackState &s = m_bloc->state();
@@ -286,8 +278,8 @@ private:
     bool checkSettled()
     {
         const PlaybackState &s = m_bloc->state();
-        const bool anything = m_voice->isAudible() || m_bedPlayer->isAudible() || m_intro->isAudible()
-                              || m_opener->isAudible();
+        const bool anything =
+            m_voice->isAudible() || m_bedPlayer->isAudible() || m_intro->isAudible() || m_opener->isAudible();
         switch (s.status) {
         case PlaybackStatus::Stopped:
             if (anything)
@@ -302,8 +294,7 @@ private:
             if (!m_voice->silentSources.contains(m_voice->source().location))
                 return fail(u"still playing after settling"_s);
             break;
-        default:
-            return fail(u"unexpected status after settling"_s);
+        default: return fail(u"unexpected status after settling"_s);
         }
         return true;
     }
@@ -337,7 +328,7 @@ private Q_SLOTS:
         // The listened-progress store writes through on every mark: keep it in memory-backed
         // storage where there is some.
         QTemporaryDir dir(QDir(u"/dev/shm"_s).exists() ? u"/dev/shm/tidelark-soak-XXXXXX"_s
-                                                        : QDir::tempPath() + u"/tidelark-soak-XXXXXX"_s);
+                                                       : QDir::tempPath() + u"/tidelark-soak-XXXXXX"_s);
         PreferenceStore store(dir.filePath(u"tidelark.ini"_s));
         Coverage coverage;
         Catalogue catalogue;
@@ -349,8 +340,9 @@ private Q_SLOTS:
         std::optional<LogCapture> quiet; // the console stays readable, except when replaying one seed
         if (only.isEmpty())
             quiet.emplace();
-        const int count = qEnvironmentVariableIsSet("TIDELARK_SOAK_COUNT") ? qEnvironmentVariableIntValue("TIDELARK_SOAK_COUNT")
-                                                                           : 2000;
+        const int count = qEnvironmentVariableIsSet("TIDELARK_SOAK_COUNT")
+                              ? qEnvironmentVariableIntValue("TIDELARK_SOAK_COUNT")
+                              : 2000;
         // TIDELARK_SOAK_FIRST moves the window of seeds for longer runs.
         std::uint32_t first = qEnvironmentVariableIsSet("TIDELARK_SOAK_FIRST")
                                   ? std::uint32_t(qEnvironmentVariableIntValue("TIDELARK_SOAK_FIRST"))
@@ -377,8 +369,8 @@ private Q_SLOTS:
         }
         qInfo("%u seeds in %lld ms, %lld failed; %d checks: narration audible in %d, paused in %d, "
               "queue session in %d, bed audible in %d",
-              last - first + 1, clock.elapsed(), qsizetype(failures.size()), coverage.steps,
-              coverage.narrationAudible, coverage.paused, coverage.queueRunning, coverage.bedAudible);
+              last - first + 1, clock.elapsed(), qsizetype(failures.size()), coverage.steps, coverage.narrationAudible,
+              coverage.paused, coverage.queueRunning, coverage.bedAudible);
         QVERIFY2(failures.isEmpty(), qPrintable(u"%1 failing seeds:\n"_s.arg(failures.size()) + failures.join(u'\n')));
         if (only.isEmpty()) {
             QVERIFY(coverage.narrationAudible > coverage.steps / 50);

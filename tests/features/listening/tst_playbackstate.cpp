@@ -20,7 +20,8 @@ private Q_SLOTS:
 
         const int stopped = int(PlaybackStatus::Stopped), playing = int(PlaybackStatus::Playing),
                   paused = int(PlaybackStatus::Paused), preparing = int(PlaybackStatus::Preparing);
-        QTest::newRow("stopped with matching item") << stopped << true << u"Story a1"_s << u"a1"_s << u""_s << false << false;
+        QTest::newRow("stopped with matching item")
+            << stopped << true << u"Story a1"_s << u"a1"_s << u""_s << false << false;
         QTest::newRow("playing matching id") << playing << true << u"Story a1"_s << u"a1"_s << u""_s << true << true;
         QTest::newRow("paused matching id is current, not playing")
             << paused << true << u"Story a1"_s << u"a1"_s << u""_s << true << false;
@@ -29,7 +30,8 @@ private Q_SLOTS:
             << playing << true << u"Same"_s << u"zz"_s << u"Same"_s << false << false;
         QTest::newRow("no item: title decides even with an id")
             << paused << false << u"Same"_s << u"zz"_s << u"Same"_s << true << false;
-        QTest::newRow("no item, title differs") << playing << false << u"Same"_s << u"zz"_s << u"Other"_s << false << false;
+        QTest::newRow("no item, title differs")
+            << playing << false << u"Same"_s << u"zz"_s << u"Other"_s << false << false;
         QTest::newRow("empty id and title") << playing << true << u""_s << u""_s << u""_s << false << false;
         QTest::newRow("empty id, title matches without item")
             << playing << false << u"T"_s << u""_s << u"T"_s << true << true;

@@ -58,8 +58,8 @@ private:
     bool serve(NotificationServer &server)
     {
         QDBusConnection bus = connect();
-        return bus.registerObject(u"/org/freedesktop/Notifications"_s, &server, QDBusConnection::ExportAllSlots) &&
-               bus.registerService(u"org.freedesktop.Notifications"_s);
+        return bus.registerObject(u"/org/freedesktop/Notifications"_s, &server, QDBusConnection::ExportAllSlots)
+               && bus.registerService(u"org.freedesktop.Notifications"_s);
     }
 
 private Q_SLOTS:

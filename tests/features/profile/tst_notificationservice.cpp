@@ -23,7 +23,8 @@ struct Fixture
     explicit Fixture(QByteArray zoneName = "Europe/Kyiv", QDateTime now = at("Europe/Kyiv", {2025, 3, 7}, {12, 0}))
         : scheduler(now)
         , service(prefs.store(), notifier, scheduler, [zoneName] { return zoneName; })
-    {}
+    {
+    }
     [[nodiscard]] std::optional<FakeLocalNotifier::Scheduled> reminder() const { return notifier.pending(kId); }
 
     TempPreferences prefs;
@@ -73,8 +74,8 @@ private Q_SLOTS:
         const bool fallback = zone.isEmpty() || !QTimeZone(zone).isValid();
         QCOMPARE(log.matching(u"[Notifications] timezone fallback UTC: "_s).size(), fallback ? 1 : 0);
         QVERIFY(log.contains(u"✅ NotificationService initialized"_s));
-        QVERIFY(log.contains(u"[Notifications] Daily segments reminder set for "_s +
-                             expected.toTimeZone(f.service.timeZone()).toString(Qt::ISODate) + u" (en)"_s));
+        QVERIFY(log.contains(u"[Notifications] Daily segments reminder set for "_s
+                             + expected.toTimeZone(f.service.timeZone()).toString(Qt::ISODate) + u" (en)"_s));
     }
 
     void textsFollowTheSavedLanguage_data()

@@ -27,7 +27,8 @@ struct Fixture
     Fixture()
         : repository(prefs.store())
         , bloc(repository, repository.client(), prefs.store())
-    {}
+    {
+    }
     void signIn(const User &user) { repository.user = user; }
 
     TempPreferences prefs;
@@ -218,8 +219,9 @@ private Q_SLOTS:
         f.bloc.toggleCategory(u"Sports"_s);
         f.bloc.toggleCategory(u"Sports"_s);
         QCOMPARE(f.bloc.selectedCategories(), (QStringList{u"World News"_s, u"Sports"_s}));
-        QCOMPARE(f.repository.upserts.last(), (QJsonObject{{u"selected_categories"_s, array({u"World News"_s, u"Sports"_s})},
-                                                           {u"categories"_s, array({u"World News"_s, u"Sports"_s})}}));
+        QCOMPARE(f.repository.upserts.last(),
+                 (QJsonObject{{u"selected_categories"_s, array({u"World News"_s, u"Sports"_s})},
+                              {u"categories"_s, array({u"World News"_s, u"Sports"_s})}}));
         QVERIFY(f.bloc.isProfileLoaded());
     }
 
@@ -305,9 +307,8 @@ private Q_SLOTS:
         Fixture f;
         QSignalSpy changed(&f.bloc, &ProfileBloc::loadedUserChanged);
         f.signIn(makeUser(u"l@x.org"_s));
-        f.repository.profile = {{u"full_name"_s, u"Lee"_s},
-                                {u"selected_categories"_s, array(kThree)},
-                                {u"preferred_language"_s, u"en"_s}};
+        f.repository.profile = {
+            {u"full_name"_s, u"Lee"_s}, {u"selected_categories"_s, array(kThree)}, {u"preferred_language"_s, u"en"_s}};
         f.repository.gate.holding = true;
         f.bloc.load();
         QVERIFY(!f.bloc.loadedForSignedInUser());

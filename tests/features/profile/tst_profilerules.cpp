@@ -55,7 +55,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("ticket");
         QTest::addColumn<QString>("emailLine");
-        QTest::newRow("signed in") << u"12345678-aaaa"_s << u"a+b@x.org"_s << u"Tidelark_12345678"_s << u"User Email: a+b@x.org"_s;
+        QTest::newRow("signed in") << u"12345678-aaaa"_s << u"a+b@x.org"_s << u"Tidelark_12345678"_s
+                                   << u"User Email: a+b@x.org"_s;
         QTest::newRow("signed out") << QString() << QString() << u"Tidelark_GUEST"_s << u"User Email: Not signed in"_s;
     }
     void supportMail()
@@ -78,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(body.value(2), u"App Version: 1.0.0 (9)"_s);
         QVERIFY(body.value(3).startsWith(u"Device: "_s));
         QCOMPARE(body.mid(4), (QStringList{QString(), u"Please describe your message or feedback below:"_s, u"---"_s,
-                                          u"[Your message here]"_s, QString()}));
+                                           u"[Your message here]"_s, QString()}));
     }
 
     void initials_data()

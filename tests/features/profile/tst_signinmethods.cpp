@@ -3,8 +3,8 @@
 
 #include "core/logging.h"
 #include "data/backend/backenderrors.h"
-#include "features/profile/profilebloc.h"
 #include "fakes/fakeapprepository.h"
+#include "features/profile/profilebloc.h"
 #include "l10n/applocalizations.h"
 #include "l10n/l10n.h"
 #include "testsupport.h"
@@ -41,10 +41,7 @@ struct Fixture
         SnackBar::instance().hide();
         section = std::make_unique<SignInMethods>(repository, repository.client());
     }
-    ~Fixture()
-    {
-        section.reset();
-    }
+    ~Fixture() { section.reset(); }
     [[nodiscard]] QString snack() const
     {
         return SnackBar::instance().isShowing() ? SnackBar::instance().message() : QString();
@@ -141,7 +138,8 @@ private Q_SLOTS:
                                        << u"Password must include at least one number or symbol"_s;
         QTest::newRow("mismatch") << true << u"old"_s << u"abcdefg1"_s << u"abcdefg2"_s << u"Passwords do not match"_s;
         QTest::newRow("fine") << true << u"old"_s << u"abcdefg1"_s << u"abcdefg1"_s << QString();
-        QTest::newRow("setting one needs no current") << false << QString() << u"abcdefg1"_s << u"abcdefg1"_s << QString();
+        QTest::newRow("setting one needs no current")
+            << false << QString() << u"abcdefg1"_s << u"abcdefg1"_s << QString();
     }
     void passwordForm()
     {
@@ -184,12 +182,13 @@ private Q_SLOTS:
         QTest::addColumn<std::exception_ptr>("failure");
         QTest::addColumn<QString>("error");
         QTest::newRow("wrong current password")
-            << std::make_exception_ptr(AuthException(u"Current password is incorrect"_s)) << u"Current password is incorrect"_s;
+            << std::make_exception_ptr(AuthException(u"Current password is incorrect"_s))
+            << u"Current password is incorrect"_s;
         QTest::newRow("backend says why")
             << std::make_exception_ptr(AuthException(u"A user with this email address has already been registered"_s))
             << u"A user with this email address has already been registered"_s;
-        QTest::newRow("network")
-            << std::make_exception_ptr(NetworkException(u"timed out"_s, true)) << u"NetworkException: timed out"_s;
+        QTest::newRow("network") << std::make_exception_ptr(NetworkException(u"timed out"_s, true))
+                                 << u"NetworkException: timed out"_s;
     }
     void sheetErrors()
     {

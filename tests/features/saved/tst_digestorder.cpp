@@ -45,10 +45,9 @@ private Q_SLOTS:
     void merge()
     {
         // Oldest saving first; no time counts as the epoch; ties keep segments before articles.
-        const auto merged = DigestOrder::merge(items({u"s1@10"_s, u"s2@60"_s, u"tie@30"_s}),
-                                               items({u"a1@30"_s, u"a2@5"_s, u"none"_s}));
-        QCOMPARE(titles(merged), (QStringList{u"none"_s, u"s2@60"_s, u"tie@30"_s, u"a1@30"_s, u"s1@10"_s,
-                                              u"a2@5"_s}));
+        const auto merged =
+            DigestOrder::merge(items({u"s1@10"_s, u"s2@60"_s, u"tie@30"_s}), items({u"a1@30"_s, u"a2@5"_s, u"none"_s}));
+        QCOMPARE(titles(merged), (QStringList{u"none"_s, u"s2@60"_s, u"tie@30"_s, u"a1@30"_s, u"s1@10"_s, u"a2@5"_s}));
     }
 
     void customOrder_data()
@@ -56,16 +55,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("input");
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("no order") << QStringList{u"a"_s, u"b"_s} << QStringList{}
-                                  << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("no order") << QStringList{u"a"_s, u"b"_s} << QStringList{} << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("ordered first, new items follow in merged order")
             << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s} << QStringList{u"c"_s, u"a"_s}
             << QStringList{u"c"_s, u"a"_s, u"b"_s, u"d"_s};
         QTest::newRow("ids no longer saved are ignored")
             << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"gone"_s, u"b"_s, u"old"_s}
             << QStringList{u"b"_s, u"a"_s, u"c"_s};
-        QTest::newRow("one item is left alone") << QStringList{u"a"_s} << QStringList{u"x"_s, u"a"_s}
-                                                << QStringList{u"a"_s};
+        QTest::newRow("one item is left alone")
+            << QStringList{u"a"_s} << QStringList{u"x"_s, u"a"_s} << QStringList{u"a"_s};
         QTest::newRow("shared id: later copy in the earlier place")
             << QStringList{u"a"_s, u"b"_s, u"a#2"_s, u"c"_s} << QStringList{u"c"_s}
             << QStringList{u"c"_s, u"a#2"_s, u"b"_s};
@@ -88,8 +86,7 @@ private Q_SLOTS:
         QTest::newRow("given first, the rest after")
             << QStringList{u"c"_s, u"a"_s} << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}
             << QStringList{u"c"_s, u"a"_s, u"b"_s, u"d"_s};
-        QTest::newRow("no item with an id: nothing") << QStringList{u""_s} << QStringList{u"a"_s}
-                                                     << QStringList{};
+        QTest::newRow("no item with an id: nothing") << QStringList{u""_s} << QStringList{u"a"_s} << QStringList{};
     }
     void reorder()
     {

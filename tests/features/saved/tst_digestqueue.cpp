@@ -67,8 +67,8 @@ private Q_SLOTS:
         const QDate yesterday = kToday.addDays(-1);
         const QList<FeedItem> day{saved(u"a"_s, at(kToday, 9)), saved(u"b"_s, at(kToday, 10)),
                                   saved(u"c"_s, at(kToday, 11))};
-        QTest::newRow("today in saved order") << day << std::optional<QDate>() << QStringList{}
-                                              << QStringList{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("today in saved order")
+            << day << std::optional<QDate>() << QStringList{} << QStringList{u"a"_s, u"b"_s, u"c"_s};
         QTest::newRow("listened move last, keeping their order")
             << day << std::optional<QDate>() << QStringList{u"a"_s, u"b"_s} << QStringList{u"c"_s, u"a"_s, u"b"_s};
         QTest::newRow("local day, not the UTC one")
@@ -81,8 +81,8 @@ private Q_SLOTS:
         QTest::newRow("a selected past day")
             << QList<FeedItem>{saved(u"old"_s, at(yesterday, 8)), saved(u"a"_s, at(kToday, 9))}
             << std::optional<QDate>(yesterday) << QStringList{} << QStringList{u"old"_s};
-        QTest::newRow("a past day with no saves") << day << std::optional<QDate>(kToday.addDays(-5)) << QStringList{}
-                                                  << QStringList{};
+        QTest::newRow("a past day with no saves")
+            << day << std::optional<QDate>(kToday.addDays(-5)) << QStringList{} << QStringList{};
     }
     void shownList()
     {
@@ -106,8 +106,7 @@ private Q_SLOTS:
         const SavedLoaded smart = stateOf(items, QueueMixMode::Recommended);
         QCOMPARE(ids(DigestQueue::shown(smart, kToday, {})), (QStringList{u"a1"_s, u"a2"_s, u"s1"_s, u"a3"_s}));
         // The mix comes before the listened items sink.
-        QCOMPARE(ids(DigestQueue::shown(smart, kToday, {u"a1"_s})),
-                 (QStringList{u"a2"_s, u"s1"_s, u"a3"_s, u"a1"_s}));
+        QCOMPARE(ids(DigestQueue::shown(smart, kToday, {u"a1"_s})), (QStringList{u"a2"_s, u"s1"_s, u"a3"_s, u"a1"_s}));
         // A date filter without a date shows today.
         SavedLoaded noDate = smart;
         noDate.currentFilter = SavedFilter::DateSelection;
@@ -121,8 +120,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("played");
         QTest::newRow("none listened") << QStringList{} << 3 << QStringList{u"a"_s, u"b"_s, u"c"_s};
         QTest::newRow("some listened") << QStringList{u"b"_s} << 2 << QStringList{u"a"_s, u"c"_s};
-        QTest::newRow("all listened plays all") << QStringList{u"a"_s, u"b"_s, u"c"_s} << 3
-                                                << QStringList{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("all listened plays all")
+            << QStringList{u"a"_s, u"b"_s, u"c"_s} << 3 << QStringList{u"a"_s, u"b"_s, u"c"_s};
     }
     void playAll()
     {
@@ -184,8 +183,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("after");
         QTest::newRow("first sinks") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"b"_s, u"c"_s, u"a"_s};
         QTest::newRow("reversed") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"c"_s, u"b"_s, u"a"_s};
-        QTest::newRow("removed and added") << QStringList{u"a"_s, u"b"_s, u"c"_s}
-                                           << QStringList{u"d"_s, u"c"_s, u"a"_s, u"e"_s};
+        QTest::newRow("removed and added")
+            << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"d"_s, u"c"_s, u"a"_s, u"e"_s};
         QTest::newRow("emptied") << QStringList{u"a"_s, u"b"_s} << QStringList{};
         QTest::newRow("filled") << QStringList{} << QStringList{u"a"_s, u"b"_s};
     }

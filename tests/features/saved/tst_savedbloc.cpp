@@ -1,5 +1,5 @@
-#include "features/saved/savedbloc.h"
 #include "data/backend/backenderrors.h"
+#include "features/saved/savedbloc.h"
 
 #include "core/logging.h"
 #include "data/repositories/savedsegmentsstore.h"
@@ -64,7 +64,9 @@ struct Fixture
     [[nodiscard]] QStringList shown() const { return loaded() ? ids(loaded()->savedItems) : QStringList{u"<none>"_s}; }
     [[nodiscard]] QStringList storedOrder()
     {
-        return prefs.store().getStringList(QString::fromLatin1(SavedBloc::kOrderKey)).value_or(QStringList{u"<absent>"_s});
+        return prefs.store()
+            .getStringList(QString::fromLatin1(SavedBloc::kOrderKey))
+            .value_or(QStringList{u"<absent>"_s});
     }
 };
 
@@ -133,7 +135,9 @@ private Q_SLOTS:
     {
         Fixture f;
         LogCapture log;
-        const auto away = [] { return std::make_exception_ptr(NetworkException(u"Network error: connection refused"_s)); };
+        const auto away = [] {
+            return std::make_exception_ptr(NetworkException(u"Network error: connection refused"_s));
+        };
         f.load({f.article(u"x"_s), f.article(u"y"_s)});
         f.bloc.add(ToggleSaved{f.story(u"a"_s)});
         f.repo.saveCalls.last()->fail(away());
@@ -224,8 +228,7 @@ private Q_SLOTS:
     void customOrderAndExpiryOnLoad()
     {
         Fixture f;
-        f.prefs.store().setStringList(QString::fromLatin1(SavedBloc::kOrderKey),
-                                      {u"gone"_s, u"c"_s, u"a"_s});
+        f.prefs.store().setStringList(QString::fromLatin1(SavedBloc::kOrderKey), {u"gone"_s, u"c"_s, u"a"_s});
         f.load({f.article(u"a"_s, 3), f.article(u"b"_s, 2), f.article(u"c"_s, 1), f.article(u"d"_s, 0.5),
                 f.article(u"old"_s, 15), f.article(u"recent"_s, 13), f.article(u"undated"_s, std::nullopt)});
         QCOMPARE(f.shown(), (QStringList{u"c"_s, u"a"_s, u"undated"_s, u"recent"_s, u"b"_s, u"d"_s}));
@@ -248,7 +251,8 @@ private Q_SLOTS:
         f.bloc.add(ChangeQueueMixMode{QueueMixMode::AsAdded});
         QCOMPARE(f.loaded()->mixSeed, third);
         QCOMPARE(f.loaded()->queueMixMode, QueueMixMode::AsAdded);
-        QCOMPARE(f.prefs.store().getString(QString::fromLatin1(SavedBloc::kMixModeKey)).value_or(QString()), u"asAdded"_s);
+        QCOMPARE(f.prefs.store().getString(QString::fromLatin1(SavedBloc::kMixModeKey)).value_or(QString()),
+                 u"asAdded"_s);
     }
 
     void storedMixModeIsUsedOnFirstLoad()

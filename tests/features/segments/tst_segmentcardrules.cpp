@@ -23,20 +23,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("narration");
         QTest::newRow("horoscope: sign symbol and localized sign, whatever the title")
-            << u" Horoscope "_s << u" LEO"_s << u"Your day"_s << u"Short"_s << u"Long"_s
-            << u"♌"_s << u"Leo"_s << u"Short"_s << u"Long"_s;
+            << u" Horoscope "_s << u" LEO"_s << u"Your day"_s << u"Short"_s << u"Long"_s << u"♌"_s << u"Leo"_s
+            << u"Short"_s << u"Long"_s;
         QTest::newRow("horoscope with an unknown sign keeps its title")
-            << u"horoscope"_s << QString() << u"Stars"_s << u""_s << u"  Body \n"_s
-            << u"✦"_s << u"Stars"_s << u"Body"_s << u"  Body \n"_s;
+            << u"horoscope"_s << QString() << u"Stars"_s << u""_s << u"  Body \n"_s << u"✦"_s << u"Stars"_s << u"Body"_s
+            << u"  Body \n"_s;
         QTest::newRow("births: localized subcategory as badge")
-            << u"births"_s << u"science"_s << u"Ada Lovelace"_s << u" "_s << u"Mathematician"_s
-            << u"Ciencia"_s << u"Ada Lovelace"_s << u"Mathematician"_s << u"Mathematician"_s;
+            << u"births"_s << u"science"_s << u"Ada Lovelace"_s << u" "_s << u"Mathematician"_s << u"Ciencia"_s
+            << u"Ada Lovelace"_s << u"Mathematician"_s << u"Mathematician"_s;
         QTest::newRow("blank title: the subcategory label; blank body: the summary is read")
-            << u"births"_s << u"arts"_s << u"  "_s << u"Painter"_s << u" \t"_s
-            << u"Artes"_s << u"Artes"_s << u"Painter"_s << u"Painter"_s;
+            << u"births"_s << u"arts"_s << u"  "_s << u"Painter"_s << u" \t"_s << u"Artes"_s << u"Artes"_s
+            << u"Painter"_s << u"Painter"_s;
         QTest::newRow("no subcategory: an empty badge")
-            << u"events"_s << QString() << u"Moon landing"_s << u"1969"_s << QString()
-            << QString() << u"Moon landing"_s << u"1969"_s << u"1969"_s;
+            << u"events"_s << QString() << u"Moon landing"_s << u"1969"_s << QString() << QString() << u"Moon landing"_s
+            << u"1969"_s << u"1969"_s;
     }
     void cardTexts()
     {

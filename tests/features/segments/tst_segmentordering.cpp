@@ -31,23 +31,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("input");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("categories in fixed order, unknown last")
-            << QStringList{u"news/x/A"_s, u"events/x/A"_s, u"births/science/A"_s, u"holidays/x/A"_s,
-                           u"horoscope/aries/A"_s, u"spiritual/x/A"_s}
-            << QStringList{u"spiritual/x/A"_s, u"horoscope/aries/A"_s, u"holidays/x/A"_s,
-                           u"births/science/A"_s, u"events/x/A"_s, u"news/x/A"_s};
+            << QStringList{u"news/x/A"_s,     u"events/x/A"_s,        u"births/science/A"_s,
+                           u"holidays/x/A"_s, u"horoscope/aries/A"_s, u"spiritual/x/A"_s}
+            << QStringList{u"spiritual/x/A"_s,    u"horoscope/aries/A"_s, u"holidays/x/A"_s,
+                           u"births/science/A"_s, u"events/x/A"_s,        u"news/x/A"_s};
         QTest::newRow("category key trimmed and lower-cased")
-            << QStringList{u" Events /x/A"_s, u"SPIRITUAL/x/A"_s}
-            << QStringList{u"SPIRITUAL/x/A"_s, u" Events /x/A"_s};
+            << QStringList{u" Events /x/A"_s, u"SPIRITUAL/x/A"_s} << QStringList{u"SPIRITUAL/x/A"_s, u" Events /x/A"_s};
         QTest::newRow("zodiac order whatever the backend sends; unknown sign last, title ignored")
             << QStringList{u"horoscope/pisces/A"_s, u"horoscope/ophiuchus/A"_s, u"horoscope/ Leo /Z"_s,
-                           u"horoscope/aries/Z"_s, u"horoscope/Capricorn/B"_s, u"horoscope/taurus/C"_s}
-            << QStringList{u"horoscope/aries/Z"_s, u"horoscope/taurus/C"_s, u"horoscope/ Leo /Z"_s,
+                           u"horoscope/aries/Z"_s,  u"horoscope/Capricorn/B"_s, u"horoscope/taurus/C"_s}
+            << QStringList{u"horoscope/aries/Z"_s,     u"horoscope/taurus/C"_s, u"horoscope/ Leo /Z"_s,
                            u"horoscope/Capricorn/B"_s, u"horoscope/pisces/A"_s, u"horoscope/ophiuchus/A"_s};
         QTest::newRow("births: science, arts, history, then the rest")
-            << QStringList{u"births/history/A"_s, u"births/sport/A"_s, u"births/Arts/A"_s,
-                           u"births/science/Z"_s}
-            << QStringList{u"births/science/Z"_s, u"births/Arts/A"_s, u"births/history/A"_s,
-                           u"births/sport/A"_s};
+            << QStringList{u"births/history/A"_s, u"births/sport/A"_s, u"births/Arts/A"_s, u"births/science/Z"_s}
+            << QStringList{u"births/science/Z"_s, u"births/Arts/A"_s, u"births/history/A"_s, u"births/sport/A"_s};
         QTest::newRow("spiritual: subcategory, then title by character code")
             << QStringList{u"spiritual/quote/b"_s, u"spiritual/Prayer/Z"_s, u"spiritual/quote/B"_s,
                            u"spiritual/prayer/A"_s}

@@ -48,15 +48,13 @@ private Q_SLOTS:
         f.bloc.add(LoadDailySegments{u"UK-ua"_s});
         QCOMPARE(f.bloc.status(), SegmentsBloc::Status::Loading);
         QCOMPARE(f.repo.segmentsCalls.last()->args(), QStringList{u"uk"_s});
-        f.repo.segmentsCalls.last()->succeed({segment(u"births"_s, u"history"_s, yesterday),
-                                              segment(u"horoscope"_s, u"pisces"_s, yesterday),
-                                              segment(u"horoscope"_s, u"aries"_s, yesterday),
-                                              segment(u"births"_s, u"science"_s, yesterday),
-                                              segment(u"mystery"_s, u"x"_s, yesterday)});
+        f.repo.segmentsCalls.last()->succeed(
+            {segment(u"births"_s, u"history"_s, yesterday), segment(u"horoscope"_s, u"pisces"_s, yesterday),
+             segment(u"horoscope"_s, u"aries"_s, yesterday), segment(u"births"_s, u"science"_s, yesterday),
+             segment(u"mystery"_s, u"x"_s, yesterday)});
         QVERIFY(f.loaded());
-        QCOMPARE(ids(f.loaded()->segments),
-                 (QStringList{u"horoscope/aries"_s, u"horoscope/pisces"_s, u"births/science"_s,
-                              u"births/history"_s, u"mystery/x"_s}));
+        QCOMPARE(ids(f.loaded()->segments), (QStringList{u"horoscope/aries"_s, u"horoscope/pisces"_s,
+                                                         u"births/science"_s, u"births/history"_s, u"mystery/x"_s}));
         QCOMPARE(ids(f.loaded()->horoscope()), (QStringList{u"horoscope/aries"_s, u"horoscope/pisces"_s}));
         // The carousels' models hold the same order; an unknown category is in none of them.
         QCOMPARE(ids(f.bloc.horoscope()->segments()), ids(f.loaded()->horoscope()));

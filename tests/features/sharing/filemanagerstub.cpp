@@ -40,8 +40,7 @@ int main(int argc, char **argv)
         return 2;
     FileManager manager(QString::fromLocal8Bit(argv[1]));
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
-                            QDBusConnection::ExportAllSlots)
+    if (!bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager, QDBusConnection::ExportAllSlots)
         || !bus.registerService(QStringLiteral("org.freedesktop.FileManager1"))) {
         std::fputs("cannot register on the session bus\n", stderr);
         return 1;

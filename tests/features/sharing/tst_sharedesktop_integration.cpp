@@ -1,6 +1,6 @@
+#include "fakes/fakesharetargets.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
-#include "fakes/fakesharetargets.h"
 
 #include "features/sharing/sharesheetcontroller.h"
 #include "features/sharing/storycardcapture.h"
@@ -170,8 +170,10 @@ private Q_SLOTS:
         out.close();
 
         QList<QUrl> folders;
-        FreedesktopShare share(SystemClipboard::instance(), QDBusConnection::sessionBus(),
-                               [&](const QUrl &folder) { folders.append(folder); return true; });
+        FreedesktopShare share(SystemClipboard::instance(), QDBusConnection::sessionBus(), [&](const QUrl &folder) {
+            folders.append(folder);
+            return true;
+        });
         ShareResult result;
         runShare(&share, {file, u"image/png"_s, u"🎙️ Story & more\n\n🎧 Listen"_s, u"subject"_s, {}}, &result);
         QTRY_VERIFY(result.done);
@@ -184,7 +186,8 @@ private Q_SLOTS:
         // No Linux target takes the share text: it travels in the same clipboard entry.
         QCOMPARE(data->text(), u"🎙️ Story & more\n\n🎧 Listen"_s);
         if (fileManager) {
-            QTRY_COMPARE(recordedCalls(), QStringList{u"ShowItems "_s + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
+            QTRY_COMPARE(recordedCalls(),
+                         QStringList{u"ShowItems "_s + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
             QVERIFY(folders.isEmpty());
         } else {
             QCOMPARE(folders, QList<QUrl>{QUrl::fromLocalFile(m_home.path())});
@@ -193,7 +196,8 @@ private Q_SLOTS:
 
     void unreadablePictureFails()
     {
-        FreedesktopShare share(SystemClipboard::instance(), QDBusConnection::sessionBus(), [](const QUrl &) { return true; });
+        FreedesktopShare share(SystemClipboard::instance(), QDBusConnection::sessionBus(),
+                               [](const QUrl &) { return true; });
         ShareResult result;
         runShare(&share, {m_home.path() + u"/missing.png"_s, u"image/png"_s, {}, {}, {}}, &result);
         QTRY_VERIFY(result.done);
@@ -216,9 +220,10 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         FakeLinkOpener opener; // no link is opened by these two channels
-        FreedesktopShare share(SystemClipboard::instance(), QDBusConnection::sessionBus(), [](const QUrl &) { return false; });
-        ShareServices services{opener, SystemClipboard::instance(), GallerySaver::instance(), share,
-                               StoryCardCapture::instance(), u"https://tidelark.test"_s};
+        FreedesktopShare share(SystemClipboard::instance(), QDBusConnection::sessionBus(),
+                               [](const QUrl &) { return false; });
+        ShareServices services{opener, SystemClipboard::instance(),  GallerySaver::instance(),
+                               share,  StoryCardCapture::instance(), u"https://tidelark.test"_s};
 
         ShareSheetController save(services);
         save.setItem(story());
@@ -239,7 +244,8 @@ private Q_SLOTS:
             return SnackBar::instance().message() == u"Story card and text copied: paste them into your post"_s;
         }));
         const QString card = m_home.path() + u"/runtime/tidelark/share_card.png"_s;
-        QCOMPARE(recordedCalls(), QStringList{u"ShowItems "_s + QUrl::fromLocalFile(card).toString(QUrl::FullyEncoded)});
+        QCOMPARE(recordedCalls(),
+                 QStringList{u"ShowItems "_s + QUrl::fromLocalFile(card).toString(QUrl::FullyEncoded)});
         QCOMPARE(QImage::fromData(QGuiApplication::clipboard()->mimeData()->data(u"image/png"_s)).size(),
                  QSize(1080, 1350));
         QVERIFY(opener.attempts.isEmpty());

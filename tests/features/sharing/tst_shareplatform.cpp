@@ -44,9 +44,8 @@ private Q_SLOTS:
             << QString() << u"[Desktop Entry]\nHidden=true\nMimeType=x-scheme-handler/tg;\n"_s << u"tg"_s << false;
         QTest::newRow("MimeType outside the entry group")
             << QString() << u"[Desktop Action x]\nMimeType=x-scheme-handler/tg;\n"_s << u"tg"_s << false;
-        QTest::newRow("default in mimeapps.list")
-            << u"[Default Applications]\nx-scheme-handler/tg=app.desktop;\n"_s
-            << u"[Desktop Entry]\nType=Application\n"_s << u"tg"_s << true;
+        QTest::newRow("default in mimeapps.list") << u"[Default Applications]\nx-scheme-handler/tg=app.desktop;\n"_s
+                                                  << u"[Desktop Entry]\nType=Application\n"_s << u"tg"_s << true;
         QTest::newRow("stale default: its .desktop file is gone")
             << u"[Default Applications]\nx-scheme-handler/tg=gone.desktop;\n"_s << QString() << u"tg"_s << false;
         QTest::newRow("removed associations do not count")

@@ -1,5 +1,5 @@
-#include "testsupport.h"
 #include "fakes/fakesharetargets.h"
+#include "testsupport.h"
 
 #include "core/logging.h"
 #include "features/sharing/sharesheetcontroller.h"
@@ -68,20 +68,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("handled");
         QTest::addColumn<QStringList>("tried");
         QTest::addColumn<QString>("snack");
-        QTest::newRow("WhatsApp installed") << Channel::WhatsApp << QStringList{u"whatsapp"_s}
-                                            << QStringList{u"whatsapp"_s} << QString();
-        QTest::newRow("no WhatsApp app: the web") << Channel::WhatsApp << QStringList{u"https"_s}
-                                                  << QStringList{u"whatsapp"_s, u"https"_s} << QString();
+        QTest::newRow("WhatsApp installed")
+            << Channel::WhatsApp << QStringList{u"whatsapp"_s} << QStringList{u"whatsapp"_s} << QString();
+        QTest::newRow("no WhatsApp app: the web")
+            << Channel::WhatsApp << QStringList{u"https"_s} << QStringList{u"whatsapp"_s, u"https"_s} << QString();
         QTest::newRow("no WhatsApp app, no browser: try again")
             << Channel::WhatsApp << QStringList{} << QStringList{u"whatsapp"_s, u"https"_s} << u"Try Again"_s;
-        QTest::newRow("X falls back to its web intent") << Channel::X << QStringList{u"https"_s}
-                                                         << QStringList{u"twitter"_s, u"https"_s} << QString();
+        QTest::newRow("X falls back to its web intent")
+            << Channel::X << QStringList{u"https"_s} << QStringList{u"twitter"_s, u"https"_s} << QString();
         QTest::newRow("Threads") << Channel::Threads << QStringList{u"threads"_s} << QStringList{u"threads"_s}
                                  << QString();
-        QTest::newRow("Telegram falls back") << Channel::Telegram << QStringList{u"https"_s}
-                                             << QStringList{u"tg"_s, u"https"_s} << QString();
-        QTest::newRow("Messages has no fallback") << Channel::Messages << QStringList{u"https"_s}
-                                                  << QStringList{u"sms"_s} << u"Try Again"_s;
+        QTest::newRow("Telegram falls back")
+            << Channel::Telegram << QStringList{u"https"_s} << QStringList{u"tg"_s, u"https"_s} << QString();
+        QTest::newRow("Messages has no fallback")
+            << Channel::Messages << QStringList{u"https"_s} << QStringList{u"sms"_s} << u"Try Again"_s;
         QTest::newRow("Mail") << Channel::Mail << QStringList{u"mailto"_s} << QStringList{u"mailto"_s} << QString();
     }
     void linkChannels()

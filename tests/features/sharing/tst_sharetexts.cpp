@@ -25,9 +25,12 @@ FeedItem story(const QString &title, const QString &summary, const QStringList &
 
 FeedItem horoscope()
 {
-    return FeedItem::fromSegment(DailySegment::fromMap(QJsonObject{
-        {u"id"_s, u"s1"_s}, {u"publish_date"_s, u"2025-03-07"_s}, {u"category"_s, u"horoscope"_s},
-        {u"subcategory"_s, u"leo"_s}, {u"title"_s, u"Bold moves"_s}, {u"content_body"_s, u"Speak up today."_s}}));
+    return FeedItem::fromSegment(DailySegment::fromMap(QJsonObject{{u"id"_s, u"s1"_s},
+                                                                   {u"publish_date"_s, u"2025-03-07"_s},
+                                                                   {u"category"_s, u"horoscope"_s},
+                                                                   {u"subcategory"_s, u"leo"_s},
+                                                                   {u"title"_s, u"Bold moves"_s},
+                                                                   {u"content_body"_s, u"Speak up today."_s}}));
 }
 
 } // namespace
@@ -40,12 +43,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<FeedItem>("item");
         QTest::addColumn<QString>("text");
-        QTest::newRow("article, trimmed") << story(u"  Moon plan "_s, u" Crews return. "_s)
-                                          << u"🎙️ Moon plan\n\nCrews return.\n\n🎧 Listen on Tidelark: https://tidelark.test"_s;
-        QTest::newRow("empty title") << story(QString(), u"Only a summary"_s)
-                                     << u"🎙️ \n\nOnly a summary\n\n🎧 Listen on Tidelark: https://tidelark.test"_s;
+        QTest::newRow("article, trimmed")
+            << story(u"  Moon plan "_s, u" Crews return. "_s)
+            << u"🎙️ Moon plan\n\nCrews return.\n\n🎧 Listen on Tidelark: https://tidelark.test"_s;
+        QTest::newRow("empty title") << story(
+            QString(),
+            u"Only a summary"_s) << u"🎙️ \n\nOnly a summary\n\n🎧 Listen on Tidelark: https://tidelark.test"_s;
         QTest::newRow("segment with its record: the record's own text")
-            << horoscope() << u"HOROSCOPE •leo\n\nBold moves\n\nSpeak up today.\n\nListen on Tidelark: https://tidelark.test"_s;
+            << horoscope()
+            << u"HOROSCOPE •leo\n\nBold moves\n\nSpeak up today.\n\nListen on Tidelark: https://tidelark.test"_s;
         QTest::newRow("segment only by its tags: article form")
             << story(u"Daily wisdom"_s, u"Be kind."_s, {u"segment"_s})
             << u"🎙️ Daily wisdom\n\nBe kind.\n\n🎧 Listen on Tidelark: https://tidelark.test"_s;
@@ -108,7 +114,8 @@ private Q_SLOTS:
                                   << QStringList{u"tg://msg_url?url="_s + siteEncoded + u"&text="_s + e,
                                                  u"https://t.me/share/url?url="_s + siteEncoded + u"&text="_s + e};
         QTest::newRow("WhatsApp") << ShareChannel::WhatsApp << title
-                                  << QStringList{u"whatsapp://send?text="_s + e, u"https://api.whatsapp.com/send?text="_s + e};
+                                  << QStringList{u"whatsapp://send?text="_s + e,
+                                                 u"https://api.whatsapp.com/send?text="_s + e};
         QTest::newRow("Messages: no fallback") << ShareChannel::Messages << title << QStringList{u"sms:&body="_s + e};
         QTest::newRow("Mail: the title as subject")
             << ShareChannel::Mail << title

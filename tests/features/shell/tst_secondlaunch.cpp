@@ -40,7 +40,8 @@ private Q_SLOTS:
         QVERIFY(instance.listen(receiver));
         QSignalSpy linksReceived(&receiver, &DeepLinkReceiver::linkReceived);
         QSignalSpy activations(&instance, &SingleInstance::activationRequested);
-        connect(&instance, &SingleInstance::activationRequested, &window, [&window] { SingleInstance::bringToFront(&window); });
+        connect(&instance, &SingleInstance::activationRequested, &window,
+                [&window] { SingleInstance::bringToFront(&window); });
 
         QProcess second;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

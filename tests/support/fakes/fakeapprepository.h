@@ -20,7 +20,8 @@ class FakeAppRepository final : public AppRepository
 public:
     explicit FakeAppRepository(PreferenceStore &preferences)
         : AppRepository(m_client, preferences, m_opener)
-    {}
+    {
+    }
     // Before the members the waiting calls read go.
     ~FakeAppRepository() override { gate.failAll(); }
 
@@ -109,7 +110,8 @@ public:
     }
     QCoro::Task<> updateEmail(std::optional<QString> currentPassword, QString newEmail) override
     {
-        co_await step(QStringLiteral("updateEmail"), QStringList() << currentPassword.value_or(QStringLiteral("<none>")) << newEmail);
+        co_await step(QStringLiteral("updateEmail"),
+                      QStringList() << currentPassword.value_or(QStringLiteral("<none>")) << newEmail);
         methods.pendingEmail = newEmail;
     }
     QCoro::Task<> updatePassword(std::optional<QString> currentPassword, QString newPassword) override

@@ -87,14 +87,14 @@ QCoro::Task<T> FakeContentRepository::wait(PendingCalls<T> &calls, QStringList a
 }
 
 QCoro::Task<QList<Article>> FakeContentRepository::getUserFeed(QStringList categories, QString language,
-                                                           std::optional<QString> region)
+                                                               std::optional<QString> region)
 {
     const QStringList args{categories.join(u','), language, orNone(region)};
     co_return co_await wait(userFeedCalls, args);
 }
 
 QCoro::Task<QList<Article>> FakeContentRepository::getArticles(std::optional<QStringList> categories, QString language,
-                                                           std::optional<bool> isHot)
+                                                               std::optional<bool> isHot)
 {
     const QString hot = isHot ? (*isHot ? u"true"_s : u"false"_s) : u"<none>"_s;
     const QStringList args{categories ? categories->join(u',') : u"<none>"_s, language, hot};
