@@ -8,6 +8,7 @@
 #include "data/storage/articlelistenprogress.h"
 #include "features/feed/articleranking.h"
 #include "features/feed/feedbloc.h"
+#include "main/approot.h"
 #include "platform/linkopener.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,7 @@ struct Pipeline
     NoLinkOpener opener;
     PreparedRepository repository{client, store, opener};
     ManualScheduler clock{kNow};
+    AppRoot root; // in force while the pipeline lives: its clock is the one above
     const int count;
     // Before the listen progress and the controller exist: the controller loads the stored
     // "listened" set once, when it is built, so ids written afterwards would never be read.
@@ -90,11 +92,9 @@ struct Pipeline
         : count(n)
     {
     }
-    ~Pipeline() { Scheduler::setInstance(nullptr); }
-
     bool prepare()
     {
-        Scheduler::setInstance(&clock);
+        root.use(clock);
         QRandomGenerator random(42);
         QStringList listenedIds;
         for (int i = 0; i < count; ++i) {

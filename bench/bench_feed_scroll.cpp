@@ -16,6 +16,7 @@
 #include "data/storage/articlelistenprogress.h"
 #include "features/feed/feedbloc.h"
 #include "features/feed/feedlistmodel.h"
+#include "main/approot.h"
 #include "platform/linkopener.h"
 
 #include <QElapsedTimer>
@@ -104,7 +105,7 @@ int main(int argc, char **argv)
 
     ScrollBenchRepository repository(client, store, LinkOpener::instance(), count);
     ArticleListenProgress listened(store);
-    FeedBloc bloc(repository, listened, store, Scheduler::instance());
+    FeedBloc bloc(repository, listened, store, AppRoot::current().scheduler());
 
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);

@@ -10,6 +10,7 @@
 #include "features/listening/audioplayerhandler.h"
 #include "features/listening/playbackbloc.h"
 #include "features/listening/radiobedservice.h"
+#include "main/approot.h"
 #include "platform/qtaudioplayer.h"
 
 #include <benchmark/benchmark.h>
@@ -84,14 +85,14 @@ void BM_PlaybackStartLatency(benchmark::State &state)
     store.setBool(u"bgm_enabled"_s, false); // measure the narration alone
     LocalAudioServer server;
     server.add(u"/story.mp3"_s, packaged(u"audio/intros/intro_8.mp3"_s), "audio/mpeg");
-    RadioBedService bed(std::make_unique<InstantClip>(u"tidelark-intro"_s),
-                        std::make_unique<QtAudioPlayer>(u"tidelark-bgm"_s),
-                        std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), Scheduler::instance(), store, 1);
+    RadioBedService bed(
+        std::make_unique<InstantClip>(u"tidelark-intro"_s), std::make_unique<QtAudioPlayer>(u"tidelark-bgm"_s),
+        std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), AppRoot::current().scheduler(), store, 1);
     AudioPlayerHandler media;
     ArticleListenProgress progress(store);
     LanguageStream languages;
     PlaybackBloc bloc(u"en"_s, &languages, std::make_unique<QtAudioPlayer>(u"tidelark-voice"_s), bed, media, progress,
-                      store, Scheduler::instance());
+                      store, AppRoot::current().scheduler());
 
     int run = 0;
     std::vector<double> samples;

@@ -2,6 +2,7 @@
 
 #include "core/handlerscope.h"
 #include "core/logging.h"
+#include "main/approot.h"
 
 #include <QJSEngine>
 
@@ -29,7 +30,7 @@ Connectivity *Connectivity::create(QQmlEngine *, QJSEngine *)
 
 Scheduler &Connectivity::scheduler() const
 {
-    return m_scheduler ? *m_scheduler : Scheduler::instance();
+    return m_scheduler ? *m_scheduler : AppRoot::current().scheduler();
 }
 
 std::chrono::milliseconds Connectivity::retryDelay() const

@@ -4,12 +4,6 @@
 
 namespace {
 
-Scheduler *&overrideInstance()
-{
-    static Scheduler *scheduler = nullptr;
-    return scheduler;
-}
-
 class QtTimerControl final : public detail::TimerControl
 {
 public:
@@ -53,19 +47,6 @@ TimerHandle startQtTimer(std::chrono::milliseconds ms, bool single, QObject *con
 }
 
 } // namespace
-
-Scheduler &Scheduler::instance()
-{
-    if (Scheduler *s = overrideInstance())
-        return *s;
-    static QtScheduler scheduler;
-    return scheduler;
-}
-
-void Scheduler::setInstance(Scheduler *scheduler)
-{
-    overrideInstance() = scheduler;
-}
 
 TimerHandle QtScheduler::singleShot(std::chrono::milliseconds delay, QObject *context, Callback callback)
 {

@@ -45,7 +45,8 @@ private:
 };
 
 /// Time as the application sees it: the wall clock, delays and timers. The app runs on
-/// QtScheduler; tests use ManualScheduler and move virtual time themselves.
+/// QtScheduler; tests use ManualScheduler and move virtual time themselves. The run's one
+/// comes from the composition root (AppRoot::scheduler()).
 class Scheduler
 {
 public:
@@ -75,11 +76,6 @@ public:
         };
         return Awaiter{this, d};
     }
-
-    /// The run's scheduler (QtScheduler unless replaced).
-    static Scheduler &instance();
-    /// Replaces the run's scheduler (tests); nullptr goes back to the Qt one.
-    static void setInstance(Scheduler *scheduler);
 };
 
 /// Timers on the Qt event loop.

@@ -57,7 +57,8 @@ AppRoot &AppRoot::current()
 }
 
 // Each controller is built once, by the run's root, with its collaborators; a root of a
-// test's own hands out what it was given and asks the root before it for the rest.
+// test's own hands out what it was given and asks the root before it for the rest. What the
+// run's root builds runs on the clock in force, so a test's virtual time drives it too.
 
 AccountService &AppRoot::accounts()
 {
@@ -115,7 +116,7 @@ PlaybackBloc &AppRoot::playback()
         new PlaybackBloc(language.languageCode(), languages,
                          std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-voice"), QtAudioPlayer::Pitch::Kept),
                          RadioBedService::instance(), AudioPlayerHandler::instance(), ArticleListenProgress::instance(),
-                         PreferenceStore::instance(), Scheduler::instance());
+                         PreferenceStore::instance(), current().scheduler());
     ListenResume::instance().attach(*m_playback);
     return *m_playback;
 }
@@ -137,12 +138,21 @@ SavedBloc &AppRoot::saved()
         return m_previous->saved();
     SavedBloc *saved = m_saved =
         new SavedBloc(AppRepository::instance(), SavedSegmentsStore::instance(), PreferenceStore::instance(),
-                      Scheduler::instance(), [](QObject *context, std::function<void(const AuthState &)> onEvent) {
+                      current().scheduler(), [](QObject *context, std::function<void(const AuthState &)> onEvent) {
                           return SupabaseClient::instance().onAuthStateChange(context, std::move(onEvent));
                       });
     QObject::connect(&Connectivity::instance(), &Connectivity::restored, saved,
                      [saved] { saved->add(SavedBackendRestored{}); });
     return *saved;
+}
+
+Scheduler &AppRoot::scheduler()
+{
+    if (!m_scheduler && m_previous)
+        return m_previous->scheduler();
+    if (!m_scheduler)
+        m_scheduler = new QtScheduler; // kept to the end, like what runs on it
+    return *m_scheduler;
 }
 
 ThemeBloc &AppRoot::theme()

@@ -12,6 +12,7 @@ class PlaybackBloc;
 class ProfileBloc;
 class QQmlEngine;
 class SavedBloc;
+class Scheduler;
 class ThemeBloc;
 
 /// The composition root: the one place that knows how the run's controllers are wired. It
@@ -39,6 +40,8 @@ public:
     [[nodiscard]] ProfileBloc &profile();
     [[nodiscard]] SavedBloc &saved();
     [[nodiscard]] ThemeBloc &theme();
+    /// The run's clock and timers (a test gives its ManualScheduler through use()).
+    [[nodiscard]] Scheduler &scheduler();
 
     /// A controller of the caller's own in place of the one this root would build; the caller
     /// keeps it and keeps it alive as long as the root. Before anything asks for it.
@@ -50,6 +53,7 @@ public:
     void use(ProfileBloc &profile) { m_profile = &profile; }
     void use(SavedBloc &saved) { m_saved = &saved; }
     void use(ThemeBloc &theme) { m_theme = &theme; }
+    void use(Scheduler &scheduler) { m_scheduler = &scheduler; }
 
     /// The controller of that type.
     template<typename T>
@@ -80,6 +84,7 @@ private:
     ProfileBloc *m_profile = nullptr;
     SavedBloc *m_saved = nullptr;
     ThemeBloc *m_theme = nullptr;
+    Scheduler *m_scheduler = nullptr;
 };
 
 template<typename T>

@@ -108,7 +108,7 @@ OneShot<> watchFirstFrame(QQmlApplicationEngine &engine)
             });
         },
         Qt::QueuedConnection);
-    Scheduler::instance().singleShot(kFrameWait, window, [firstFrame] { firstFrame.complete(); });
+    AppRoot::current().scheduler().singleShot(kFrameWait, window, [firstFrame] { firstFrame.complete(); });
     return firstFrame;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/desktopnotifier.h"
 
 #include "core/logging.h"
+#include "main/approot.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -46,7 +47,7 @@ void LocalNotifier::setPlatformInstance(LocalNotifier *notifier)
 
 DesktopNotifier &DesktopNotifier::instance()
 {
-    static DesktopNotifier notifier;
+    static DesktopNotifier notifier(QDBusConnection::sessionBus(), AppRoot::current().scheduler());
     return notifier;
 }
 

@@ -49,8 +49,7 @@ class DesktopNotifier final : public LocalNotifier
 {
     Q_OBJECT
 public:
-    explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
-                             Scheduler &scheduler = Scheduler::instance(), QObject *parent = nullptr);
+    explicit DesktopNotifier(QDBusConnection bus, Scheduler &scheduler, QObject *parent = nullptr);
     ~DesktopNotifier() override;
 
     /// The run's notifier, on the session bus.

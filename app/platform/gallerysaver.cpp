@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "core/scheduler.h"
+#include "main/approot.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ QString PicturesFolderSaver::putImage(const QString &filePath)
     const QString dir = folder();
     if (dir.isEmpty())
         return {};
-    const QString stem = u"Tidelark "_s + Scheduler::instance().now().toString(u"yyyy-MM-dd HH.mm.ss"_s);
+    const QString stem = u"Tidelark "_s + AppRoot::current().scheduler().now().toString(u"yyyy-MM-dd HH.mm.ss"_s);
     // QFile::copy never replaces an existing file, so a name taken meanwhile moves on.
     for (int n = 1; n < 1000; ++n) {
         const QString target = dir + u'/' + stem + (n == 1 ? QString() : u" (%1)"_s.arg(n)) + u".png"_s;

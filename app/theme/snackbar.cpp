@@ -1,4 +1,5 @@
 #include "theme/snackbar.h"
+#include "main/approot.h"
 
 #include <QJSEngine>
 
@@ -30,7 +31,7 @@ void SnackBar::show(const QString &message, Kind kind, int durationMs)
     ++m_serial;
     const auto duration = durationMs > 0 ? std::chrono::milliseconds(durationMs) : defaultDuration;
     const int shown = m_serial;
-    m_timer = Scheduler::instance().singleShot(duration, this, [this, shown] {
+    m_timer = AppRoot::current().scheduler().singleShot(duration, this, [this, shown] {
         if (shown == m_serial)
             hide();
     });

@@ -24,18 +24,13 @@ void TempPreferences::reopen()
 
 VirtualTime::VirtualTime()
 {
-    Scheduler::setInstance(&m_scheduler);
+    m_root.use(m_scheduler);
 }
 
 VirtualTime::VirtualTime(const QDateTime &start)
     : m_scheduler(start)
 {
-    Scheduler::setInstance(&m_scheduler);
-}
-
-VirtualTime::~VirtualTime()
-{
-    Scheduler::setInstance(nullptr);
+    m_root.use(m_scheduler);
 }
 
 QByteArray readFixture(const QString &relativePath)

@@ -2,6 +2,7 @@
 
 #include "core/preferencestore.h"
 #include "core/scheduler.h"
+#include "main/approot.h"
 
 #include <QList>
 #include <QStringList>
@@ -25,18 +26,18 @@ private:
     std::unique_ptr<PreferenceStore> m_store;
 };
 
-/// Installs a ManualScheduler as the run's scheduler while it lives.
+/// A root whose clock is a ManualScheduler, in force while it lives.
 class VirtualTime
 {
 public:
     VirtualTime();
     explicit VirtualTime(const QDateTime &start);
-    ~VirtualTime();
     [[nodiscard]] ManualScheduler &scheduler() { return m_scheduler; }
     void advance(std::chrono::milliseconds d) { m_scheduler.advance(d); }
 
 private:
     ManualScheduler m_scheduler;
+    AppRoot m_root; // gone before the clock it hands out
 };
 
 /// Reads a file under tests/fixtures.

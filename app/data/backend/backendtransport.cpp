@@ -3,6 +3,7 @@
 #include "backenderrors.h"
 #include "core/connectivity.h"
 #include "core/scheduler.h"
+#include "main/approot.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonArray>
@@ -85,7 +86,7 @@ QCoro::Task<BackendTransport::Response> BackendTransport::send(QByteArray verb, 
 
     auto timedOut = std::make_shared<bool>(false);
     QPointer<QNetworkReply> guard(reply);
-    TimerHandle totalTimer = Scheduler::instance().singleShot(m_requestTimeout, reply, [timedOut, guard] {
+    TimerHandle totalTimer = AppRoot::current().scheduler().singleShot(m_requestTimeout, reply, [timedOut, guard] {
         if (guard && guard->isRunning()) {
             *timedOut = true;
             guard->abort();

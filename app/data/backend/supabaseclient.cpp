@@ -4,6 +4,7 @@
 
 #include "core/handlerscope.h"
 #include "core/logging.h"
+#include "main/approot.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -103,7 +104,7 @@ SupabaseClient &SupabaseClient::instance()
 
 qint64 SupabaseClient::nowSecs() const
 {
-    return Scheduler::instance().now().toSecsSinceEpoch();
+    return AppRoot::current().scheduler().now().toSecsSinceEpoch();
 }
 
 QString SupabaseClient::storageKey() const
@@ -152,7 +153,8 @@ QCoro::Task<> SupabaseClient::initialize(ClientOptions options)
         }
     }
     if (m_options.autoRefreshToken)
-        m_ticker = Scheduler::instance().periodic(std::chrono::milliseconds(kTickMs), this, [this] { onTick(); });
+        m_ticker =
+            AppRoot::current().scheduler().periodic(std::chrono::milliseconds(kTickMs), this, [this] { onTick(); });
     notify(AuthChangeEvent::InitialSession);
 }
 
@@ -638,7 +640,7 @@ void SupabaseClient::onTick()
 {
     if (!m_session || m_refreshing)
         return;
-    const qint64 msLeft = m_session->expiresAt * 1000 - Scheduler::instance().now().toMSecsSinceEpoch();
+    const qint64 msLeft = m_session->expiresAt * 1000 - AppRoot::current().scheduler().now().toMSecsSinceEpoch();
     if (msLeft / kTickMs > kTickThreshold)
         return;
     const auto run = [](SupabaseClient *client, QString token) -> QCoro::Task<> {

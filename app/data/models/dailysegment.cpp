@@ -1,6 +1,7 @@
 #include "dailysegment.h"
 
 #include "core/scheduler.h"
+#include "main/approot.h"
 #include "recordparsing.h"
 
 #include <QJsonValue>
@@ -58,7 +59,7 @@ DailySegment DailySegment::parse(const QJsonObject &map, const QDateTime *now)
     if (auto published = dateRuleB(FieldValue(map, "publish_date"_L1)))
         f.publishDate = std::move(*published);
     else
-        f.publishDate = now ? *now : Scheduler::instance().now();
+        f.publishDate = now ? *now : AppRoot::current().scheduler().now();
     f.language = textOr(FieldValue(map, "language"_L1), u"en"_s).toLower();
     f.category = textOr(FieldValue(map, "category"_L1));
     f.subcategory = textOr(FieldValue(map, "subcategory"_L1));

@@ -1,6 +1,7 @@
 #include "relativetime.h"
 
 #include "core/scheduler.h"
+#include "main/approot.h"
 #include "recordparsing.h"
 
 using namespace Qt::StringLiterals;
@@ -63,7 +64,7 @@ QString relativeTimeAt(const QDateTime &time, const QString &language, qint64 no
 // instant is needed, and that is cheap to read.
 qint64 currentEpochMs()
 {
-    Scheduler &clock = Scheduler::instance();
+    Scheduler &clock = AppRoot::current().scheduler();
     if (dynamic_cast<QtScheduler *>(&clock))
         return QDateTime::currentMSecsSinceEpoch();
     return clock.now().toMSecsSinceEpoch();

@@ -9,6 +9,6 @@
 /// key picks the texts: "uk", "es", anything else English. A future time reads "just now".
 [[nodiscard]] QString relativeTime(const std::optional<QDateTime> &time, const QString &language, const QDateTime &now);
 
-/// The same against the run's clock (Scheduler::instance().now()).
+/// The same against the run's clock (the root's scheduler).
 [[nodiscard]] QString relativeTime(const std::optional<QDateTime> &time,
                                    const QString &language = QStringLiteral("en"));

@@ -8,6 +8,7 @@
 #include "data/models/profilemodel.h"
 #include "data/models/recordparsing.h"
 #include "data/storage/appstorage.h"
+#include "main/approot.h"
 #include "platform/linkopener.h"
 #include "savedsegmentsstore.h"
 
@@ -33,7 +34,7 @@ const QString redirect()
 
 QString utcNowIso()
 {
-    return Scheduler::instance().now().toUTC().toString(Qt::ISODateWithMs);
+    return AppRoot::current().scheduler().now().toUTC().toString(Qt::ISODateWithMs);
 }
 
 QString authFailure(const QString &error)
@@ -309,7 +310,7 @@ QCoro::Task<QList<Article>> AppRepository::fetchOriginalArticles(QString languag
 QCoro::Task<QList<DailySegment>> AppRepository::getDailySegments(QString language)
 {
     const QString key = languageKey(language);
-    const QString today = AppStorage::calendarDayOf(Scheduler::instance().now());
+    const QString today = AppStorage::calendarDayOf(AppRoot::current().scheduler().now());
     QList<DailySegment> segments = co_await fetchDailySegments(today, key);
     if (!segments.isEmpty())
         co_return segments;
@@ -426,7 +427,8 @@ QCoro::Task<QList<Article>> AppRepository::fetchSavedArticles()
     const QString userId = m_client.currentUserId();
     if (userId.isEmpty())
         co_return QList<Article>();
-    const QString cutoff = Scheduler::instance().now().toUTC().addSecs(-kSavedWindowSecs).toString(Qt::ISODateWithMs);
+    const QString cutoff =
+        AppRoot::current().scheduler().now().toUTC().addSecs(-kSavedWindowSecs).toString(Qt::ISODateWithMs);
     std::function<QCoro::Task<QList<QJsonObject>>()> savedBody = [this, userId,
                                                                   cutoff]() -> QCoro::Task<QList<QJsonObject>> {
         co_return co_await m_client.from(u"saved_articles"_s)
@@ -594,7 +596,7 @@ QCoro::Task<QJsonObject> AppRepository::ensureProfile(std::optional<User> user)
         co_return *existing;
     const QString name = displayName(*user);
     // Local time with its offset: a bare local time would be read as the server's zone.
-    const QDateTime local = Scheduler::instance().now().toLocalTime();
+    const QDateTime local = AppRoot::current().scheduler().now().toLocalTime();
     const QString updatedAt = local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
     const QJsonObject row{{u"id"_s, user->id},
                           {u"email"_s, orNull(user->email)},

@@ -1,4 +1,5 @@
 #include "savedsegmentsstore.h"
+#include "main/approot.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,7 +26,7 @@ SavedSegmentsStore::SavedSegmentsStore(PreferenceStore &store, const UserIdProvi
 SavedSegmentsStore &SavedSegmentsStore::instance()
 {
     static const SignedOut signedOut;
-    static SavedSegmentsStore store(PreferenceStore::instance(), signedOut, Scheduler::instance());
+    static SavedSegmentsStore store(PreferenceStore::instance(), signedOut, AppRoot::current().scheduler());
     return store;
 }
 

@@ -3,6 +3,7 @@
 #include "core/errortext.h"
 #include "core/logging.h"
 #include "data/models/recordparsing.h"
+#include "main/approot.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ AppStorage::AppStorage(PreferenceStore &store, Scheduler &clock, QString cacheDi
 
 AppStorage &AppStorage::instance()
 {
-    static AppStorage storage(PreferenceStore::instance(), Scheduler::instance(),
+    static AppStorage storage(PreferenceStore::instance(), AppRoot::current().scheduler(),
                               QStandardPaths::writableLocation(QStandardPaths::CacheLocation), QDir::tempPath());
     return storage;
 }

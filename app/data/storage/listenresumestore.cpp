@@ -1,6 +1,7 @@
 #include "listenresumestore.h"
 
 #include "core/logging.h"
+#include "main/approot.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,7 +54,7 @@ ListenResumeStore::ListenResumeStore(PreferenceStore &store, Scheduler &clock, Q
 
 ListenResumeStore &ListenResumeStore::instance()
 {
-    static ListenResumeStore store(PreferenceStore::instance(), Scheduler::instance());
+    static ListenResumeStore store(PreferenceStore::instance(), AppRoot::current().scheduler());
     return store;
 }
 

@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "core/scheduler.h"
 #include "data/backend/supabaseclient.h"
+#include "main/approot.h"
 #include "platform/deeplinkreceiver.h"
 
 #include <QSet>
@@ -126,7 +127,7 @@ QCoro::Task<> OAuthDeepLinkService::onUri(QString text)
     const HandlerScope live(*this);
     // The client's own link detection goes first; a code handed to both is exchanged once.
     m_client.handleIncomingLink(link);
-    co_await live(Scheduler::instance().delay(kClientFirst));
+    co_await live(AppRoot::current().scheduler().delay(kClientFirst));
     if (m_client.currentSession()) {
         completeOk();
         co_return;
@@ -153,7 +154,7 @@ QCoro::Task<> OAuthDeepLinkService::waitForSession()
     // A newer wait replaces an older one; the older runs into its own time-out.
     OneShot<> pending;
     m_pending = pending;
-    TimerHandle timer = Scheduler::instance().singleShot(kWaitTimeout, this, [pending]() mutable {
+    TimerHandle timer = AppRoot::current().scheduler().singleShot(kWaitTimeout, this, [pending]() mutable {
         pending.fail(std::make_exception_ptr(AuthException(u"Sign-in timed out. Please try again."_s, u"timeout"_s)));
     });
     // The caller gets the outcome even when the service is gone; only the slot needs the owner.

@@ -2,6 +2,7 @@
 
 #include "core/scheduler.h"
 #include "data/models/appregions.h"
+#include "main/approot.h"
 
 #include <tuple>
 
@@ -125,7 +126,7 @@ QList<FeedItem> byMainFeed(const QList<FeedItem> &items, const QSet<QString> &li
 {
     if (items.isEmpty())
         return items;
-    return byMainFeed(items, listenedIds, preferredRegion, Scheduler::instance().now());
+    return byMainFeed(items, listenedIds, preferredRegion, AppRoot::current().scheduler().now());
 }
 
 QList<FeedItem> byMainFeed(const QList<FeedItem> &items, const QSet<QString> &listenedIds,

@@ -8,6 +8,7 @@
 #include "data/repositories/apprepository.h"
 #include "data/storage/articlelistenprogress.h"
 #include "feedlistmodel.h"
+#include "main/approot.h"
 
 #include <QJsonArray>
 
@@ -26,7 +27,7 @@ bool isCategoryName(const std::optional<QString> &selected)
 
 FeedBloc::FeedBloc(QObject *parent)
     : FeedBloc(AppRepository::instance(), ArticleListenProgress::instance(), PreferenceStore::instance(),
-               Scheduler::instance(), parent)
+               AppRoot::current().scheduler(), parent)
 {
 }
 

@@ -1,6 +1,7 @@
 #include "readmarker.h"
 
 #include "data/storage/articlereadtracker.h"
+#include "main/approot.h"
 
 ReadMarker::ReadMarker(QObject *parent)
     : QObject(parent)
@@ -39,7 +40,7 @@ void ReadMarker::arm()
     }
     if (m_articleId.isEmpty())
         return;
-    m_timer = Scheduler::instance().singleShot(kDelay, this, [this] {
+    m_timer = AppRoot::current().scheduler().singleShot(kDelay, this, [this] {
         ArticleReadTracker::instance().mark(m_articleId);
         m_marked = true;
         Q_EMIT markedChanged();

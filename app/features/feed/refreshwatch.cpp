@@ -1,6 +1,7 @@
 #include "refreshwatch.h"
 
 #include "core/bloc.h"
+#include "main/approot.h"
 
 RefreshWatch::~RefreshWatch()
 {
@@ -17,7 +18,7 @@ void RefreshWatch::begin(BlocBase *bloc, std::function<bool()> answered)
         if (answered())
             finish();
     });
-    m_limit = Scheduler::instance().singleShot(kLimit, this, [this] { finish(); });
+    m_limit = AppRoot::current().scheduler().singleShot(kLimit, this, [this] { finish(); });
 }
 
 void RefreshWatch::finish()

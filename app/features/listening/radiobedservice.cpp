@@ -3,6 +3,7 @@
 #include "core/errortext.h"
 #include "core/logging.h"
 #include "data/storage/audiosettingsprefs.h"
+#include "main/approot.h"
 #include "platform/qtaudioplayer.h"
 
 #include <QPointer>
@@ -60,8 +61,8 @@ RadioBedService &RadioBedService::instance()
 {
     static RadioBedService *service = new RadioBedService(
         std::make_unique<QtAudioPlayer>(u"tidelark-intro"_s), std::make_unique<QtAudioPlayer>(u"tidelark-bgm"_s),
-        std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), Scheduler::instance(), PreferenceStore::instance(),
-        std::random_device{}());
+        std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), AppRoot::current().scheduler(),
+        PreferenceStore::instance(), std::random_device{}());
     return *service;
 }
 

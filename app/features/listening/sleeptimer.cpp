@@ -32,7 +32,7 @@ SleepTimer::SleepTimer(PlaybackBloc &playback, RadioBedService &bed, Scheduler &
 SleepTimer &SleepTimer::instance()
 {
     static auto *timer = new SleepTimer(AppRoot::current().playback(), RadioBedService::instance(),
-                                        Scheduler::instance()); // lives for the run
+                                        AppRoot::current().scheduler()); // lives for the run
     return *timer;
 }
 

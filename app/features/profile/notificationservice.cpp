@@ -3,6 +3,7 @@
 #include "core/errortext.h"
 #include "core/logging.h"
 #include "l10n/applocalizations.h"
+#include "main/approot.h"
 
 #include <QJSEngine>
 
@@ -36,7 +37,7 @@ NotificationService::NotificationService(PreferenceStore &store, LocalNotifier &
 NotificationService &NotificationService::instance()
 {
     static NotificationService service(PreferenceStore::instance(), LocalNotifier::platformInstance(),
-                                       Scheduler::instance());
+                                       AppRoot::current().scheduler());
     return service;
 }
 

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 SavedPageController::SavedPageController(QObject *parent)
     : SavedPageController(AppRoot::current().saved(), AppRoot::current().playback(), ArticleListenProgress::instance(),
-                          Scheduler::instance(), parent)
+                          AppRoot::current().scheduler(), parent)
 {
 }
 

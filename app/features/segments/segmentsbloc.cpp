@@ -3,6 +3,7 @@
 #include "core/errortext.h"
 #include "core/logging.h"
 #include "data/repositories/apprepository.h"
+#include "main/approot.h"
 #include "segmentordering.h"
 
 #include <QPointer>
@@ -29,7 +30,7 @@ QList<DailySegment> SegmentsLoaded::ofCategory(const QString &key) const
 }
 
 SegmentsBloc::SegmentsBloc(QObject *parent)
-    : SegmentsBloc(AppRepository::instance(), Scheduler::instance(), parent)
+    : SegmentsBloc(AppRepository::instance(), AppRoot::current().scheduler(), parent)
 {
 }
 

@@ -53,7 +53,7 @@ void SegmentsPageController::reload()
         return;
     m_bloc->load(AppRoot::current().language().languageCode());
     m_spin.cancel();
-    m_spin = Scheduler::instance().singleShot(kSpin, this, [this] {
+    m_spin = AppRoot::current().scheduler().singleShot(kSpin, this, [this] {
         m_refreshing = false;
         Q_EMIT refreshingChanged();
     });

@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/scheduler.h"
 #include "features/sharing/storycardcapture.h"
+#include "main/approot.h"
 #include "platform/gallerysaver.h"
 #include "platform/linkopener.h"
 #include "platform/systemclipboard.h"
@@ -242,7 +243,7 @@ QCoro::Task<> ShareSheetController::more(QRectF origin)
         co_return;
     close();
     try {
-        co_await Scheduler::instance().delay(moreDelay);
+        co_await AppRoot::current().scheduler().delay(moreDelay);
         const SharePayload payload = imagePayload(*path, item, services.siteUrl, origin);
         if (presentStoriesShareSheet(payload.filePath, payload.text))
             co_return;

@@ -417,7 +417,7 @@ QCoro::Task<QImage> StoryCardCapture::renderBesideHost(QQuickItem *host, StoryCa
         window->update();
         co_await frameSwap(window, 1000ms);
     }
-    co_await Scheduler::instance().delay(settleTime);
+    co_await AppRoot::current().scheduler().delay(settleTime);
 
     auto *cardItem = entry ? entry->findChild<QQuickItem *>(u"storyCard"_s) : nullptr;
     if (!cardItem || !cardItem->window())
@@ -430,4 +430,5 @@ QCoro::Task<QImage> StoryCardCapture::renderBesideHost(QQuickItem *host, StoryCa
     co_return grab->image();
 }
 
+#include "main/approot.h"
 #include "storycardcapture.moc"

@@ -5,6 +5,7 @@
 #include "core/startupgate.h"
 #include "data/storage/onboardingprefs.h"
 #include "features/auth/authbloc.h"
+#include "main/approot.h"
 
 #include <QElapsedTimer>
 
@@ -37,7 +38,7 @@ void SplashRouter::start()
 {
     if (m_failSafe.isActive() || m_navigated)
         return;
-    m_failSafe = Scheduler::instance().singleShot(kFailSafe, this, [this] {
+    m_failSafe = AppRoot::current().scheduler().singleShot(kFailSafe, this, [this] {
         if (m_navigated || m_stopped)
             return;
         logTagged(logTag, u"Failsafe fired, status: "_s + statusText(m_status));

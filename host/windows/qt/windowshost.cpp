@@ -4,6 +4,7 @@
 #include "darktitlebar.h"
 #include "hostrun.h"
 #include "linkscheme.h"
+#include "main/approot.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -32,7 +33,7 @@ void WindowsHost::attach(QGuiApplication &app)
     // Made before, so destroyed after, the run's services that keep them.
     static WindowsLinkOpener opener;
     LinkOpener::setInstance(&opener);
-    static WindowsToastNotifier notifier;
+    static WindowsToastNotifier notifier(AppRoot::current().scheduler());
     LocalNotifier::setPlatformInstance(&notifier);
     // First start (and after the program moved): links come back to this executable.
     winhost::ensureLinkScheme(winhost::currentExecutable());

@@ -21,7 +21,7 @@ class WindowsToastNotifier final : public LocalNotifier
 {
     Q_OBJECT
 public:
-    explicit WindowsToastNotifier(Scheduler &scheduler = Scheduler::instance(), QObject *parent = nullptr);
+    explicit WindowsToastNotifier(Scheduler &scheduler, QObject *parent = nullptr);
     ~WindowsToastNotifier() override;
 
     void initialize() override {}

@@ -98,7 +98,7 @@ private:
 
 qint64 virtualNow()
 {
-    return Scheduler::instance().now().toSecsSinceEpoch();
+    return AppRoot::current().scheduler().now().toSecsSinceEpoch();
 }
 
 } // namespace
@@ -514,4 +514,5 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestSupabaseClient)
+#include "main/approot.h"
 #include "tst_supabaseclient.moc"

@@ -42,7 +42,7 @@ struct Run
     OAuthDeepLinkService links{client, receiver};
     RecordingOpener opener;
     AppRepository repo{client, prefs.store(), opener, &links};
-    SavedSegmentsStore segments{prefs.store(), client, Scheduler::instance()};
+    SavedSegmentsStore segments{prefs.store(), client, AppRoot::current().scheduler()};
     ArticleListenProgress progress{prefs.store()};
     std::unique_ptr<AuthBloc> auth;
     std::unique_ptr<ProfileBloc> profile;
@@ -59,7 +59,7 @@ struct Run
 
     std::unique_ptr<SavedBloc> makeSavedBloc()
     {
-        return std::make_unique<SavedBloc>(repo, segments, prefs.store(), Scheduler::instance(),
+        return std::make_unique<SavedBloc>(repo, segments, prefs.store(), AppRoot::current().scheduler(),
                                            [this](QObject *context, std::function<void(const AuthState &)> onEvent) {
                                                return client.onAuthStateChange(context, std::move(onEvent));
                                            });
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(stored(u"preferred_region"_s, u"Europe"_s), 10000);
 
         // The feed: narrated stories in Spanish, from the chosen categories.
-        FeedBloc feed(run.repo, run.progress, run.prefs.store(), Scheduler::instance());
+        FeedBloc feed(run.repo, run.progress, run.prefs.store(), AppRoot::current().scheduler());
         feed.add(LoadFeed{u"es"_s, categories, QStringList{u"Europe"_s}});
         QTRY_VERIFY_WITH_TIMEOUT(std::holds_alternative<FeedLoaded>(feed.state()), 15000);
         const QList<FeedItem> stories = std::get<FeedLoaded>(feed.state()).items;
@@ -181,4 +181,5 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestListenerJourneyIntegration)
+#include "main/approot.h"
 #include "tst_listener_journey_integration.moc"

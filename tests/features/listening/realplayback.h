@@ -9,6 +9,7 @@
 #include "features/listening/audioplayerhandler.h"
 #include "features/listening/playbackbloc.h"
 #include "features/listening/radiobedservice.h"
+#include "main/approot.h"
 #include "platform/qtaudioplayer.h"
 
 #include <memory>
@@ -25,10 +26,10 @@ struct RealPlayback
     RealPlayback(std::unique_ptr<AudioPlayer> narration, std::uint32_t seed)
         : bed(std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-intro")),
               std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-bgm")),
-              std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-opener")), Scheduler::instance(), prefs.store(),
-              seed)
+              std::make_unique<QtAudioPlayer>(QStringLiteral("tidelark-opener")), AppRoot::current().scheduler(),
+              prefs.store(), seed)
         , bloc(QStringLiteral("en"), &languages, std::move(narration), bed, media, progress, prefs.store(),
-               Scheduler::instance())
+               AppRoot::current().scheduler())
     {
     }
 };

@@ -163,12 +163,12 @@ private Q_SLOTS:
         QVERIFY(client.isConnected());
         for (const QString &id : {u"d1"_s, u"d2"_s, u"d3"_s})
             m_server.add(u"/"_s + id + u".wav"_s, silentWav(60), "audio/wav");
-        m_bed.emplace(std::make_unique<QtAudioPlayer>(u"tidelark-intro"_s),
-                      std::make_unique<QtAudioPlayer>(u"tidelark-bgm"_s),
-                      std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), Scheduler::instance(), m_prefs.store(), 3);
+        m_bed.emplace(
+            std::make_unique<QtAudioPlayer>(u"tidelark-intro"_s), std::make_unique<QtAudioPlayer>(u"tidelark-bgm"_s),
+            std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), AppRoot::current().scheduler(), m_prefs.store(), 3);
         m_progress.emplace(m_prefs.store());
         m_bloc.emplace(u"en"_s, &m_languages, std::make_unique<QtAudioPlayer>(u"tidelark-voice"_s), *m_bed, m_media,
-                       *m_progress, m_prefs.store(), Scheduler::instance());
+                       *m_progress, m_prefs.store(), AppRoot::current().scheduler());
         m_bridge.emplace(*m_bloc, m_media);
         m_bridge->setRaiseHandler([this] {
             m_window.setWindowStates(m_window.windowStates() & ~Qt::WindowMinimized);
@@ -397,4 +397,5 @@ private:
 };
 
 QTEST_MAIN(TestMpris)
+#include "main/approot.h"
 #include "tst_mpris.moc"
