@@ -145,8 +145,7 @@ class TestAccountPages : public QObject
     struct Rig
     {
         Rig()
-            : repository(prefs.store())
-            , notifications(prefs.store(), notifier, time.scheduler(), [] { return "UTC"_ba; })
+            : notifications(prefs.store(), notifier, time.scheduler(), [] { return "UTC"_ba; })
             , auth(repository, repository.client())
             , profile(repository, repository.client(), prefs.store())
             , language(localeFromLanguageCode(u"en"_s), repository, notifications)

@@ -77,7 +77,7 @@ class TestAccountScreens : public QObject
         TempPreferences prefs;
         VirtualTime time;
         FakeLocalNotifier notifier;
-        FakeAppRepository repository{prefs.store()};
+        FakeAppRepository repository;
         NotificationService notifications{prefs.store(), notifier, time.scheduler(), [] { return "UTC"_ba; }};
         AuthBloc auth{repository, repository.client()};
         ProfileBloc profile{repository, repository.client(), prefs.store()};

@@ -59,7 +59,7 @@ struct DigestRig
                                                   ArticleListenProgress::instance(), *s_shared, clock);
         segments = std::make_unique<SavedSegmentsStore>(*s_shared, user, clock);
         saved = std::make_unique<SavedBloc>(content, *segments, *s_shared, clock, SavedBloc::AuthSubscriber());
-        accounts = std::make_unique<FakeAppRepository>(*s_shared);
+        accounts = std::make_unique<FakeAppRepository>();
         if (signedIn) {
             User u;
             u.id = u"user-1"_s;

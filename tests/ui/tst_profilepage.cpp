@@ -52,8 +52,7 @@ AccountAuthMethods methodsOf(bool email, bool google)
 struct Rig
 {
     Rig(PreferenceStore &store, ManualScheduler &scheduler)
-        : repository(store)
-        , notifications(store, notifier, scheduler, [] { return "UTC"_ba; })
+        : notifications(store, notifier, scheduler, [] { return "UTC"_ba; })
         , auth(repository, repository.client())
         , profile(repository, repository.client(), store)
         , language(localeFromLanguageCode(u"en"_s), repository, notifications)

@@ -100,7 +100,7 @@ class TestSegmentsPage : public QObject
         TempPreferences prefs;
         VirtualTime time;
         FakeLocalNotifier notifier;
-        FakeAppRepository account{prefs.store()};
+        FakeAppRepository account;
         NotificationService notifications{prefs.store(), notifier, time.scheduler(), [] { return "UTC"_ba; }};
         AuthBloc auth{account, account.client()};
         ProfileBloc profile{account, account.client(), prefs.store()};

@@ -50,8 +50,7 @@ QJsonObject profileRow(const QStringList &categories, bool setupDone, const QStr
 struct Rig
 {
     explicit Rig(PreferenceStore &store, ManualScheduler &scheduler)
-        : repository(store)
-        , notifications(store, notifier, scheduler)
+        : notifications(store, notifier, scheduler)
         , auth(repository, repository.client())
         , profile(repository, repository.client(), store)
         , language(localeFromLanguageCode(u"en"_s), repository, notifications)

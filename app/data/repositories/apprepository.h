@@ -3,6 +3,8 @@
 #include "data/backend/authtypes.h"
 #include "data/models/article.h"
 #include "data/models/dailysegment.h"
+#include "data/repositories/accountrepository.h"
+#include "data/repositories/contentrepository.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -18,20 +20,6 @@
 class LinkOpener;
 class PreferenceStore;
 class SupabaseClient;
-
-/// The linked sign-in methods of an account.
-struct AccountAuthMethods
-{
-    bool hasApple = false;
-    bool hasGoogle = false;
-    bool hasEmail = false;
-    std::optional<QString> email;
-    std::optional<QString> pendingEmail;
-    int identityCount = 0;
-
-    static AccountAuthMethods fromUser(const std::optional<User> &user);
-    bool operator==(const AccountAuthMethods &) const = default;
-};
 
 /// Raised when the only remaining sign-in method would be unlinked.
 class LastLoginMethodException : public std::exception
@@ -57,9 +45,9 @@ public:
 };
 
 /// The application's single gateway to the hosted backend: content queries and account
-/// calls, each run through one guard that writes the "[Supabase] ..." lines. Methods are
-/// virtual so controller tests can substitute fakes.
-class AppRepository
+/// calls, each run through one guard that writes the "[Supabase] ..." lines. Controllers see
+/// it through the half they use (ContentRepository, AccountRepository).
+class AppRepository : public ContentRepository, public AccountRepository
 {
 public:
     static constexpr auto kRedirect = "tidelark://login-callback";
@@ -67,45 +55,42 @@ public:
     /// waiter may be null until the deep-link service exists (setSessionWaiter).
     AppRepository(SupabaseClient &client, PreferenceStore &preferences, LinkOpener &opener,
                   SessionWaiter *waiter = nullptr);
-    virtual ~AppRepository();
+    ~AppRepository() override;
 
     /// The run's gateway, over the run's client, store, link opener and deep-link service.
     static AppRepository &instance();
     void setSessionWaiter(SessionWaiter *waiter) { m_waiter = waiter; }
 
     // Content.
-    virtual QCoro::Task<QList<Article>> getUserFeed(QStringList categories, QString language,
-                                                    std::optional<QString> region);
-    /// categories: nullopt for no category filter at all.
-    virtual QCoro::Task<QList<Article>> getArticles(std::optional<QStringList> categories, QString language,
-                                                    std::optional<bool> isHot = std::nullopt);
-    virtual QCoro::Task<QList<Article>> fetchOriginalArticles(QString language);
-    virtual QCoro::Task<QList<DailySegment>> getDailySegments(QString language);
+    QCoro::Task<QList<Article>> getUserFeed(QStringList categories, QString language,
+                                            std::optional<QString> region) override;
+    QCoro::Task<QList<Article>> getArticles(std::optional<QStringList> categories, QString language,
+                                            std::optional<bool> isHot = std::nullopt) override;
+    QCoro::Task<QList<Article>> fetchOriginalArticles(QString language) override;
+    QCoro::Task<QList<DailySegment>> getDailySegments(QString language) override;
     virtual QCoro::Task<bool> isArticleSaved(QString articleId);
-    virtual QCoro::Task<> saveArticle(QString articleId);
-    virtual QCoro::Task<> removeSavedArticle(QString articleId);
-    virtual QCoro::Task<QList<Article>> fetchSavedArticles();
+    QCoro::Task<> saveArticle(QString articleId) override;
+    QCoro::Task<> removeSavedArticle(QString articleId) override;
+    QCoro::Task<QList<Article>> fetchSavedArticles() override;
+    QCoro::Task<std::optional<QJsonObject>> getProfile(std::optional<QString> userId = std::nullopt) override;
 
     // Account.
-    [[nodiscard]] virtual std::optional<User> currentUser() const;
-    virtual QCoro::Task<AuthResponse> signUpWithEmail(QString email, std::optional<QString> name, QString password);
-    virtual QCoro::Task<AuthResponse> signInWithEmail(QString email, QString password);
-    virtual QCoro::Task<> signInWithGoogle();
-    virtual QCoro::Task<> signInWithApple();
+    [[nodiscard]] std::optional<User> currentUser() const override;
+    QCoro::Task<AuthResponse> signUpWithEmail(QString email, std::optional<QString> name, QString password) override;
+    QCoro::Task<AuthResponse> signInWithEmail(QString email, QString password) override;
+    QCoro::Task<> signInWithGoogle() override;
+    QCoro::Task<> signInWithApple() override;
     virtual QCoro::Task<> signInWithProvider(QString provider);
-    virtual QCoro::Task<> signOut();
-    virtual QCoro::Task<> resetPassword(QString email);
-    virtual QCoro::Task<> resendSignUpConfirmation(QString email);
-    /// The profile row's legacy map, or nullopt; never throws.
-    virtual QCoro::Task<std::optional<QJsonObject>> getProfile(std::optional<QString> userId = std::nullopt);
-    /// Creates the row when missing; never throws, never gives nothing.
-    virtual QCoro::Task<QJsonObject> ensureProfile(std::optional<User> user = std::nullopt);
-    virtual QCoro::Task<> upsertProfile(QJsonObject values);
-    virtual QCoro::Task<> persistAppLanguage(QString code);
-    virtual QCoro::Task<AccountAuthMethods> fetchAccountAuthMethods();
-    virtual QCoro::Task<> updateEmail(std::optional<QString> currentPassword, QString newEmail);
-    virtual QCoro::Task<> updatePassword(std::optional<QString> currentPassword, QString newPassword);
-    virtual QCoro::Task<> unlinkOAuthProvider(QString provider);
+    QCoro::Task<> signOut() override;
+    QCoro::Task<> resetPassword(QString email) override;
+    QCoro::Task<> resendSignUpConfirmation(QString email) override;
+    QCoro::Task<QJsonObject> ensureProfile(std::optional<User> user = std::nullopt) override;
+    QCoro::Task<> upsertProfile(QJsonObject values) override;
+    QCoro::Task<> persistAppLanguage(QString code) override;
+    QCoro::Task<AccountAuthMethods> fetchAccountAuthMethods() override;
+    QCoro::Task<> updateEmail(std::optional<QString> currentPassword, QString newEmail) override;
+    QCoro::Task<> updatePassword(std::optional<QString> currentPassword, QString newPassword) override;
+    QCoro::Task<> unlinkOAuthProvider(QString provider) override;
 
     /// "en", "es" or "uk".
     [[nodiscard]] static QString normalizeLanguageCode(const QString &code);

@@ -36,7 +36,8 @@ void writeQuietly(const QString &what, Write &&write)
 }
 } // namespace
 
-AccountService::AccountService(AppRepository *repository, LinkOpener *opener, PreferenceStore *store, QObject *parent)
+AccountService::AccountService(AccountRepository *repository, LinkOpener *opener, PreferenceStore *store,
+                               QObject *parent)
     : QObject(parent)
     , m_repository(repository)
     , m_opener(opener)
@@ -135,7 +136,7 @@ void AccountService::resendConfirmation(const QString &email)
 QCoro::Task<> AccountService::resend(QString email)
 {
     const HandlerScope live(*this);
-    AppRepository &repository = m_repository ? *m_repository : AppRepository::instance();
+    AccountRepository &repository = m_repository ? *m_repository : AppRepository::instance();
     QString error;
     try {
         co_await live(repository.resendSignUpConfirmation(email));

@@ -10,7 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
-class AppRepository;
+class AccountRepository;
 class LinkOpener;
 class PreferenceStore;
 class QJSEngine;
@@ -27,7 +27,8 @@ class AccountService : public QObject
 public:
     /// Any of the three may be null: the run's own is then looked up at each use, so a test's
     /// temporary preference store is the one written.
-    AccountService(AppRepository *repository, LinkOpener *opener, PreferenceStore *store, QObject *parent = nullptr);
+    AccountService(AccountRepository *repository, LinkOpener *opener, PreferenceStore *store,
+                   QObject *parent = nullptr);
     /// No default argument: Qt 6.4 would build the QML singleton through it instead of create().
     explicit AccountService(QObject *parent);
 
@@ -68,7 +69,7 @@ private:
     QCoro::Task<> resend(QString email);
     [[nodiscard]] PreferenceStore &store() const;
 
-    AppRepository *m_repository;
+    AccountRepository *m_repository;
     LinkOpener *m_opener;
     PreferenceStore *m_store;
 };

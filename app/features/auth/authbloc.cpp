@@ -106,7 +106,7 @@ QString authErrorText(const std::exception &error)
 
 } // namespace account
 
-AuthBloc::AuthBloc(AppRepository &repository, SupabaseClient &client, QObject *parent)
+AuthBloc::AuthBloc(AccountRepository &repository, SupabaseClient &client, QObject *parent)
     : Bloc<account::AuthState>(BlocState{}, parent)
     , m_repository(repository)
     , m_client(client)

@@ -13,7 +13,7 @@
 #include <optional>
 #include <variant>
 
-class AppRepository;
+class AccountRepository;
 class SupabaseClient;
 class QJSEngine;
 class QQmlEngine;
@@ -139,7 +139,7 @@ public:
     enum class Status { Initial, Loading, Authenticated, Unauthenticated, Error }; // as account::AuthStatus
     Q_ENUM(Status)
 
-    AuthBloc(AppRepository &repository, SupabaseClient &client, QObject *parent = nullptr);
+    AuthBloc(AccountRepository &repository, SupabaseClient &client, QObject *parent = nullptr);
 
     /// QML reaches the composition root's controller as a singleton.
     static AuthBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
@@ -189,6 +189,6 @@ private:
     void onBackendEvent(const ::AuthState &event);
     void publishFailure(const std::exception &error);
 
-    AppRepository &m_repository;
+    AccountRepository &m_repository;
     SupabaseClient &m_client;
 };

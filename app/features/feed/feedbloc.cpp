@@ -31,7 +31,7 @@ FeedBloc::FeedBloc(QObject *parent)
 {
 }
 
-FeedBloc::FeedBloc(AppRepository &repository, ArticleListenProgress &listenProgress, PreferenceStore &preferences,
+FeedBloc::FeedBloc(ContentRepository &repository, ArticleListenProgress &listenProgress, PreferenceStore &preferences,
                    Scheduler &clock, QObject *parent)
     : Bloc<FeedState>(FeedInitial{}, parent)
     , m_repository(repository)

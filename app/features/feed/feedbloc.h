@@ -16,7 +16,7 @@
 #include <optional>
 #include <variant>
 
-class AppRepository;
+class ContentRepository;
 class ArticleListenProgress;
 
 /// First load of the feed; shows the loading state. Absent filters are read from the profile
@@ -111,7 +111,7 @@ public:
 
     /// QML: the run's gateway, listened set, preference store and clock.
     explicit FeedBloc(QObject *parent = nullptr);
-    FeedBloc(AppRepository &repository, ArticleListenProgress &listenProgress, PreferenceStore &preferences,
+    FeedBloc(ContentRepository &repository, ArticleListenProgress &listenProgress, PreferenceStore &preferences,
              Scheduler &clock, QObject *parent = nullptr);
     ~FeedBloc() override;
 
@@ -164,7 +164,7 @@ private:
     [[nodiscard]] std::optional<QString> preferredRegion() const;
     void emitLoaded();
 
-    AppRepository &m_repository;
+    ContentRepository &m_repository;
     ArticleListenProgress &m_listenProgress;
     OnboardingPrefs m_onboarding;
     Scheduler &m_clock;

@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-OriginalsBloc::OriginalsBloc(AppRepository &repository, QObject *parent)
+OriginalsBloc::OriginalsBloc(ContentRepository &repository, QObject *parent)
     : Bloc<OriginalsState>(OriginalsInitial{}, parent)
     , m_repository(repository)
     , m_model(new FeedListModel(this))

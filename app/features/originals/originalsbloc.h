@@ -15,7 +15,7 @@ class QQmlEngine;
 
 #include <variant>
 
-class AppRepository;
+class ContentRepository;
 
 struct LoadOriginals
 {
@@ -76,7 +76,7 @@ public:
 
     static constexpr int kLimit = 40;
 
-    explicit OriginalsBloc(AppRepository &repository, QObject *parent = nullptr);
+    explicit OriginalsBloc(ContentRepository &repository, QObject *parent = nullptr);
 
     /// QML reaches the composition root's controller as a singleton.
     static OriginalsBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
@@ -102,6 +102,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<> loadOriginals(QString language, int limit, bool showLoading);
 
-    AppRepository &m_repository;
+    ContentRepository &m_repository;
     FeedListModel *m_model;
 };

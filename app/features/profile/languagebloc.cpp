@@ -17,7 +17,7 @@ QString LanguageState::languageCode() const
     return languageKeyFromLocale(locale);
 }
 
-LanguageBloc::LanguageBloc(QLocale initialLocale, AppRepository &repository, NotificationService &notifications,
+LanguageBloc::LanguageBloc(QLocale initialLocale, AccountRepository &repository, NotificationService &notifications,
                            QObject *parent)
     : Bloc<LanguageState>(LanguageState{std::move(initialLocale)}, parent)
     , m_repository(repository)

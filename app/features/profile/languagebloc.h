@@ -13,7 +13,7 @@
 
 #include <variant>
 
-class AppRepository;
+class AccountRepository;
 class NotificationService;
 class QJSEngine;
 class QQmlEngine;
@@ -48,7 +48,7 @@ class LanguageBloc : public Bloc<LanguageState>
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY stateChanged)
     Q_PROPERTY(QLocale locale READ locale NOTIFY stateChanged)
 public:
-    LanguageBloc(QLocale initialLocale, AppRepository &repository, NotificationService &notifications,
+    LanguageBloc(QLocale initialLocale, AccountRepository &repository, NotificationService &notifications,
                  QObject *parent = nullptr);
 
     /// QML reaches the composition root's controller as a singleton.
@@ -75,6 +75,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<> onSetLanguage(SetLanguage event);
 
-    AppRepository &m_repository;
+    AccountRepository &m_repository;
     NotificationService &m_notifications;
 };

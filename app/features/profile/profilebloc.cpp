@@ -91,7 +91,7 @@ QString derivedDisplayName(const User &user)
     return emailLocalPart(user);
 }
 
-ProfileBloc::ProfileBloc(AppRepository &repository, SupabaseClient &client, PreferenceStore &store, QObject *parent)
+ProfileBloc::ProfileBloc(AccountRepository &repository, SupabaseClient &client, PreferenceStore &store, QObject *parent)
     : Bloc<ProfileState>(ProfileState{}, parent)
     , m_repository(repository)
     , m_client(client)

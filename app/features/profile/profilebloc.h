@@ -16,7 +16,7 @@
 #include <optional>
 #include <variant>
 
-class AppRepository;
+class AccountRepository;
 class SupabaseClient;
 class QJSEngine;
 class QQmlEngine;
@@ -120,7 +120,8 @@ class ProfileBloc : public Bloc<ProfileState>
     /// profile reloads (token refresh, user update), so screens need not wait again.
     Q_PROPERTY(bool loadedForSignedInUser READ loadedForSignedInUser NOTIFY loadedUserChanged)
 public:
-    ProfileBloc(AppRepository &repository, SupabaseClient &client, PreferenceStore &store, QObject *parent = nullptr);
+    ProfileBloc(AccountRepository &repository, SupabaseClient &client, PreferenceStore &store,
+                QObject *parent = nullptr);
 
     /// QML reaches the composition root's controller as a singleton.
     static ProfileBloc *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
@@ -167,7 +168,7 @@ private:
     void publishFailure(const QString &prefix, const std::exception &error, const QString &logSuffix = {});
     void setLoadedUser(const QString &userId);
 
-    AppRepository &m_repository;
+    AccountRepository &m_repository;
     SupabaseClient &m_client;
     OnboardingPrefs m_prefs;
     /// Whose profile the last finished load was; empty for a guest or none yet.

@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "data/backend/backenderrors.h"
 #include "data/backend/supabaseclient.h"
+#include "data/repositories/apprepository.h"
 #include "features/profile/profilebloc.h"
 #include "features/profile/profilerules.h"
 #include "theme/snackbar.h"
@@ -13,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-AppRepository *s_repository = nullptr;
+AccountRepository *s_repository = nullptr;
 SupabaseClient *s_client = nullptr;
 
 bool mentionsCurrentPassword(const QString &message)
@@ -28,7 +29,7 @@ SignInMethods::SignInMethods(QObject *parent)
 {
 }
 
-SignInMethods::SignInMethods(AppRepository &repository, SupabaseClient &client, QObject *parent)
+SignInMethods::SignInMethods(AccountRepository &repository, SupabaseClient &client, QObject *parent)
     : QObject(parent)
     , m_repository(repository)
 {
@@ -48,7 +49,7 @@ SignInMethods::~SignInMethods()
     m_authEvents.cancel();
 }
 
-void SignInMethods::useForNew(AppRepository *repository, SupabaseClient *client)
+void SignInMethods::useForNew(AccountRepository *repository, SupabaseClient *client)
 {
     s_repository = repository;
     s_client = client;

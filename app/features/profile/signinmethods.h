@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/bloc.h"
-#include "data/repositories/apprepository.h"
+#include "data/repositories/accountrepository.h"
 
 #include <QObject>
 #include <QString>
@@ -32,11 +32,11 @@ class SignInMethods : public QObject
 public:
     /// On the run's repository and client; tests put theirs in place with useForNew().
     explicit SignInMethods(QObject *parent = nullptr);
-    SignInMethods(AppRepository &repository, SupabaseClient &client, QObject *parent = nullptr);
+    SignInMethods(AccountRepository &repository, SupabaseClient &client, QObject *parent = nullptr);
     ~SignInMethods() override;
 
     /// The repository and client the sections made from QML use (tests); nullptr for the run's.
-    static void useForNew(AppRepository *repository, SupabaseClient *client);
+    static void useForNew(AccountRepository *repository, SupabaseClient *client);
 
     [[nodiscard]] const AccountAuthMethods &methods() const { return m_methods; }
     [[nodiscard]] bool hasApple() const { return m_methods.hasApple; }
@@ -82,7 +82,7 @@ private:
     void setBusyKey(const QString &key);
     [[nodiscard]] static QString label(const QString &provider);
 
-    AppRepository &m_repository;
+    AccountRepository &m_repository;
     AccountAuthMethods m_methods;
     QString m_busyKey;
     Subscription m_authEvents;

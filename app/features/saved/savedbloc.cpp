@@ -29,7 +29,7 @@ QSet<QString> idSet(const QList<FeedItem> &items)
 
 } // namespace
 
-SavedBloc::SavedBloc(AppRepository &repository, SavedSegmentsStore &segments, PreferenceStore &preferences,
+SavedBloc::SavedBloc(ContentRepository &repository, SavedSegmentsStore &segments, PreferenceStore &preferences,
                      Scheduler &clock, const AuthSubscriber &subscribeAuth, QObject *parent)
     : Bloc<SavedState>(SavedInitial{}, parent)
     , m_repository(repository)

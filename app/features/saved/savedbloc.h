@@ -24,7 +24,7 @@ class QQmlEngine;
 #include <optional>
 #include <variant>
 
-class AppRepository;
+class ContentRepository;
 
 class SavedSegmentsStore;
 
@@ -140,8 +140,8 @@ public:
     /// the controller.
     using AuthSubscriber = std::function<Subscription(QObject *context, std::function<void(const AuthState &)>)>;
 
-    SavedBloc(AppRepository &repository, SavedSegmentsStore &segments, PreferenceStore &preferences, Scheduler &clock,
-              const AuthSubscriber &subscribeAuth, QObject *parent = nullptr);
+    SavedBloc(ContentRepository &repository, SavedSegmentsStore &segments, PreferenceStore &preferences,
+              Scheduler &clock, const AuthSubscriber &subscribeAuth, QObject *parent = nullptr);
     ~SavedBloc() override;
 
     /// QML reaches the composition root's controller as a singleton.
@@ -189,7 +189,7 @@ private:
     void forgetOptimistic(const QString &id);
     void keepUnsent(const QString &id, bool save);
 
-    AppRepository &m_repository;
+    ContentRepository &m_repository;
     SavedSegmentsStore &m_segments;
     PreferenceStore &m_preferences;
     Scheduler &m_clock;

@@ -34,7 +34,7 @@ SegmentsBloc::SegmentsBloc(QObject *parent)
 {
 }
 
-SegmentsBloc::SegmentsBloc(AppRepository &repository, Scheduler &clock, QObject *parent)
+SegmentsBloc::SegmentsBloc(ContentRepository &repository, Scheduler &clock, QObject *parent)
     : Bloc<SegmentsState>(SegmentsInitial{}, parent)
     , m_repository(repository)
     , m_clock(clock)

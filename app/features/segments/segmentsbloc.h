@@ -13,7 +13,7 @@
 #include <array>
 #include <variant>
 
-class AppRepository;
+class ContentRepository;
 
 struct LoadDailySegments
 {
@@ -80,7 +80,7 @@ public:
 
     /// QML: the run's gateway and clock.
     explicit SegmentsBloc(QObject *parent = nullptr);
-    SegmentsBloc(AppRepository &repository, Scheduler &clock, QObject *parent = nullptr);
+    SegmentsBloc(ContentRepository &repository, Scheduler &clock, QObject *parent = nullptr);
 
     void add(LoadDailySegments event);
     Q_INVOKABLE void load(const QString &language) { add(LoadDailySegments{language}); }
@@ -100,7 +100,7 @@ public:
 private:
     QCoro::Task<> onLoadDailySegments(LoadDailySegments event);
 
-    AppRepository &m_repository;
+    ContentRepository &m_repository;
     Scheduler &m_clock;
     // One per category of SegmentOrdering::categoryOrder(), in that order.
     std::array<SegmentListModel *, 5> m_models{};

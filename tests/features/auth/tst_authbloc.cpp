@@ -46,8 +46,7 @@ struct Recorder
 struct Fixture
 {
     Fixture()
-        : repository(prefs.store())
-        , bloc(repository, repository.client())
+        : bloc(repository, repository.client())
         , recorder(bloc)
     {
     }

@@ -18,8 +18,7 @@ namespace {
 struct Fixture
 {
     explicit Fixture(const QString &initial = u"en"_s)
-        : repository(prefs.store())
-        , notifications(prefs.store(), notifier, time, [] { return "UTC"_ba; })
+        : notifications(prefs.store(), notifier, time, [] { return "UTC"_ba; })
         , bloc(localeFromLanguageCode(initial), repository, notifications)
     {
         notifications.initialize();

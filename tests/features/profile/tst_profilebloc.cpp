@@ -25,8 +25,7 @@ User makeUser(const QString &email, const QJsonObject &metadata = {})
 struct Fixture
 {
     Fixture()
-        : repository(prefs.store())
-        , bloc(repository, repository.client(), prefs.store())
+        : bloc(repository, repository.client(), prefs.store())
     {
     }
     void signIn(const User &user) { repository.user = user; }

@@ -33,8 +33,7 @@ AccountAuthMethods methodsOf(bool email, bool google, bool apple)
 struct Fixture
 {
     explicit Fixture(const AccountAuthMethods &methods)
-        : repository(prefs.store())
-        , profile(repository, repository.client(), prefs.store())
+        : profile(repository, repository.client(), prefs.store())
     {
         repository.methods = methods;
         appRoot.use(profile);

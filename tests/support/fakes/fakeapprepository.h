@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/repositories/accountrepository.h"
 #include "data/repositories/apprepository.h"
-#include "platform/linkopener.h"
 
 #include "fakes/callgate.h"
 #include "fakes/fakesupabaseclient.h"
@@ -15,13 +15,10 @@
 
 /// The account half of the gateway, scripted: who is signed in, what each call answers,
 /// which calls fail. With gate.holding set, every call waits for the test to release it.
-class FakeAppRepository final : public AppRepository
+class FakeAppRepository final : public AccountRepository
 {
 public:
-    explicit FakeAppRepository(PreferenceStore &preferences)
-        : AppRepository(m_client, preferences, m_opener)
-    {
-    }
+    FakeAppRepository() = default;
     // Before the members the waiting calls read go.
     ~FakeAppRepository() override { gate.failAll(); }
 
@@ -77,6 +74,10 @@ public:
             co_await waiter->waitForSession();
         if (signInUser)
             user = signInUser;
+    }
+    QCoro::Task<> resendSignUpConfirmation(QString email) override
+    {
+        co_await step(QStringLiteral("resendSignUpConfirmation"), QStringList() << email);
     }
     QCoro::Task<> signOut() override
     {
@@ -144,12 +145,5 @@ private:
             std::rethrow_exception(*it);
     }
 
-    class NullOpener final : public LinkOpener
-    {
-    public:
-        bool openExternal(const QUrl &) override { return true; }
-    };
-
     FakeSupabaseClient m_client;
-    NullOpener m_opener;
 };

@@ -1,11 +1,6 @@
 #include "fakecontentrepository.h"
 
-#include "core/preferencestore.h"
 #include "data/backend/backenderrors.h"
-#include "data/backend/supabaseclient.h"
-#include "platform/linkopener.h"
-
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -16,12 +11,6 @@ void failWithBackendException(std::exception_ptr &out, const QString &message)
 
 namespace {
 
-class NoLinkOpener final : public LinkOpener
-{
-public:
-    bool openExternal(const QUrl &) override { return false; }
-};
-
 QString orNone(const std::optional<QString> &value)
 {
     return value.value_or(u"<none>"_s);
@@ -29,26 +18,7 @@ QString orNone(const std::optional<QString> &value)
 
 } // namespace
 
-// The base gateway keeps references to a client, a store and a link opener; the fake
-// overrides every call it serves, so they are never asked for anything.
-struct FakeContentRepository::Collaborators
-{
-    QTemporaryDir dir;
-    PreferenceStore store{dir.path() + u"/fake-repository.ini"_s};
-    SupabaseClient client;
-    NoLinkOpener opener;
-};
-
-FakeContentRepository::FakeContentRepository()
-    : FakeContentRepository(std::make_unique<Collaborators>())
-{
-}
-
-FakeContentRepository::FakeContentRepository(std::unique_ptr<Collaborators> deps)
-    : AppRepository(deps->client, deps->store, deps->opener)
-    , m_deps(std::move(deps))
-{
-}
+FakeContentRepository::FakeContentRepository() = default;
 
 // A call the test never finished would leave the awaiting handler's frames behind (a leak
 // LeakSanitizer reports): fail them so the handlers unwind. Failing one may start another.

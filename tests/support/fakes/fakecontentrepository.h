@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/repositories/apprepository.h"
+#include "data/repositories/contentrepository.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -97,9 +97,9 @@ void PendingCall<T>::fail(const QString &message)
 template<typename T>
 using PendingCalls = QList<std::shared_ptr<PendingCall<T>>>;
 
-/// An AppRepository whose content calls complete when the test says so. Profile reads answer
+/// Content calls that complete when the test says so. Profile reads answer
 /// at once from `profile` unless `holdProfile` is set. Nothing reaches a network.
-class FakeContentRepository : public AppRepository
+class FakeContentRepository : public ContentRepository
 {
 public:
     FakeContentRepository();
@@ -139,11 +139,6 @@ public:
     [[nodiscard]] int pendingCount() const;
 
 private:
-    struct Collaborators;
-    explicit FakeContentRepository(std::unique_ptr<Collaborators> deps);
-
     template<typename T>
     static QCoro::Task<T> wait(PendingCalls<T> &calls, QStringList args);
-
-    std::unique_ptr<Collaborators> m_deps;
 };
