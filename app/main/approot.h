@@ -57,7 +57,10 @@ public:
 
     /// The controller of that type.
     template<typename T>
-    [[nodiscard]] T &get();
+    [[nodiscard]] T &get()
+    {
+        return of(std::type_identity<T>{});
+    }
 
     /// QML's singleton factory for every controller the root owns: the root in force's
     /// object, which the engine must not delete.
@@ -73,6 +76,14 @@ private:
     struct RunRoot
     {
     };
+    AccountService &of(std::type_identity<AccountService>) { return accounts(); }
+    AuthBloc &of(std::type_identity<AuthBloc>) { return auth(); }
+    LanguageBloc &of(std::type_identity<LanguageBloc>) { return language(); }
+    OriginalsBloc &of(std::type_identity<OriginalsBloc>) { return originals(); }
+    PlaybackBloc &of(std::type_identity<PlaybackBloc>) { return playback(); }
+    ProfileBloc &of(std::type_identity<ProfileBloc>) { return profile(); }
+    SavedBloc &of(std::type_identity<SavedBloc>) { return saved(); }
+    ThemeBloc &of(std::type_identity<ThemeBloc>) { return theme(); }
     explicit AppRoot(RunRoot);
 
     AppRoot *m_previous = nullptr; // none for the run's root
@@ -86,26 +97,3 @@ private:
     ThemeBloc *m_theme = nullptr;
     Scheduler *m_scheduler = nullptr;
 };
-
-template<typename T>
-T &AppRoot::get()
-{
-    if constexpr (std::is_same_v<T, AccountService>)
-        return accounts();
-    else if constexpr (std::is_same_v<T, AuthBloc>)
-        return auth();
-    else if constexpr (std::is_same_v<T, LanguageBloc>)
-        return language();
-    else if constexpr (std::is_same_v<T, OriginalsBloc>)
-        return originals();
-    else if constexpr (std::is_same_v<T, PlaybackBloc>)
-        return playback();
-    else if constexpr (std::is_same_v<T, ProfileBloc>)
-        return profile();
-    else if constexpr (std::is_same_v<T, SavedBloc>)
-        return saved();
-    else {
-        static_assert(std::is_same_v<T, ThemeBloc>, "not a controller the root owns");
-        return theme();
-    }
-}
