@@ -4,6 +4,7 @@
 #include "core/scheduler.h"
 #include "features/sharing/storycard.h"
 #include "l10n/applocalizations.h"
+#include "main/approot.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -430,5 +431,4 @@ QCoro::Task<QImage> StoryCardCapture::renderBesideHost(QQuickItem *host, StoryCa
     co_return grab->image();
 }
 
-#include "main/approot.h"
 #include "storycardcapture.moc"

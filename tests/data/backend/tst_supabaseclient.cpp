@@ -11,6 +11,7 @@
 
 #include "core/handlerscope.h"
 #include "core/oneshot.h"
+#include "main/approot.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -514,5 +515,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestSupabaseClient)
-#include "main/approot.h"
 #include "tst_supabaseclient.moc"

@@ -13,6 +13,7 @@
 #include "features/feed/feedbloc.h"
 #include "features/profile/profilebloc.h"
 #include "features/saved/savedbloc.h"
+#include "main/approot.h"
 #include "platform/deeplinkreceiver.h"
 #include "platform/linkopener.h"
 #include "testsupport.h"
@@ -181,5 +182,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestListenerJourneyIntegration)
-#include "main/approot.h"
 #include "tst_listener_journey_integration.moc"

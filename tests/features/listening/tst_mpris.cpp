@@ -13,6 +13,7 @@
 #include "features/listening/mprisbridge.h"
 #include "features/listening/playbackbloc.h"
 #include "features/listening/radiobedservice.h"
+#include "main/approot.h"
 #include "platform/qtaudioplayer.h"
 
 #include <QDBusArgument>
@@ -397,5 +398,4 @@ private:
 };
 
 QTEST_MAIN(TestMpris)
-#include "main/approot.h"
 #include "tst_mpris.moc"
