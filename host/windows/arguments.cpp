@@ -1,7 +1,9 @@
 #include "arguments.h"
 
-#include <shellapi.h>
+// windows.h first: the headers after it need its definitions.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <climits>
 

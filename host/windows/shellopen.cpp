@@ -2,8 +2,10 @@
 #include "arguments.h"
 #include "hostlog.h"
 
-#include <shellapi.h>
+// windows.h first: the headers after it need its definitions.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cctype>
 

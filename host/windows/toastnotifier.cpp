@@ -3,9 +3,11 @@
 #include "hostlog.h"
 #include "systemfunction.h"
 
+// windows.h first: the headers after it need its definitions.
+#include <windows.h>
+
 #include <roapi.h>
 #include <shobjidl.h>
-#include <windows.h>
 #include <winstring.h>
 
 namespace winhost {
