@@ -26,6 +26,7 @@
 #include <QDateTime>
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -163,6 +164,15 @@ void installErrorHooks()
         s_previousHandler = qInstallMessageHandler(rootMessageHandler);
 }
 
+void releaseFocus(QQuickWindow &window)
+{
+    const auto items = window.findChildren<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        if (item->hasFocus())
+            item->setFocus(false);
+    }
+}
+
 QCoro::Task<> runStartUp(QQmlApplicationEngine &engine, StartUpOptions options)
 {
     // Error hooks. The last-resort half (exceptions escaping event delivery) lives in the
@@ -189,6 +199,13 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine, StartUpOptions options)
     StartUpGate &gate = StartUpGate::instance();
     gate.hold();
     engine.load(options.window);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &engine, [&engine] {
+        const auto roots = engine.rootObjects();
+        for (QObject *root : roots) {
+            if (auto *window = qobject_cast<QQuickWindow *>(root))
+                releaseFocus(*window);
+        }
+    });
     try {
         startSystemMediaControls(engine);
     } catch (const std::exception &error) {

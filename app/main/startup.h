@@ -6,6 +6,7 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QQuickWindow;
 class SecretStore;
 
 struct StartUpOptions
@@ -24,6 +25,11 @@ struct StartUpOptions
 /// read is guarded: a failure is logged and start-up goes on, so the window always opens.
 /// System media controls appear once something plays.
 QCoro::Task<> runStartUp(QQmlApplicationEngine &engine, StartUpOptions options = {});
+
+/// Takes keyboard focus off every item of window; call it before the window is destroyed.
+/// Qt 6.4 tells the window that its focus object changed when an item holding focus leaves
+/// its scope during the window's own teardown, and that crashes once a popup has held focus.
+void releaseFocus(QQuickWindow &window);
 
 /// The Qt message handler: the root-error line for QML and JavaScript errors, multimedia and
 /// network warnings once per cause, Qt's own printing for the rest.

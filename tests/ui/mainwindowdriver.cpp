@@ -9,6 +9,7 @@
 #include "features/listening/playbackbloc.h"
 #include "l10n/l10n.h"
 #include "main/appsetup.h"
+#include "main/startup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -37,6 +38,8 @@ MainWindowDriver::~MainWindowDriver()
 {
     // The window's items go before the engine that made them.
     m_pages.reset();
+    if (m_window)
+        releaseFocus(*m_window); // as the program does when it quits
     m_window.reset();
     m_engine.reset();
 }

@@ -247,6 +247,13 @@ private Q_SLOTS:
         m_app->key(Qt::Key_Escape);
         QTRY_VERIFY(!popupOpen());
 
+        // A saved story's share sheet; Escape closes it, and the screens after it still work.
+        QVERIFY(m_app->click(u"savedShare"_s));
+        QTRY_VERIFY(item(u"shareCopyLink"_s) && popupOpen());
+        check(u"share sheet"_s);
+        m_app->key(Qt::Key_Escape);
+        QTRY_VERIFY(!popupOpen());
+
         // A story in the reader, playing; the screen reader is told, as it is of a pause and
         // of a message bar.
         spoken().clear();
