@@ -34,6 +34,8 @@
 #include <QWheelEvent>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <utility>
+
 Q_IMPORT_QML_PLUGIN(TidelarkPlugin)
 
 using namespace Qt::StringLiterals;
@@ -348,9 +350,21 @@ private Q_SLOTS:
         }
         QVERIFY(chosen.isValid());
         QTRY_VERIFY(!navigator()->property("busy").toBool());
-        QTRY_VERIFY(clickable(inCard(chosen.id(), u"cardTitle"_s)));
+        // The list may still be moving after the reload: click the card once it stands still.
+        QPoint last;
+        const auto standsStill = [&] {
+            QQuickItem *title = inCard(chosen.id(), u"cardTitle"_s);
+            return clickable(title) && std::exchange(last, centreOf(title)) == centreOf(title);
+        };
+        QTRY_VERIFY(standsStill());
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(inCard(chosen.id(), u"cardTitle"_s)));
         QTRY_VERIFY(findItem(item(u"readerColumn"_s), u"readerListen"_s));
+        // The reader shows the story clicked (its headline keeps the last two words together).
+        QTRY_COMPARE(findItem(item(u"readerColumn"_s), u"detailsTitle"_s)
+                         ->property("text")
+                         .toString()
+                         .replace(QChar::Nbsp, u' '),
+                     chosen.titleFor(language));
         QQuickItem *listen = findItem(item(u"readerColumn"_s), u"readerListen"_s);
         QTRY_VERIFY(clickable(listen));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(listen));
