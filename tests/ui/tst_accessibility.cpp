@@ -163,6 +163,44 @@ private Q_SLOTS:
             QVERIFY2(found.filter(finding).size() == 1, qPrintable(found.join(u'\n')));
     }
 
+    // Enter presses the focused button as Space does, once; not with a modifier, not a
+    // disabled one.
+    void enterPressesButtons_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("clicks");
+        const Qt::KeyboardModifiers none;
+        QTest::newRow("button, Return") << QByteArray("Button {") << int(Qt::Key_Return) << none << 1;
+        QTest::newRow("button, keypad Enter")
+            << QByteArray("Button {") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1;
+        QTest::newRow("button, Space") << QByteArray("Button {") << int(Qt::Key_Space) << none << 1;
+        QTest::newRow("button, Ctrl+Return")
+            << QByteArray("Button {") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+        QTest::newRow("check box, Return") << QByteArray("CheckBox {") << int(Qt::Key_Return) << none << 1;
+        QTest::newRow("disabled button, Return")
+            << QByteArray("Button { enabled: false;") << int(Qt::Key_Return) << none << 0;
+    }
+    void enterPressesButtons()
+    {
+        QFETCH(QByteArray, control);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, clicks);
+        auto engine = makeEngine();
+        std::unique_ptr<QObject> root(createFromSource(
+            *engine, "import QtQuick\nimport QtQuick.Controls\nWindow { id: window; property int clicks: 0;"
+                     " width: 300; height: 200; visible: true\n "
+                         + control + " text: 'Go'; focus: true; onClicked: window.clicks++ } }"));
+        auto *win = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(win);
+        win->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(win));
+        QTest::keyClick(win, Qt::Key(key), modifiers);
+        QCOMPARE(win->property("clicks").toInt(), clicks);
+    }
+
     // First start: the pages before the feed and their dialogs, then the desktop screen and
     // the profile as a guest.
     void guestScreens()

@@ -15,9 +15,6 @@ AbstractButton {
     ToolTip.delay: 600
     ToolTip.text: qsTrId("account.back")
 
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
-
     background: Rectangle {
         radius: width / 2
         color: control.down ? Qt.rgba(1, 1, 1, 0.18) : control.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.07)

@@ -100,8 +100,6 @@ FocusScope {
             text: page.sending ? "" : qsTrId("inbox.resend")
             enabled: !page.sending
             onClicked: page.resend()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             BusyIndicator {
                 objectName: "inboxResendBusy"
                 anchors.centerIn: parent

@@ -17,8 +17,6 @@ AbstractButton {
     Accessible.role: Accessible.CheckBox
     Accessible.checked: chosen
 
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     contentItem: Text {

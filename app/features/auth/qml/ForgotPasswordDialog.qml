@@ -55,14 +55,12 @@ GlassCard {
                 objectName: "forgotCancel"
                 text: qsTrId("signin.cancel")
                 onClicked: content.dialog && content.dialog.close()
-                Keys.onReturnPressed: clicked()
             }
             GlassActionButton {
                 objectName: "forgotSend"
                 primary: true
                 text: qsTrId("signin.sendReset")
                 onClicked: content.send()
-                Keys.onReturnPressed: clicked()
             }
         }
     }

@@ -18,9 +18,6 @@ Button {
     Behavior on scale { NumberAnimation { duration: 90; easing.type: Easing.OutCubic } }
     Behavior on opacity { NumberAnimation { duration: 150 } }
 
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
-
     contentItem: Item {
         implicitHeight: label.implicitHeight
         Text {

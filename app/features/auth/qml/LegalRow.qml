@@ -30,8 +30,6 @@ Row {
         Accessible.name: qsTrId("register.agree") + " " + row.linkText
         // The row owns the flag; the box only reports the click.
         onClicked: row.toggled()
-        Keys.onReturnPressed: row.toggled()
-        Keys.onEnterPressed: row.toggled()
         indicator: Rectangle {
             implicitWidth: 22
             implicitHeight: 22

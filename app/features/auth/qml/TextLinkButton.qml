@@ -16,9 +16,6 @@ AbstractButton {
     implicitWidth: label.implicitWidth + leftPadding + rightPadding
     implicitHeight: label.implicitHeight + topPadding + bottomPadding
 
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
-
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     contentItem: Text {

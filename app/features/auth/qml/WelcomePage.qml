@@ -283,8 +283,6 @@ FocusScope {
         hoverEnabled: true
         Accessible.role: Accessible.RadioButton
         Accessible.checked: chosen
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         FocusRing { radius: 14 + gap }
         background: Rectangle {

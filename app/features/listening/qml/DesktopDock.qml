@@ -166,6 +166,7 @@ Item {
                 activeFocusOnTab: dock.active
                 Keys.onReturnPressed: dock.openFullPlayer()
                 Keys.onEnterPressed: dock.openFullPlayer()
+                Keys.onSpacePressed: dock.openFullPlayer()
                 // A button once something is loaded; before, only the program's name.
                 Accessible.role: dock.active ? Accessible.Button : Accessible.StaticText
                 Accessible.name: dockTitle.text

@@ -56,6 +56,7 @@ Item {
         activeFocusOnTab: true
         Keys.onReturnPressed: Navigator.push(bar.fullPlayer, {})
         Keys.onEnterPressed: Navigator.push(bar.fullPlayer, {})
+        Keys.onSpacePressed: Navigator.push(bar.fullPlayer, {})
         Accessible.role: Accessible.Button
         Accessible.name: PlaybackBloc.title
         Accessible.description: qsTrId("a11y.openPlayer")

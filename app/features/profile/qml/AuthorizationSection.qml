@@ -59,7 +59,6 @@ Column {
         implicitHeight: 54
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
-        Keys.onReturnPressed: clicked()
         onClicked: methods.tapProvider(provider)
         background: Rectangle {
             radius: 12

@@ -14,7 +14,6 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.name: label
     Accessible.checked: chosen
-    Keys.onReturnPressed: clicked()
 
     background: Rectangle {
         color: row.hovered ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(0, 0, 0, 0.04)) : "transparent"

@@ -19,7 +19,6 @@ AbstractButton {
     ToolTip.visible: tip.length > 0 && hovered
     ToolTip.delay: 600
     ToolTip.text: tip
-    Keys.onReturnPressed: clicked()
 
     background: Rectangle {
         radius: width / 2

@@ -17,8 +17,6 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.name: title
     Accessible.description: value
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     background: Rectangle {
         color: tile.down ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.06))

@@ -10,7 +10,6 @@ Button {
 
     flat: true
     focusPolicy: Qt.StrongFocus
-    Keys.onReturnPressed: clicked()
     background: Rectangle {
         implicitHeight: 38
         radius: 10
