@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <utility>
+
 Q_IMPORT_QML_PLUGIN(TidelarkPlugin)
 
 using namespace Qt::StringLiterals;
@@ -123,6 +125,9 @@ class TestProfilePage : public QObject
         QVERIFY2(target, qPrintable(name));
         QVERIFY2(target->isVisible(), qPrintable(name));
         scrollIntoView(item(u"profileScroller"_s), target);
+        // On a loaded machine a sheet's content may still be settling: click once it stands still.
+        QPoint last(-1, -1); // no position yet: the first look only takes one
+        QTRY_VERIFY(std::exchange(last, centreOf(target)) == centreOf(target));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(target));
     }
     QString tileValue(const QString &tile)
