@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +39,41 @@ protected:
     }
 };
 
+// Qt's Tab order enters a list at whichever entry it built first or last, often one in the middle.
+// A list that walks its entries in order itself (ViewTabOrder) says where Tab comes in.
+class TabEntersListsInOrder final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool tab = key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
+        const bool backtab = (key->key() == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier)
+                             || (key->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier);
+        if (!tab && !backtab)
+            return false;
+        const bool forward = tab;
+        auto *focus = qobject_cast<QQuickItem *>(watched);
+        if (!focus || !focus->hasActiveFocus() || !focus->window() || focus->window()->activeFocusItem() != focus)
+            return false;
+        QQuickItem *view = nullptr;
+        for (QQuickItem *at = focus->nextItemInFocusChain(forward); at && !view; at = at->parentItem())
+            if (at->metaObject()->indexOfMethod("enterByTab(QVariant)") >= 0)
+                view = at;
+        if (!view || view->isAncestorOf(focus))
+            return false;
+        QVariant entered;
+        QMetaObject::invokeMethod(view, "enterByTab", Q_RETURN_ARG(QVariant, entered), Q_ARG(QVariant, forward));
+        return entered.toBool();
+    }
+};
+
 } // namespace
 
 void setUpApplicationLook()
@@ -55,10 +91,11 @@ void setUpApplicationLook()
 
     QGuiApplication::setWindowIcon(QIcon(u":/qt/qml/Tidelark/assets/images/app-icon.png"_s));
 
-    static auto *enterPresses = [] {
-        auto *filter = new EnterPressesButtons(qApp); // lives as long as the application
-        qApp->installEventFilter(filter);
-        return filter;
+    // Both live as long as the application.
+    static const bool keyFilters = [] {
+        qApp->installEventFilter(new EnterPressesButtons(qApp));
+        qApp->installEventFilter(new TabEntersListsInOrder(qApp));
+        return true;
     }();
-    Q_UNUSED(enterPresses);
+    Q_UNUSED(keyFilters);
 }

@@ -360,6 +360,7 @@ QStringList keyboardGaps(QQuickWindow *window)
     const int limit = int(stops.size()) * 3 + 400;
     bool cameRound = false;
     std::pair<QQuickItem *, int> previousEntry{nullptr, -1};
+    QPointer<QQuickItem> previousFocus;
     QSet<std::pair<QQuickItem *, int>> visited;
     for (int i = 0; i < limit; ++i) {
         QTest::keyClick(window, Qt::Key_Tab);
@@ -374,6 +375,10 @@ QStringList keyboardGaps(QQuickWindow *window)
             if (previousEntry.second >= 0 && previousEntry.second < count - 1)
                 out << u"Tab left "_s + describe(previousEntry.first) + u" at entry "_s
                            + QString::number(previousEntry.second) + u" of "_s + QString::number(count);
+        } else if (view && index > 0 && view != previousEntry.first
+                   && !(previousFocus && inside(previousFocus, view))) {
+            // Coming into a list, Tab starts at its first entry.
+            out << u"Tab entered "_s + describe(view) + u" at entry "_s + QString::number(index);
         } else if (view && index >= 0 && previousEntry.first == view && previousEntry.second >= 0
                    && index != previousEntry.second && index != previousEntry.second + 1) {
             // Between the entries of a list, Tab goes to the next one.
@@ -381,6 +386,7 @@ QStringList keyboardGaps(QQuickWindow *window)
                        + QString::number(index) + u" of "_s + describe(view);
         }
         previousEntry = {view, index};
+        previousFocus = focus;
         if (!focus || focus == window->contentItem() || (!order.isEmpty() && focus == order.first())) {
             cameRound = true;
             break;

@@ -201,6 +201,62 @@ private Q_SLOTS:
         QCOMPARE(win->property("clicks").toInt(), clicks);
     }
 
+    // Tab from before a list lands on its first entry, Shift+Tab from after it on its last, not on
+    // whichever entry the list built first or last.
+    void tabEntersListsInOrder_data()
+    {
+        QTest::addColumn<int>("scrolledTo");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("lands");
+        const Qt::KeyboardModifiers none;
+        QTest::newRow("Tab, at the top") << 0 << u"before"_s << int(Qt::Key_Tab) << none << u"story_0"_s;
+        QTest::newRow("Tab, scrolled") << 20 << u"before"_s << int(Qt::Key_Tab) << none << u"story_0"_s;
+        QTest::newRow("Shift+Tab, at the top") << 0 << u"after"_s << int(Qt::Key_Backtab) << none << u"story_39"_s;
+        QTest::newRow("Shift+Tab, scrolled")
+            << 20 << u"after"_s << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier) << u"story_39"_s;
+        QTest::newRow("Shift with Tab, scrolled")
+            << 30 << u"after"_s << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ShiftModifier) << u"story_39"_s;
+    }
+    void tabEntersListsInOrder()
+    {
+        QFETCH(int, scrolledTo);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, lands);
+        auto engine = makeEngine();
+        std::unique_ptr<QObject> root(createFromSource(
+            *engine, "import QtQuick\nimport QtQuick.Controls\nimport Tidelark\nWindow { width: 300; height: 300;"
+                     " visible: true\n Column { x: 20; y: 20\n Button { objectName: 'before'; text: 'Before' }\n"
+                     " ListView { id: list; objectName: 'list'; width: 200; height: 120; model: 40; reuseItems: true;"
+                     " cacheBuffer: 0; delegate: Button { objectName: 'story_' + index; text: 'Story ' + index;"
+                     " height: 30 }\n Shortcut { sequences: ViewTabOrder.forwardKeys; enabled: list.activeFocus;"
+                     " onActivated: ViewTabOrder.step(list, true) }\n Shortcut { sequences: ViewTabOrder.backwardKeys;"
+                     " enabled: list.activeFocus; onActivated: ViewTabOrder.step(list, false) }\n"
+                     " function enterByTab(forward) { return ViewTabOrder.enter(list, forward); } }\n"
+                     " Button { objectName: 'after'; text: 'After' } } }"));
+        auto *win = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(win);
+        win->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(win));
+        auto *list = win->findChild<QQuickItem *>(u"list"_s);
+        QVERIFY(list);
+        // Down and back, so the list reuses its entries out of order.
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, scrolledTo), Q_ARG(int, 0 /* Beginning */));
+        QTRY_COMPARE(list->property("contentY").toReal(), 30.0 * scrolledTo);
+        win->findChild<QQuickItem *>(from)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(win, Qt::Key(key), modifiers);
+        QQuickItem *focus = win->activeFocusItem();
+        QVERIFY(focus);
+        QCOMPARE(focus->objectName(), lands);
+        // Scrolled into view.
+        const QRectF shown = focus->mapRectToItem(list, QRectF(0, 0, focus->width(), focus->height()));
+        QVERIFY2(shown.top() >= 0 && shown.bottom() <= list->height(), qPrintable(QDebug::toString(shown)));
+    }
+
     // First start: the pages before the feed and their dialogs, then the desktop screen and
     // the profile as a guest.
     void guestScreens()

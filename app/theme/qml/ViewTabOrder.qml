@@ -7,6 +7,9 @@ import QtQuick
 // any parent sees the key, so a view takes Tab as a shortcut while the focus is inside it:
 //     Shortcut { sequences: ViewTabOrder.forwardKeys; enabled: view.activeFocus; onActivated: ViewTabOrder.step(view, true) }
 //     Shortcut { sequences: ViewTabOrder.backwardKeys; enabled: view.activeFocus; onActivated: ViewTabOrder.step(view, false) }
+// Coming in from outside, Qt's order lands on whichever entry the view built first or last, often
+// one in the middle; the application's key filter asks the view instead:
+//     function enterByTab(forward) { return ViewTabOrder.enter(view, forward) }
 QtObject {
     readonly property var forwardKeys: ["Tab"]
     readonly property var backwardKeys: ["Backtab", "Shift+Backtab", "Shift+Tab"]
@@ -89,5 +92,27 @@ QtObject {
             target = exitFrom(view, focused, forward);
         if (target)
             target.forceActiveFocus(reason);
+    }
+
+    // Tab from outside the view comes in at its first stop (the header's, if it has one),
+    // Shift+Tab at its last (the footer's, else the last entry's), as in a page's order. False
+    // when the view holds no stop, and Qt's order holds.
+    function enter(view, forward) {
+        let target = null;
+        const edge = forward ? view.headerItem : view.footerItem;
+        if (edge) {
+            target = stopIn(edge, forward);
+            if (target)
+                forward ? view.positionViewAtBeginning() : view.positionViewAtEnd();
+        }
+        if (!target && view.count > 0) {
+            const index = forward ? 0 : view.count - 1;
+            view.positionViewAtIndex(index, ListView.Contain); // the same value for a GridView
+            target = stopIn(view.itemAtIndex(index), forward);
+        }
+        if (!target)
+            return false;
+        target.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+        return true;
     }
 }

@@ -65,6 +65,7 @@ Item {
                 footer: Item { width: 1; height: 24 }
                 Shortcut { sequences: ViewTabOrder.forwardKeys; enabled: list.activeFocus; onActivated: ViewTabOrder.step(list, true) }
                 Shortcut { sequences: ViewTabOrder.backwardKeys; enabled: list.activeFocus; onActivated: ViewTabOrder.step(list, false) }
+                function enterByTab(forward) { return ViewTabOrder.enter(list, forward); }
 
                 delegate: FeedCard {
                     required property string articleId
@@ -107,6 +108,7 @@ Item {
                 footer: Item { width: 1; height: 24 }
                 Shortcut { sequences: ViewTabOrder.forwardKeys; enabled: grid.activeFocus; onActivated: ViewTabOrder.step(grid, true) }
                 Shortcut { sequences: ViewTabOrder.backwardKeys; enabled: grid.activeFocus; onActivated: ViewTabOrder.step(grid, false) }
+                function enterByTab(forward) { return ViewTabOrder.enter(grid, forward); }
 
                 delegate: FeedCard {
                     required property string articleId

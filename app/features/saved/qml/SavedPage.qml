@@ -95,6 +95,7 @@ Item {
         // Moved and new entries keep the digest's order for Tab.
         Shortcut { sequences: ViewTabOrder.forwardKeys; enabled: list.activeFocus; onActivated: ViewTabOrder.step(list, true) }
         Shortcut { sequences: ViewTabOrder.backwardKeys; enabled: list.activeFocus; onActivated: ViewTabOrder.step(list, false) }
+        function enterByTab(forward) { return ViewTabOrder.enter(list, forward); }
         model: page.status === SavedBloc.Loaded ? controller.items : null
 
         readonly property real pull: Math.max(0, -verticalOvershoot)
