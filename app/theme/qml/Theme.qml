@@ -74,6 +74,25 @@ Item {
     readonly property color toolTipBase: dark ? snackNeutral : "#FFFFFF"
     readonly property color toolTipText: dark ? "#F2F2F7" : ink
 
+    // The social networks' own colours, behind their marks in the share sheet.
+    readonly property color brandX: "#000000"
+    readonly property color brandThreads: "#101010"
+    readonly property color brandFacebook: "#1877F2"
+    readonly property color brandTelegram: "#229ED9"
+    readonly property color brandWhatsApp: "#25D366"
+
+    // The onboarding picture's room: the night colours of the motifs' edges, top to bottom.
+    readonly property color motifTop: "#160C33"
+    readonly property color motifMiddle: "#0F0B19"
+    readonly property color motifBottom: "#06050A"
+
+    // The story card is always dark, whatever the theme: its wash, the accent's glow and the
+    // shade under its texts.
+    readonly property color cardWashStart: "#E60D0D12"
+    readonly property color cardWashEnd: "#F2141020"
+    readonly property color cardGlow: "#666322E0"
+    readonly property color cardShade: "#CC0D0D12"
+
     // Noto Sans covers Latin and Cyrillic alike; DejaVu Sans stands in where it is missing.
     readonly property string fontFamily: "Noto Sans"
 

@@ -89,9 +89,9 @@ FocusScope {
                 anchors.fill: parent
                 visible: slide.content.fitted === true
                 gradient: Gradient {
-                    GradientStop { position: 0.0; color: "#160C33" }
-                    GradientStop { position: 0.55; color: "#0F0B19" }
-                    GradientStop { position: 1.0; color: "#06050A" }
+                    GradientStop { position: 0.0; color: Theme.motifTop }
+                    GradientStop { position: 0.55; color: Theme.motifMiddle }
+                    GradientStop { position: 1.0; color: Theme.motifBottom }
                 }
             }
             Item {

@@ -21,11 +21,11 @@ Popup {
     // One entry per button: its channel, label, icon or glyph, circle colour, and the busy
     // kind that spins it (-1: never).
     readonly property var socialButtons: [
-        { name: "shareX", channel: ShareSheetController.Channel.X, label: "X", glyph: "𝕏", color: "#000000", busyKind: ShareSheetController.Busy.Social },
-        { name: "shareThreads", channel: ShareSheetController.Channel.Threads, label: "Threads", glyph: "@", color: "#101010", busyKind: ShareSheetController.Busy.Social },
-        { name: "shareFacebook", channel: ShareSheetController.Channel.Facebook, label: "Facebook", glyph: "f", color: "#1877F2", busyKind: ShareSheetController.Busy.Social },
-        { name: "shareTelegram", channel: ShareSheetController.Channel.Telegram, label: "Telegram", glyph: "✈", color: "#229ED9", busyKind: ShareSheetController.Busy.Social },
-        { name: "shareWhatsApp", channel: ShareSheetController.Channel.WhatsApp, label: "WhatsApp", glyph: "✆", color: "#25D366", busyKind: ShareSheetController.Busy.Social }
+        { name: "shareX", channel: ShareSheetController.Channel.X, label: "X", glyph: "𝕏", color: Theme.brandX, busyKind: ShareSheetController.Busy.Social },
+        { name: "shareThreads", channel: ShareSheetController.Channel.Threads, label: "Threads", glyph: "@", color: Theme.brandThreads, busyKind: ShareSheetController.Busy.Social },
+        { name: "shareFacebook", channel: ShareSheetController.Channel.Facebook, label: "Facebook", glyph: "f", color: Theme.brandFacebook, busyKind: ShareSheetController.Busy.Social },
+        { name: "shareTelegram", channel: ShareSheetController.Channel.Telegram, label: "Telegram", glyph: "✈", color: Theme.brandTelegram, busyKind: ShareSheetController.Busy.Social },
+        { name: "shareWhatsApp", channel: ShareSheetController.Channel.WhatsApp, label: "WhatsApp", glyph: "✆", color: Theme.brandWhatsApp, busyKind: ShareSheetController.Busy.Social }
     ]
     readonly property var utilityButtons: [
         { name: "shareSaveImage", channel: ShareSheetController.Channel.SaveImage, label: qsTrId("share.saveImage"), icon: "download", busyKind: ShareSheetController.Busy.Save },

@@ -59,8 +59,8 @@ Item {
             start: Qt.point(0, 0)
             end: Qt.point(width, height)
             gradient: Gradient {
-                GradientStop { position: 0; color: "#E60D0D12" }
-                GradientStop { position: 1; color: "#F2141020" }
+                GradientStop { position: 0; color: Theme.cardWashStart }
+                GradientStop { position: 1; color: Theme.cardWashEnd }
             }
         }
 
@@ -90,7 +90,7 @@ Item {
             horizontalRadius: 1.05 * Math.min(width, height)
             verticalRadius: horizontalRadius
             gradient: Gradient {
-                GradientStop { position: 0; color: "#666322E0" }
+                GradientStop { position: 0; color: Theme.cardGlow }
                 GradientStop { position: 1; color: "transparent" }
             }
         }
@@ -98,7 +98,7 @@ Item {
             anchors.fill: parent
             gradient: Gradient {
                 GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 1; color: "#CC0D0D12" }
+                GradientStop { position: 1; color: Theme.cardShade }
             }
         }
     }
