@@ -58,9 +58,10 @@ int main(int argc, char **argv)
         return 1;
     QTemporaryDir dir;
     PreferenceStore store(dir.filePath(u"prefs.ini"_s));
-    PreferenceStore::setInstance(&store);
+    AppRoot storeRoot; // the benchmark's store in force
+    storeRoot.use<PreferenceStore>(store);
     store.setBool(u"has_seen_digest_hint"_s, true);
-    SupabaseClient &client = SupabaseClient::instance();
+    SupabaseClient &client = AppRoot::current().get<SupabaseClient>();
     bool ready = false;
     bool signedIn = false;
     auto start = [&]() -> QCoro::Task<> {

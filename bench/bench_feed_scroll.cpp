@@ -92,8 +92,9 @@ int main(int argc, char **argv)
         return 1;
     QTemporaryDir dir;
     PreferenceStore store(dir.filePath(u"prefs.ini"_s));
-    PreferenceStore::setInstance(&store);
-    SupabaseClient &client = SupabaseClient::instance();
+    AppRoot storeRoot; // the benchmark's store in force
+    storeRoot.use<PreferenceStore>(store);
+    SupabaseClient &client = AppRoot::current().get<SupabaseClient>();
     bool ready = false;
     auto start = [&]() -> QCoro::Task<> {
         co_await client.initialize(*options);
@@ -103,7 +104,7 @@ int main(int argc, char **argv)
     while (!ready)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    ScrollBenchRepository repository(client, store, LinkOpener::instance(), count);
+    ScrollBenchRepository repository(client, store, AppRoot::current().get<LinkOpener>(), count);
     ArticleListenProgress listened(store);
     FeedBloc bloc(repository, listened, store, AppRoot::current().scheduler());
 

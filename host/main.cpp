@@ -1,3 +1,4 @@
+#include "main/approot.h"
 #include "main/appsetup.h"
 #include "main/startup.h"
 #include "platform/deeplinkreceiver.h"
@@ -41,8 +42,8 @@ int main(int argc, char *argv[])
     if (SingleInstance::sendToRunning(SingleInstance::defaultName(), link ? QStringList{*link} : QStringList{}))
         return 0;
     SingleInstance instance;
-    instance.listen(DeepLinkReceiver::instance());
-    DeepLinkReceiver::instance().setInitialLink(link);
+    instance.listen(AppRoot::current().get<DeepLinkReceiver>());
+    AppRoot::current().get<DeepLinkReceiver>().setInitialLink(link);
 
     setUpApplicationLook();
 

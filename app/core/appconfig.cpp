@@ -1,4 +1,5 @@
 #include "core/appconfig.h"
+#include "main/approot.h"
 
 #include "core/logging.h"
 
@@ -157,33 +158,19 @@ AppConfig::AppConfig(AppConfigValues values, QObject *parent)
 {
 }
 
-namespace {
-AppConfig *g_override = nullptr;
-}
-
-AppConfig &AppConfig::instance()
+AppConfig *AppConfig::resolveForRun()
 {
-    if (g_override)
-        return *g_override;
-    static AppConfig *resolved = [] {
-        QStringList warnings;
-        auto values =
-            resolve(builtInFile, QProcessEnvironment::systemEnvironment(), QCoreApplication::arguments(), &warnings);
-        for (const QString &warning : std::as_const(warnings))
-            logTagged(logTag, warning);
-        return new AppConfig(std::move(values)); // lives for the run
-    }();
-    return *resolved;
-}
-
-void AppConfig::setInstance(AppConfig *config)
-{
-    g_override = config;
+    QStringList warnings;
+    auto values =
+        resolve(builtInFile, QProcessEnvironment::systemEnvironment(), QCoreApplication::arguments(), &warnings);
+    for (const QString &warning : std::as_const(warnings))
+        logTagged(logTag, warning);
+    return new AppConfig(std::move(values));
 }
 
 AppConfig *AppConfig::create(QQmlEngine *, QJSEngine *)
 {
-    AppConfig *self = &instance();
+    AppConfig *self = &AppRoot::current().get<AppConfig>();
     QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
     return self;
 }

@@ -47,11 +47,9 @@ public:
     // No default constructor: Qt 6.4 would build the QML singleton with it instead of create().
     explicit AppConfig(AppConfigValues values, QObject *parent = nullptr);
 
-    /// The run's configuration, resolved on first use from the built-in file, the process
-    /// environment and the application's arguments; ignored values are logged.
-    static AppConfig &instance();
-    /// Replaces the run's configuration (tests); nullptr resolves it again on next use.
-    static void setInstance(AppConfig *config);
+    /// The run's configuration, from the built-in file, the process environment and the
+    /// application's arguments; ignored values are logged.
+    [[nodiscard]] static AppConfig *resolveForRun();
     static AppConfig *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     [[nodiscard]] const AppConfigValues &values() const { return m_values; }

@@ -23,7 +23,7 @@ Connectivity::Connectivity(Probe probe, Scheduler *scheduler, QObject *parent)
 
 Connectivity *Connectivity::create(QQmlEngine *, QJSEngine *)
 {
-    Connectivity *self = &instance();
+    Connectivity *self = &AppRoot::current().get<Connectivity>();
     QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
     return self;
 }

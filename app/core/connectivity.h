@@ -35,8 +35,6 @@ public:
     /// Without a scheduler the run's is used at each wait.
     explicit Connectivity(Probe probe, Scheduler *scheduler = nullptr, QObject *parent = nullptr);
 
-    /// The run's backend client's watch (defined with the client).
-    static Connectivity &instance();
     static Connectivity *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     [[nodiscard]] bool offline() const { return m_offline; }

@@ -19,12 +19,6 @@ constexpr auto kTag = u"[Preferences] ";
 // QSettings' INI format cannot tell a one-element list from a text.
 constexpr QStringView kListPrefix = u"@List:";
 
-PreferenceStore *&overrideInstance()
-{
-    static PreferenceStore *store = nullptr;
-    return store;
-}
-
 // A damaged file is one QSettings refuses, or bytes that are not UTF-8 text.
 bool looksDamaged(const QString &path, QString *why)
 {
@@ -89,19 +83,6 @@ QString PreferenceStore::defaultFilePath()
     if (dir.isEmpty())
         dir = QDir::homePath() + u"/.config/tidelark"_s;
     return dir + u"/tidelark.ini"_s;
-}
-
-PreferenceStore &PreferenceStore::instance()
-{
-    if (PreferenceStore *store = overrideInstance())
-        return *store;
-    static PreferenceStore store(defaultFilePath());
-    return store;
-}
-
-void PreferenceStore::setInstance(PreferenceStore *store)
-{
-    overrideInstance() = store;
 }
 
 bool PreferenceStore::contains(const QString &key) const

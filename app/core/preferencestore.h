@@ -27,11 +27,6 @@ public:
     explicit PreferenceStore(const QString &filePath, QObject *parent = nullptr);
     ~PreferenceStore() override;
 
-    /// The run's store: TIDELARK_PREFERENCES_FILE when set, else tidelark.ini in the
-    /// application's config directory.
-    static PreferenceStore &instance();
-    /// Replaces the run's store (tests). Passing nullptr goes back to the default.
-    static void setInstance(PreferenceStore *store);
     static QString defaultFilePath();
 
     [[nodiscard]] QString filePath() const { return m_path; }

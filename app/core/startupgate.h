@@ -9,13 +9,6 @@ class StartUpGate : public QObject
 {
     Q_OBJECT
 public:
-    /// The run's gate; open until someone holds it.
-    static StartUpGate &instance()
-    {
-        static auto *gate = new StartUpGate;
-        return *gate;
-    }
-
     [[nodiscard]] bool isOpen() const { return m_holds == 0; }
     void hold() { ++m_holds; }
     /// Opens the gate once every hold was released; extra releases are ignored.

@@ -1,4 +1,5 @@
 #include "l10n/applocalizations.h"
+#include "main/approot.h"
 
 #include "core/logging.h"
 #include "l10n/l10n.h"
@@ -98,7 +99,7 @@ QString AppLocalizations::radioNoNarratedStories() const
 
 const AppLocalizations &AppLocalizations::of()
 {
-    return *L10n::instance().l10n();
+    return *AppRoot::current().get<L10n>().l10n();
 }
 
 const AppLocalizations &lookupAppLocalizations(const QLocale &locale)

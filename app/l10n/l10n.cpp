@@ -1,4 +1,5 @@
 #include "l10n/l10n.h"
+#include "main/approot.h"
 
 #include "core/logging.h"
 
@@ -25,15 +26,9 @@ AppLocalizations *textSetFor(const QLocale &locale)
 
 } // namespace
 
-L10n &L10n::instance()
-{
-    static auto *instance = new L10n; // lives for the run, like the translators it installed
-    return *instance;
-}
-
 L10n *L10n::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
-    L10n *self = &instance();
+    L10n *self = &AppRoot::current().get<L10n>();
     QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
     self->registerEngine(qmlEngine);
     return self;

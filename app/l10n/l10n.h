@@ -34,8 +34,6 @@ class L10n : public QObject
     /// The current text set; a different object for every language.
     Q_PROPERTY(AppLocalizations *l10n READ l10n NOTIFY languageChanged)
 public:
-    /// The run's instance; starts in English.
-    static L10n &instance();
     static L10n *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     [[nodiscard]] QLocale locale() const { return m_l10n->locale(); }
@@ -55,6 +53,7 @@ Q_SIGNALS:
     void languageChanged();
 
 private:
+    friend class AppRoot; // builds the run's one
     L10n();
     ~L10n() override;
     void install();

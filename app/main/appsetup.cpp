@@ -1,4 +1,5 @@
 #include "main/appsetup.h"
+#include "main/approot.h"
 
 #include "l10n/l10n.h"
 
@@ -87,7 +88,7 @@ void setUpApplicationLook()
 
     // Every text is looked up by id: the catalogue must be in place before the first page is
     // built. Start-up switches it to the saved language afterwards.
-    L10n::instance();
+    AppRoot::current().get<L10n>();
 
     QGuiApplication::setWindowIcon(QIcon(u":/qt/qml/Tidelark/assets/images/app-icon.png"_s));
 

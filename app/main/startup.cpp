@@ -77,7 +77,7 @@ OneShot<> watchFirstFrame(QQmlApplicationEngine &engine)
         // Once the backend client is set up, as when the splash routes there; the splash is
         // held meanwhile, so its fail-safe cannot route elsewhere first.
         QMetaObject::invokeMethod(window, "holdSplash");
-        StartUpGate &gate = StartUpGate::instance();
+        StartUpGate &gate = AppRoot::current().get<StartUpGate>();
         if (gate.isOpen())
             QMetaObject::invokeMethod(window, "showMainScreen");
         else
@@ -119,7 +119,7 @@ OneShot<> watchFirstFrame(QQmlApplicationEngine &engine)
 // bus connection and the player stay unmade for a run that never plays.
 void startSystemMediaControls(QQmlApplicationEngine &engine)
 {
-    AudioPlayerHandler &session = AudioPlayerHandler::instance();
+    AudioPlayerHandler &session = AppRoot::current().get<AudioPlayerHandler>();
     auto started = std::make_shared<QMetaObject::Connection>();
     *started = QObject::connect(&session, &AudioPlayerHandler::changed, &engine, [&engine, &session, started] {
         if (!session.mediaItem())
@@ -191,12 +191,12 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine, StartUpOptions options)
     } catch (const std::exception &error) {
         logLine(u"❌ Saved language unreadable, using English: "_s + failureText(error));
     }
-    L10n::instance().setLocale(locale);
-    L10n::instance().registerEngine(&engine);
+    AppRoot::current().get<L10n>().setLocale(locale);
+    AppRoot::current().get<L10n>().registerEngine(&engine);
 
     // The window first: everything below may wait on the keychain or the network, and the
     // splash routes only once the gate opens (its fail-safe bounds the wait).
-    StartUpGate &gate = StartUpGate::instance();
+    StartUpGate &gate = AppRoot::current().get<StartUpGate>();
     gate.hold();
     engine.load(options.window);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &engine, [&engine] {
@@ -215,7 +215,7 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine, StartUpOptions options)
 
     // Logs whether an output is there; playback runs either way.
     try {
-        (void)AudioOutputWatch::instance();
+        (void)AppRoot::current().get<AudioOutputWatch>();
     } catch (const std::exception &error) {
         logLine(u"❌ Audio output watch failed: "_s + failureText(error));
     }
@@ -224,14 +224,14 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine, StartUpOptions options)
     bool backendReady = false;
     try {
         logLine(u"[Supabase] Initializing Supabase client..."_s);
-        const AppConfig &config = AppConfig::instance();
+        const AppConfig &config = AppRoot::current().get<AppConfig>();
         ClientOptions client;
         client.url = config.backendUrl();
         client.publishableKey = config.publishableKey();
         client.secretStore = std::move(options.secretStore);
         if (!client.url.isValid() || client.url.isEmpty())
             throw std::runtime_error("no backend address configured");
-        co_await SupabaseClient::instance().initialize(client);
+        co_await AppRoot::current().get<SupabaseClient>().initialize(client);
         backendReady = true;
         logLine(u"✅ Supabase connected successfully"_s);
     } catch (const std::exception &error) {
@@ -239,7 +239,7 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine, StartUpOptions options)
     }
     if (backendReady) {
         try {
-            co_await OAuthDeepLinkService::instance().initialize();
+            co_await AppRoot::current().get<OAuthDeepLinkService>().initialize();
         } catch (const std::exception &error) {
             logLine(u"❌ OAuth deep link listener failed: "_s + failureText(error));
         }
@@ -249,22 +249,22 @@ QCoro::Task<> runStartUp(QQmlApplicationEngine &engine, StartUpOptions options)
     // Background store work: the next turns of the loop, not awaited.
     QTimer::singleShot(0, &engine, [] {
         try {
-            AppStorage::instance().purgeStaleDailyCache();
+            AppRoot::current().get<AppStorage>().purgeStaleDailyCache();
         } catch (const std::exception &error) {
             logLine(u"❌ AppStorage purge failed: "_s + failureText(error));
         }
     });
     QTimer::singleShot(0, &engine, [] {
         try {
-            ArticleReadTracker::instance().ensureLoaded();
+            AppRoot::current().get<ArticleReadTracker>().ensureLoaded();
         } catch (const std::exception &error) {
             logLine(u"❌ Read markers failed to load: "_s + failureText(error));
         }
     });
 
     try {
-        NotificationService::instance().initialize(languageKeyFromLocale(locale));
-        NotificationService::instance().clearBadgeCount();
+        AppRoot::current().get<NotificationService>().initialize(languageKeyFromLocale(locale));
+        AppRoot::current().get<NotificationService>().clearBadgeCount();
     } catch (const std::exception &error) {
         logLine(u"❌ Notification service failed: "_s + failureText(error));
     }

@@ -2,12 +2,6 @@
 
 using namespace Qt::StringLiterals;
 
-DeepLinkReceiver &DeepLinkReceiver::instance()
-{
-    static auto *receiver = new DeepLinkReceiver;
-    return *receiver;
-}
-
 bool DeepLinkReceiver::isAcceptable(const QString &link)
 {
     return link.size() <= kMaxLinkLength && link.startsWith(u"tidelark:"_s, Qt::CaseInsensitive);

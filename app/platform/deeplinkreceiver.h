@@ -17,7 +17,6 @@ public:
     static constexpr qsizetype kMaxLinkLength = 8192;
 
     using QObject::QObject;
-    static DeepLinkReceiver &instance();
 
     /// The first acceptable link among command-line arguments (program name excluded).
     [[nodiscard]] static std::optional<QString> linkFromArguments(const QStringList &arguments);

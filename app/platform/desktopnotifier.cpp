@@ -31,26 +31,6 @@ DesktopNotifier::~DesktopNotifier()
         timer.cancel();
 }
 
-namespace {
-LocalNotifier *g_platformNotifier = nullptr;
-}
-
-LocalNotifier &LocalNotifier::platformInstance()
-{
-    return g_platformNotifier ? *g_platformNotifier : DesktopNotifier::instance();
-}
-
-void LocalNotifier::setPlatformInstance(LocalNotifier *notifier)
-{
-    g_platformNotifier = notifier;
-}
-
-DesktopNotifier &DesktopNotifier::instance()
-{
-    static DesktopNotifier notifier(QDBusConnection::sessionBus(), AppRoot::current().scheduler());
-    return notifier;
-}
-
 void DesktopNotifier::initialize()
 {
     // Nothing to open ahead: the bus is checked when something is scheduled, so a session

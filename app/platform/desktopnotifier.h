@@ -26,11 +26,6 @@ class LocalNotifier : public QObject
 public:
     using QObject::QObject;
 
-    /// The run's notifier: the one set by the host, else the desktop's (DesktopNotifier).
-    static LocalNotifier &platformInstance();
-    /// The host's platform notifier for the run, set before the first use (nullptr: the desktop's).
-    static void setPlatformInstance(LocalNotifier *notifier);
-
     virtual void initialize() = 0;
     /// Shows title and body once at `when` (an absolute moment, any zone); a moment already
     /// past shows at once.
@@ -51,9 +46,6 @@ class DesktopNotifier final : public LocalNotifier
 public:
     explicit DesktopNotifier(QDBusConnection bus, Scheduler &scheduler, QObject *parent = nullptr);
     ~DesktopNotifier() override;
-
-    /// The run's notifier, on the session bus.
-    static DesktopNotifier &instance();
 
     void initialize() override;
     void scheduleOnce(int id, const QDateTime &when, const QString &title, const QString &body) override;

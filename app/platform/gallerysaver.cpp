@@ -17,12 +17,6 @@ constexpr auto logTag = u"[Gallery] ";
 
 } // namespace
 
-GallerySaver &GallerySaver::instance()
-{
-    static PicturesFolderSaver saver;
-    return saver;
-}
-
 PicturesFolderSaver::PicturesFolderSaver(QString folder)
     : m_folder(std::move(folder))
 {

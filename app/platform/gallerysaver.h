@@ -14,8 +14,6 @@ public:
     /// Copies the picture file into the gallery under a new name; the saved file's path, or
     /// an empty string when it could not be written.
     virtual QString putImage(const QString &filePath) = 0;
-    /// The run's saver (the Pictures folder's).
-    static GallerySaver &instance();
 };
 
 /// A "Tidelark" folder in the user's Pictures folder (XDG_PICTURES_DIR from user-dirs.dirs),

@@ -131,21 +131,6 @@ bool SchemeHandlers::hasHandler(const QString &scheme) const
     return false;
 }
 
-namespace {
-LinkOpener *g_platformOpener = nullptr;
-}
-
-LinkOpener &LinkOpener::instance()
-{
-    static DesktopLinkOpener opener;
-    return g_platformOpener ? *g_platformOpener : opener;
-}
-
-void LinkOpener::setInstance(LinkOpener *opener)
-{
-    g_platformOpener = opener;
-}
-
 bool DesktopLinkOpener::openExternal(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();

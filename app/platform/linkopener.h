@@ -12,10 +12,6 @@ public:
     /// True when an application took the address; false when none could (no application
     /// registered for its scheme, a scheme the program never opens, or the system refused).
     virtual bool openExternal(const QUrl &url) = 0;
-    /// The run's opener: the one set by the host, else the desktop's.
-    static LinkOpener &instance();
-    /// The host's platform opener for the run (nullptr: the desktop's again).
-    static void setInstance(LinkOpener *opener);
 };
 
 /// The schemes the program ever hands to the desktop: web pages, mail, text messages and the

@@ -7,12 +7,6 @@
 
 using namespace Qt::StringLiterals;
 
-SystemClipboard &SystemClipboard::instance()
-{
-    static QtSystemClipboard clipboard;
-    return clipboard;
-}
-
 void QtSystemClipboard::setText(const QString &text)
 {
     if (auto *clipboard = QGuiApplication::clipboard())

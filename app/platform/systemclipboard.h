@@ -12,8 +12,6 @@ public:
     /// Puts a PNG picture on the clipboard, with text beside it when given (one entry: a
     /// program pasting takes the form it accepts); false when the bytes are not a picture.
     virtual bool setPng(const QByteArray &png, const QString &text = {}) = 0;
-    /// The run's clipboard (the application's).
-    static SystemClipboard &instance();
 };
 
 /// QGuiApplication::clipboard(): the picture goes out both as its PNG bytes and as an image,

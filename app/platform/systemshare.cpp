@@ -24,12 +24,6 @@ constexpr auto logTag = u"[ShareHub] ";
 
 } // namespace
 
-SystemShare &SystemShare::instance()
-{
-    static FreedesktopShare share(SystemClipboard::instance(), QDBusConnection::sessionBus());
-    return share;
-}
-
 FreedesktopShare::FreedesktopShare(SystemClipboard &clipboard, QDBusConnection bus, FolderOpener openFolder)
     : m_clipboard(clipboard)
     , m_bus(std::move(bus))

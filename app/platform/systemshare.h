@@ -36,8 +36,6 @@ public:
     virtual ~SystemShare() = default;
     /// Throws std::runtime_error when the file cannot be shared at all.
     virtual QCoro::Task<Outcome> share(SharePayload payload) = 0;
-    /// The run's share facility.
-    static SystemShare &instance();
 };
 
 /// Linux desktops have no share service: the picture goes on the clipboard and the file

@@ -8,15 +8,9 @@ SnackBar::SnackBar(QObject *parent)
 {
 }
 
-SnackBar &SnackBar::instance()
-{
-    static auto *instance = new SnackBar(nullptr); // lives for the run
-    return *instance;
-}
-
 SnackBar *SnackBar::create(QQmlEngine *, QJSEngine *)
 {
-    SnackBar *self = &instance();
+    SnackBar *self = &AppRoot::current().get<SnackBar>();
     QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
     return self;
 }

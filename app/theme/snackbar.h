@@ -30,7 +30,6 @@ public:
     // No default constructor: Qt 6.4 would build the QML singleton with it instead of create().
     explicit SnackBar(QObject *parent);
 
-    static SnackBar &instance();
     static SnackBar *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     /// Shows message for durationMs (the default duration when 0 or less).

@@ -1,4 +1,5 @@
 #include "l10n/l10n.h"
+#include "main/approot.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -34,11 +35,11 @@ class TestL10n : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { L10n::instance().setLocale(QLocale(QLocale::English)); }
+    void init() { AppRoot::current().get<L10n>().setLocale(QLocale(QLocale::English)); }
 
     void startsInEnglishWithTheIdNeverShown()
     {
-        QCOMPARE(L10n::instance().language(), u"en"_s);
+        QCOMPARE(AppRoot::current().get<L10n>().language(), u"en"_s);
         QCOMPARE(qtTrId("authErrorGeneric"), genericEn);
     }
 
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QString, displayCode);
         QFETCH(QString, generic);
         QFETCH(int, changes);
-        L10n &l10n = L10n::instance();
+        L10n &l10n = AppRoot::current().get<L10n>();
         QSignalSpy spy(&l10n, &L10n::languageChanged);
         l10n.setLocale(locale);
         QCOMPARE(spy.count(), changes);
@@ -78,27 +79,27 @@ private Q_SLOTS:
     // Dialog buttons and other texts of Qt itself come from Qt's catalogues for the language.
     void qtOwnTextsFollowTheLanguage()
     {
-        L10n::instance().setLocale(QLocale(QLocale::Ukrainian));
+        AppRoot::current().get<L10n>().setLocale(QLocale(QLocale::Ukrainian));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Скасувати"_s);
         QCOMPARE(qtTrId("authErrorGeneric"), genericUk);
-        L10n::instance().setLocale(QLocale(QLocale::Spanish));
+        AppRoot::current().get<L10n>().setLocale(QLocale(QLocale::Spanish));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancelar"_s);
-        L10n::instance().setLocale(QLocale(QLocale::English));
+        AppRoot::current().get<L10n>().setLocale(QLocale(QLocale::English));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
     }
 
     // Notification texts are made in the saved language while the interface shows another.
     void textInAnotherLanguageLeavesTheInterfaceAlone()
     {
-        L10n::instance().setLocale(QLocale(QLocale::Spanish));
-        QSignalSpy spy(&L10n::instance(), &L10n::languageChanged);
+        AppRoot::current().get<L10n>().setLocale(QLocale(QLocale::Spanish));
+        QSignalSpy spy(&AppRoot::current().get<L10n>(), &L10n::languageChanged);
         const AppLocalizations &uk = lookupAppLocalizations(localeFromLanguageCode(u"ua"_s));
         QCOMPARE(uk.dailySegmentsNotificationTitle(), u"Щоденні сегменти вже зібрані"_s);
         QCOMPARE(lookupAppLocalizations(localeFromLanguageCode()).dailySegmentsNotificationTitle(),
                  u"Today's Segments Are Ready"_s);
         QCOMPARE(uk.categoryLabel(u"Sports"_s), u"Спорт"_s);
         QCOMPARE(spy.count(), 0);
-        QCOMPARE(L10n::instance().language(), u"es"_s);
+        QCOMPARE(AppRoot::current().get<L10n>().language(), u"es"_s);
         QCOMPARE(qtTrId("authErrorGeneric"), genericEs);
     }
 
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(probe);
         // Uses only qsTrId, so only the engine's retranslation can update it.
         QQmlEngine plainEngine;
-        L10n::instance().registerEngine(&plainEngine);
+        AppRoot::current().get<L10n>().registerEngine(&plainEngine);
         auto plainProbe = create(plainEngine, R"(
             import QtQml
             QtObject { property string plain: qsTrId("authErrorGeneric") }
@@ -128,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(probe->property("plain").toString(), genericEn);
         QCOMPARE(probe->property("label").toString(), u"Sports"_s);
 
-        L10n::instance().setLocale(QLocale(QLocale::Ukrainian));
+        AppRoot::current().get<L10n>().setLocale(QLocale(QLocale::Ukrainian));
         QCOMPARE(probe->property("plain").toString(), genericUk);
         QCOMPARE(probe->property("label").toString(), u"Спорт"_s);
         QCOMPARE(probe->property("chip").toString(), u"UK"_s);
@@ -140,10 +141,10 @@ private Q_SLOTS:
     {
         {
             QQmlEngine engine;
-            L10n::instance().registerEngine(&engine);
+            AppRoot::current().get<L10n>().registerEngine(&engine);
         }
-        L10n::instance().setLocale(QLocale(QLocale::Spanish));
-        QCOMPARE(L10n::instance().language(), u"es"_s);
+        AppRoot::current().get<L10n>().setLocale(QLocale(QLocale::Spanish));
+        QCOMPARE(AppRoot::current().get<L10n>().language(), u"es"_s);
     }
 };
 

@@ -9,17 +9,13 @@ TempPreferences::TempPreferences()
     reopen();
 }
 
-TempPreferences::~TempPreferences()
-{
-    PreferenceStore::setInstance(nullptr);
-}
+TempPreferences::~TempPreferences() = default;
 
 void TempPreferences::reopen()
 {
-    PreferenceStore::setInstance(nullptr);
     m_store.reset();
     m_store = std::make_unique<PreferenceStore>(m_dir.filePath(u"tidelark.ini"_s));
-    PreferenceStore::setInstance(m_store.get());
+    m_root.use<PreferenceStore>(*m_store);
 }
 
 VirtualTime::VirtualTime()

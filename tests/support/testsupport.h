@@ -24,6 +24,7 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<PreferenceStore> m_store;
+    AppRoot m_root; // in force while the store lives
 };
 
 /// A root whose clock is a ManualScheduler, in force while it lives.

@@ -47,7 +47,7 @@ MainWindowDriver::~MainWindowDriver()
 bool MainWindowDriver::open()
 {
     m_engine = makeEngine();
-    L10n::instance().registerEngine(m_engine.get());
+    AppRoot::current().get<L10n>().registerEngine(m_engine.get());
     QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
     m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
     [&] { QVERIFY2(m_window, qPrintable(component.errorString())); }();

@@ -18,7 +18,7 @@ struct PlayingRig
     AppRoot appRoot;
     explicit PlayingRig(const FeedItem &first = story(QStringLiteral("a1")))
     {
-        PreferenceStore::setInstance(s_shared);
+        appRoot.use<PreferenceStore>(*s_shared);
         appRoot.use(*rig.bloc);
         rig.add(playStory(first));
         settle();

@@ -100,7 +100,7 @@ private Q_SLOTS:
         if (AppRoot::current().theme().isDark() != m_startedDark)
             AppRoot::current().theme().toggle();
         try {
-            SupabaseClient &client = SupabaseClient::instance();
+            SupabaseClient &client = AppRoot::current().get<SupabaseClient>();
             if (client.currentSession())
                 QCoro::waitFor(client.signOut());
         } catch (const std::exception &) {
@@ -289,7 +289,7 @@ private Q_SLOTS:
     // nothing of the account is changed.
     void signedInScreens()
     {
-        OnboardingPrefs(PreferenceStore::instance()).markSeen();
+        OnboardingPrefs(AppRoot::current().get<PreferenceStore>()).markSeen();
         QVERIFY(m_app->open());
         QTRY_VERIFY_WITH_TIMEOUT(m_app->pageName() == u"loginPage"_s || item(u"desktopMainScreen"_s), 20000);
         if (m_app->pageName() != u"loginPage"_s) {
@@ -360,9 +360,9 @@ private Q_SLOTS:
         QTRY_COMPARE(spoken().last(), u"Paused"_s);
         playback.togglePlayPause();
         QTRY_COMPARE(spoken().last(), u"Playing: "_s + playback.state().title);
-        SnackBar::instance().showError(u"Could not load the feed"_s);
+        AppRoot::current().get<SnackBar>().showError(u"Could not load the feed"_s);
         QTRY_COMPARE(spoken().last(), u"Could not load the feed"_s);
-        SnackBar::instance().hide();
+        AppRoot::current().get<SnackBar>().hide();
         m_app->key(Qt::Key_P, Qt::ControlModifier);
         QTRY_VERIFY(item(u"closePlayer"_s));
         check(u"full player"_s);

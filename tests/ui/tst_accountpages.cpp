@@ -152,15 +152,15 @@ class TestAccountPages : public QObject
             , service(&repository, &opener, &prefs.store())
         {
             // As the program's own language controller does: the interface follows it.
-            L10n::instance().setLocale(language.locale());
+            AppRoot::current().get<L10n>().setLocale(language.locale());
             QObject::connect(&language, &BlocBase::stateChanged, &language,
-                             [this] { L10n::instance().setLocale(language.locale()); });
+                             [this] { AppRoot::current().get<L10n>().setLocale(language.locale()); });
             appRoot.use(auth);
             appRoot.use(profile);
             appRoot.use(language);
             appRoot.use(service);
         }
-        ~Rig() { L10n::instance().setLocale(localeFromLanguageCode(u"en"_s)); }
+        ~Rig() { AppRoot::current().get<L10n>().setLocale(localeFromLanguageCode(u"en"_s)); }
 
         TempPreferences prefs;
         VirtualTime time;
@@ -254,14 +254,15 @@ class TestAccountPages : public QObject
     }
     static QString shownSnack()
     {
-        return SnackBar::instance().isShowing() ? SnackBar::instance().message() : QString();
+        return AppRoot::current().get<SnackBar>().isShowing() ? AppRoot::current().get<SnackBar>().message()
+                                                              : QString();
     }
 
 private Q_SLOTS:
     void initTestCase() { setUpApplicationLook(); }
     void init()
     {
-        SnackBar::instance().hide();
+        AppRoot::current().get<SnackBar>().hide();
         m_rig = std::make_unique<Rig>();
         m_animations = std::make_unique<VirtualAnimationTime>();
     }
@@ -271,7 +272,7 @@ private Q_SLOTS:
         m_engine.reset();
         m_animations.reset();
         m_rig.reset();
-        SnackBar::instance().hide();
+        AppRoot::current().get<SnackBar>().hide();
     }
 
     void signInForm_data()
@@ -318,7 +319,7 @@ private Q_SLOTS:
             QCOMPARE(shownSnack(), snack);
         } else {
             // The failure's code is shown once, in red, and acknowledged.
-            QCOMPARE(SnackBar::instance().kind(), SnackBar::Kind::Error);
+            QCOMPARE(AppRoot::current().get<SnackBar>().kind(), SnackBar::Kind::Error);
             QCOMPARE(shownSnack(), AppLocalizations::of().authMessage(u"authErrorInvalidCredentials"_s));
             QCOMPARE(m_rig->auth.errorMessage(), QString());
             QCOMPARE(m_rig->auth.status(), AuthBloc::Status::Error);
@@ -513,7 +514,7 @@ private Q_SLOTS:
         if (calls.isEmpty()) {
             QCOMPARE(shownSnack(), QString());
         } else {
-            QCOMPARE(SnackBar::instance().kind(), SnackBar::Kind::Success);
+            QCOMPARE(AppRoot::current().get<SnackBar>().kind(), SnackBar::Kind::Success);
             QCOMPARE(shownSnack(), AppLocalizations::of().authMessage(u"passwordResetSent"_s));
             QCOMPARE(m_rig->auth.infoMessage(), QString());
         }

@@ -94,7 +94,7 @@ class TestAccountScreens : public QObject
             appRoot.use(profile);
             appRoot.use(language);
             appRoot.use(service);
-            L10n::instance().setLocale(language.locale());
+            AppRoot::current().get<L10n>().setLocale(language.locale());
         }
         ~Frame()
         {

@@ -1,3 +1,4 @@
+#include "main/approot.h"
 #include "playingrig.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
@@ -60,11 +61,13 @@ class TestDesktopScreens : public QObject
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(window(), &event);
     }
-    static void useLanguage(const QString &code) { L10n::instance().setLocale(localeFromLanguageCode(code)); }
+    static void useLanguage(const QString &code)
+    {
+        AppRoot::current().get<L10n>().setLocale(localeFromLanguageCode(code));
+    }
 
 private Q_SLOTS:
     void initTestCase() { s_shared = &m_prefs.store(); }
-    void init() { PreferenceStore::setInstance(s_shared); }
     void cleanup()
     {
         m_root.reset();

@@ -186,7 +186,7 @@ private Q_SLOTS:
     void digestFromGuestToRadio()
     {
         m_engine = makeEngine();
-        L10n::instance().registerEngine(m_engine.get());
+        AppRoot::current().get<L10n>().registerEngine(m_engine.get());
         QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
         m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
         QVERIFY2(m_window, qPrintable(component.errorString()));
@@ -271,14 +271,14 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(picturesLanded(), 10000);
             shoot(u"digest-light.png"_s);
             AppRoot::current().theme().toggle();
-            const QString language = L10n::instance().language();
+            const QString language = AppRoot::current().get<L10n>().language();
             AppRoot::current().language().setLanguage(u"uk"_s);
-            QTRY_COMPARE(L10n::instance().language(), u"uk"_s);
+            QTRY_COMPARE(AppRoot::current().get<L10n>().language(), u"uk"_s);
             QTRY_VERIFY_WITH_TIMEOUT(firstRowShown() && digest()->status() == int(SavedBloc::Status::Loaded), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(firstCardPictured() && picturesLanded(), 10000);
             shoot(u"digest-uk.png"_s);
             AppRoot::current().language().setLanguage(language);
-            QTRY_COMPARE(L10n::instance().language(), language);
+            QTRY_COMPARE(AppRoot::current().get<L10n>().language(), language);
             QTRY_VERIFY_WITH_TIMEOUT(firstRowShown() && digest()->status() == int(SavedBloc::Status::Loaded), 20000);
         }
 

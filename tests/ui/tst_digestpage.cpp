@@ -51,12 +51,12 @@ struct DigestRig
 
     explicit DigestRig(bool signedIn)
     {
-        PreferenceStore::setInstance(s_shared); // the bed rig's own store would replace it
+        appRoot.use<PreferenceStore>(*s_shared); // the bed rig's own store would replace it
         ManualScheduler &clock = bedRig.time.scheduler();
         auto v = std::make_unique<FakeAudioPlayer>(u"tidelark-voice"_s, clock);
         voice = v.get();
         playback = std::make_unique<PlaybackBloc>(u"en"_s, &languages, std::move(v), *bedRig.bed, media,
-                                                  ArticleListenProgress::instance(), *s_shared, clock);
+                                                  AppRoot::current().get<ArticleListenProgress>(), *s_shared, clock);
         segments = std::make_unique<SavedSegmentsStore>(*s_shared, user, clock);
         saved = std::make_unique<SavedBloc>(content, *segments, *s_shared, clock, SavedBloc::AuthSubscriber());
         accounts = std::make_unique<FakeAppRepository>();
@@ -157,10 +157,9 @@ private Q_SLOTS:
     {
         s_shared = &m_prefs.store();
         m_prefs.store().setBool(u"has_seen_digest_hint"_s, false);
-        ArticleListenProgress::instance().ensureLoaded(); // on the test's store, for the whole run
-        L10n::instance().setLocale(QLocale(u"en"_s));
+        AppRoot::current().get<ArticleListenProgress>().ensureLoaded(); // on the test's store, for the whole run
+        AppRoot::current().get<L10n>().setLocale(QLocale(u"en"_s));
     }
-    void init() { PreferenceStore::setInstance(s_shared); }
     void cleanup()
     {
         m_root.reset();
@@ -264,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(rig.playback->state().feedItem->id(), u"f1"_s);
         QCOMPARE(findItem(item(u"saved_f1"_s), u"savedListen"_s)->property("text").toString(), u"Playing"_s);
         rig.advance(12s); // heard to the end
-        QVERIFY(ArticleListenProgress::instance().isListened(u"f1"_s));
+        QVERIFY(AppRoot::current().get<ArticleListenProgress>().isListened(u"f1"_s));
         QCOMPARE(shownIds(controller()), (QStringList{u"f2"_s, u"f1"_s}));
         QCOMPARE(rig.content.savedArticlesCalls.size(), loads);
         animations.advance(300);
@@ -282,7 +281,7 @@ private Q_SLOTS:
         DigestRig rig(true);
         const auto closePage = qScopeGuard([this] { cleanup(); }); // before the rig goes
         for (const QString &id : {u"l1"_s, u"l2"_s, u"l3"_s})
-            ArticleListenProgress::instance().mark(id);
+            AppRoot::current().get<ArticleListenProgress>().mark(id);
         showLoaded(rig, {rig.article(u"l1"_s, 3), rig.article(u"l2"_s, 2), rig.article(u"l3"_s, 1)});
         QCOMPARE(text(u"playAllCount"_s), u"3 stories • back-to-back"_s);
         click(u"playAllArea"_s);
@@ -405,7 +404,8 @@ private Q_SLOTS:
         const auto closePage = qScopeGuard([this] { cleanup(); }); // before the rig goes
         showLoaded(rig, {rig.article(u"i1"_s, 1)});
         click(u"instantRadioButton"_s);
-        QTRY_COMPARE(SnackBar::instance().message(), u"No narrated stories are available in your feed right now."_s);
+        QTRY_COMPARE(AppRoot::current().get<SnackBar>().message(),
+                     u"No narrated stories are available in your feed right now."_s);
         QVERIFY(!rig.playback->state().isFeedRadioActive);
     }
 };

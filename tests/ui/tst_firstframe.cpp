@@ -6,6 +6,7 @@
 #include "core/oneshot.h"
 #include "core/startupgate.h"
 #include "data/backend/secretstore.h"
+#include "main/approot.h"
 #include "main/appsetup.h"
 #include "main/startup.h"
 #include "testsupport.h"
@@ -89,7 +90,7 @@ private Q_SLOTS:
         // Drawn while the store is still asked: the session read came after the frame.
         QTRY_COMPARE(store->reads, 1);
         QVERIFY(!store->answer.isDone());
-        QVERIFY(!StartUpGate::instance().isOpen());
+        QVERIFY(!AppRoot::current().get<StartUpGate>().isOpen());
         QCOMPARE(currentPage(window), u"splashScreen"_s);
 
         if (answerAfterMs >= 0) {
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QTRY_COMPARE(currentPage(window), u"onboardingPage"_s);
         store->answer.complete();
         QTRY_VERIFY(startUp.isReady());
-        QVERIFY(StartUpGate::instance().isOpen());
+        QVERIFY(AppRoot::current().get<StartUpGate>().isOpen());
 
         const QString log = capture.lines().join(u'\n');
         QVERIFY2(log.contains(routedBy), qPrintable(log));

@@ -1,3 +1,4 @@
+#include "main/approot.h"
 #include "main/appsetup.h"
 #include "testsupport.h"
 #include "theme/snackbar.h"
@@ -40,7 +41,7 @@ private Q_SLOTS:
     void initTestCase() { setUpApplicationLook(); }
     void init()
     {
-        SnackBar::instance().hide();
+        AppRoot::current().get<SnackBar>().hide();
         m_engine = makeEngine();
         QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
         m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QFETCH(SnackBar::Kind, kind);
         QFETCH(QColor, colour);
         VirtualAnimationTime animations;
-        SnackBar::instance().show(u"Profile saved"_s, kind);
+        AppRoot::current().get<SnackBar>().show(u"Profile saved"_s, kind);
         animations.advance(400);
         QQuickItem *bar = item(u"snackBar"_s);
         QVERIFY(bar);
@@ -148,7 +149,7 @@ private Q_SLOTS:
     void snackBarTiming()
     {
         VirtualTime time;
-        SnackBar &snack = SnackBar::instance();
+        SnackBar &snack = AppRoot::current().get<SnackBar>();
         snack.show(u"first"_s, SnackBar::Kind::Error);
         time.advance(3s);
         snack.show(u"second"_s);
@@ -165,10 +166,10 @@ private Q_SLOTS:
     {
         VirtualTime time;
         VirtualAnimationTime animations;
-        SnackBar::instance().show(u"Link copied"_s, SnackBar::Kind::Success);
+        AppRoot::current().get<SnackBar>().show(u"Link copied"_s, SnackBar::Kind::Success);
         animations.advance(400);
         click(u"snackBar"_s);
-        QVERIFY(!SnackBar::instance().isShowing());
+        QVERIFY(!AppRoot::current().get<SnackBar>().isShowing());
         animations.advance(400);
         QCOMPARE(item(u"snackBar"_s)->opacity(), 0.0);
     }

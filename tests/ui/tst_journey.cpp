@@ -4,6 +4,7 @@
 #include "data/backend/supabaseclient.h"
 #include "data/storage/onboardingprefs.h"
 #include "l10n/l10n.h"
+#include "main/approot.h"
 #include "main/appsetup.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
@@ -51,7 +52,7 @@ class TestJourney : public QObject
     void openWindow()
     {
         m_engine = makeEngine();
-        L10n::instance().registerEngine(m_engine.get());
+        AppRoot::current().get<L10n>().registerEngine(m_engine.get());
         QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
         m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
         QVERIFY2(m_window, qPrintable(component.errorString()));
@@ -74,7 +75,7 @@ private Q_SLOTS:
         PreferenceStore &store = m_prefs.store();
         for (const QString &key : store.keys())
             store.remove(key);
-        SupabaseClient &client = SupabaseClient::instance();
+        SupabaseClient &client = AppRoot::current().get<SupabaseClient>();
         if (client.currentSession()) {
             blockingWait(client.signOut());
             QVERIFY(!client.currentSession());
@@ -102,7 +103,7 @@ private Q_SLOTS:
         click(u"welcomeRegion_Europe"_s);
         QCOMPARE(item(u"welcomeContinue"_s)->property("text").toString(), u"Continue"_s);
         click(u"welcomeLanguage_es"_s);
-        QTRY_COMPARE(L10n::instance().language(), u"es"_s);
+        QTRY_COMPARE(AppRoot::current().get<L10n>().language(), u"es"_s);
         QCOMPARE(item(u"welcomeContinue"_s)->property("text").toString(), u"Continuar"_s);
         click(u"welcomeContinue"_s);
         for (const QString &category : {u"Science & Space"_s, u"Sports"_s, u"World News"_s})

@@ -227,7 +227,7 @@ private Q_SLOTS:
         m_window.reset();
         m_engine.reset();
         try {
-            SupabaseClient &client = SupabaseClient::instance();
+            SupabaseClient &client = AppRoot::current().get<SupabaseClient>();
             if (client.currentSession())
                 blockingWait(client.signOut());
         } catch (const std::exception &) {
@@ -244,7 +244,7 @@ private Q_SLOTS:
     {
         OnboardingPrefs(m_prefs.store()).markSeen();
         m_engine = makeEngine();
-        L10n::instance().registerEngine(m_engine.get());
+        AppRoot::current().get<L10n>().registerEngine(m_engine.get());
         QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
         m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
         QVERIFY2(m_window, qPrintable(component.errorString()));
@@ -303,14 +303,15 @@ private Q_SLOTS:
         click(u"subPageAction"_s);
         QTRY_COMPARE(item(u"profileName"_s)->property("text").toString(), name);
         QTRY_COMPARE_WITH_TIMEOUT(profileRow().value(u"full_name"_s).toString(), name, 10000);
-        blockingWait(SupabaseClient::instance().refreshSession());
+        blockingWait(AppRoot::current().get<SupabaseClient>().refreshSession());
         QTRY_VERIFY_WITH_TIMEOUT(AppRoot::current().profile().isProfileLoaded(), 10000);
         QCOMPARE(AppRoot::current().profile().userName(), name);
         QVERIFY(AppRoot::current().profile().selectedCategories().contains(added));
         QCOMPARE(AppRoot::current().profile().preferredRegion(), region);
         QVERIFY(item(u"desktopMainScreen"_s)); // the shell stayed
         {
-            ProfileBloc restarted(AppRepository::instance(), SupabaseClient::instance(), m_prefs.store());
+            ProfileBloc restarted(AppRoot::current().get<AppRepository>(), AppRoot::current().get<SupabaseClient>(),
+                                  m_prefs.store());
             restarted.load();
             QTRY_VERIFY_WITH_TIMEOUT(restarted.isProfileLoaded(), 10000);
             QCOMPARE(restarted.userName(), name);
@@ -343,7 +344,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!item(u"profilePage"_s));
         click(u"listenButton"_s);
         QTRY_VERIFY_WITH_TIMEOUT(AppRoot::current().playback().state().position.count() > 1500, 30000);
-        QVERIFY(!RadioBedService::instance().isBedPlaying());
+        QVERIFY(!AppRoot::current().get<RadioBedService>().isBedPlaying());
         AppRoot::current().playback().cutPlaybackImmediate();
 
         // The password: the old one is refused afterwards, the new one signs in.
@@ -358,7 +359,8 @@ private Q_SLOTS:
         type(u"newPasswordField"_s, m_newPassword);
         type(u"confirmPasswordField"_s, m_newPassword);
         click(u"passwordSubmit"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(SnackBar::instance().message(), u"Password updated successfully"_s, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(AppRoot::current().get<SnackBar>().message(), u"Password updated successfully"_s,
+                                  15000);
         // A click while the sheet still fades out lands on it and is lost.
         const QPointer<QObject> passwordSheet = m_window->findChild<QObject *>(u"passwordSheet"_s);
         QVERIFY(passwordSheet);
@@ -374,7 +376,7 @@ private Q_SLOTS:
         type(u"newEmailField"_s, m_newEmail);
         type(u"emailCurrentPassword"_s, m_newPassword);
         click(u"sendVerification"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(SnackBar::instance().message(),
+        QTRY_COMPARE_WITH_TIMEOUT(AppRoot::current().get<SnackBar>().message(),
                                   u"Confirmation email sent! Please check both your old and new inbox to confirm."_s,
                                   15000);
         QTRY_VERIFY_WITH_TIMEOUT(item(u"pendingEmail"_s)->isVisible(), 10000);

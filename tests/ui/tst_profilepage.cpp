@@ -60,9 +60,9 @@ struct Rig
         , language(localeFromLanguageCode(u"en"_s), repository, notifications)
         , accounts(&repository, nullptr, &store)
     {
-        L10n::instance().setLocale(language.locale());
+        AppRoot::current().get<L10n>().setLocale(language.locale());
         QObject::connect(&language, &BlocBase::stateChanged, &language,
-                         [this] { L10n::instance().setLocale(language.locale()); });
+                         [this] { AppRoot::current().get<L10n>().setLocale(language.locale()); });
         appRoot.use(auth);
         appRoot.use(profile);
         appRoot.use(language);
@@ -72,7 +72,7 @@ struct Rig
     ~Rig()
     {
         SignInMethods::useForNew(nullptr, nullptr);
-        L10n::instance().setLocale(localeFromLanguageCode(u"en"_s));
+        AppRoot::current().get<L10n>().setLocale(localeFromLanguageCode(u"en"_s));
     }
 
     void signIn(const AccountAuthMethods &methods)
@@ -144,7 +144,7 @@ class TestProfilePage : public QObject
     void show()
     {
         m_engine = makeEngine();
-        L10n::instance().registerEngine(m_engine.get());
+        AppRoot::current().get<L10n>().registerEngine(m_engine.get());
         m_window.reset(qobject_cast<QQuickWindow *>(createFromSource(*m_engine, R"(
 import QtQuick
 import QtQuick.Controls
@@ -172,16 +172,14 @@ private Q_SLOTS:
     void initTestCase() { setUpApplicationLook(); }
     void init()
     {
-        PreferenceStore::setInstance(&m_prefs.store());
         m_rig = std::make_unique<Rig>(m_prefs.store(), m_time.scheduler());
-        SnackBar::instance().hide();
+        AppRoot::current().get<SnackBar>().hide();
     }
     void cleanup()
     {
         m_window.reset();
         m_engine.reset();
         m_rig.reset();
-        PreferenceStore::setInstance(nullptr);
     }
 
     void languageTile_data()
@@ -253,8 +251,9 @@ private Q_SLOTS:
         QCOMPARE(item(u"passwordRow"_s)->property("title").toString(), u"Set Account Password"_s);
         click(u"googleRow"_s);
         settle();
-        QVERIFY(SnackBar::instance().isShowing());
-        QCOMPARE(SnackBar::instance().message(), u"Add another sign-in method before unlinking this one."_s);
+        QVERIFY(AppRoot::current().get<SnackBar>().isShowing());
+        QCOMPARE(AppRoot::current().get<SnackBar>().message(),
+                 u"Add another sign-in method before unlinking this one."_s);
         QVERIFY(!item(u"unlinkQuestion"_s));
         QVERIFY(!m_rig->repository.calls.contains(u"unlinkOAuthProvider(google)"_s));
     }
@@ -269,7 +268,7 @@ private Q_SLOTS:
         QTRY_VERIFY(item(u"unlinkQuestion"_s));
         click(u"unlinkConfirm"_s);
         QTRY_VERIFY(m_rig->repository.calls.contains(u"unlinkOAuthProvider(google)"_s));
-        QTRY_COMPARE(SnackBar::instance().message(), u"Google unlinked"_s);
+        QTRY_COMPARE(AppRoot::current().get<SnackBar>().message(), u"Google unlinked"_s);
         QTRY_VERIFY(findItem(item(u"googleRow"_s), u"googleConnect"_s)->isVisible());
     }
 
@@ -363,7 +362,7 @@ private Q_SLOTS:
 
     void notificationsSheet()
     {
-        NotificationService &service = NotificationService::instance(); // the run's, as the tile's
+        NotificationService &service = AppRoot::current().get<NotificationService>(); // the run's, as the tile's
         service.initialize();
         service.setMasterEnabled(true);
         show();

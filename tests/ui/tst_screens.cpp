@@ -73,7 +73,6 @@ private Q_SLOTS:
     void initTestCase() { s_shared = &m_prefs.store(); }
     void init()
     {
-        PreferenceStore::setInstance(s_shared);
         m_prefs.store().remove(QString::fromLatin1(DockController::kMasterVolumeKey));
         m_prefs.store().remove(u"bgm_volume"_s);
     }
@@ -202,8 +201,8 @@ private Q_SLOTS:
 
     static void restoreSleepTimerAndLanguage()
     {
-        SleepTimer::instance().cancel();
-        L10n::instance().setLocale(QLocale(u"en"_s));
+        AppRoot::current().get<SleepTimer>().cancel();
+        AppRoot::current().get<L10n>().setLocale(QLocale(u"en"_s));
     }
     void sleepTimerChipInEachLanguage_data()
     {
@@ -219,20 +218,20 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(QString, endOfStory);
         PlayingRig playing;
-        L10n::instance().setLocale(QLocale(language));
+        AppRoot::current().get<L10n>().setLocale(QLocale(language));
         const QScopeGuard restore(&TestScreens::restoreSleepTimerAndLanguage);
         QVERIFY(show("DesktopDock { anchors.fill: parent }"));
         QQuickItem *chip = item(u"sleepTimerChip"_s);
         QVERIFY(chip && chip->isVisible());
         QVERIFY(!item(u"sleepTimerLabel"_s)->isVisible());
 
-        SleepTimer::instance().choose(SleepTimer::kEndOfStory);
+        AppRoot::current().get<SleepTimer>().choose(SleepTimer::kEndOfStory);
         QTRY_VERIFY(item(u"sleepTimerLabel"_s)->isVisible());
         QCOMPARE(item(u"sleepTimerLabel"_s)->property("text").toString(), endOfStory);
         // The chip grows with its text and keeps it whole.
         QTRY_VERIFY(chip->width() >= item(u"sleepTimerLabel"_s)->implicitWidth() + 16);
 
-        SleepTimer::instance().choose(45);
+        AppRoot::current().get<SleepTimer>().choose(45);
         QTRY_COMPARE(item(u"sleepTimerLabel"_s)->property("text").toString(), u"45:00"_s);
     }
 
@@ -320,10 +319,10 @@ private Q_SLOTS:
         dock.chooseLanguage(chip);
         playing.rig.advance(100ms);
         QCOMPARE(playing.state().status == PlaybackStatus::Playing, keepsPlaying);
-        QTRY_COMPARE(L10n::instance().language(), chip.toLower());
+        QTRY_COMPARE(AppRoot::current().get<L10n>().language(), chip.toLower());
         // Back to English for the tests that follow.
         AppRoot::current().language().setLanguage(u"en"_s);
-        QTRY_COMPARE(L10n::instance().language(), u"en"_s);
+        QTRY_COMPARE(AppRoot::current().get<L10n>().language(), u"en"_s);
     }
 
     // The dock's window keys on fake playback: a single one-minute story for play/pause and
@@ -367,7 +366,6 @@ private Q_SLOTS:
         QFETCH(PlaybackStatus, status);
         QFETCH(int, shiftMs);
         QFETCH(int, queueAfter);
-        PreferenceStore::setInstance(s_shared);
         PlaybackRig rig;
         AppRoot appRoot;
         appRoot.use(*rig.bloc);
@@ -476,7 +474,7 @@ private Q_SLOTS:
         QCOMPARE(stack->property("depth").toInt(), 1);
         QTRY_VERIFY(!item(u"reader"_s)); // the popped page is destroyed
         playing.rig.advance(5000ms);
-        QCOMPARE(ArticleReadTracker::instance().isRead(id), read);
+        QCOMPARE(AppRoot::current().get<ArticleReadTracker>().isRead(id), read);
     }
 
     // The card's listen button: pause the current story, resume it, or start another.
@@ -530,7 +528,7 @@ private Q_SLOTS:
         playing.rig.advance(std::chrono::milliseconds(openMs));
         m_root.reset(); // leaving the page
         playing.rig.advance(5000ms);
-        QCOMPARE(ArticleReadTracker::instance().isRead(id), read);
+        QCOMPARE(AppRoot::current().get<ArticleReadTracker>().isRead(id), read);
     }
 
     void playerSliderRelease_data()
@@ -601,7 +599,6 @@ private Q_SLOTS:
         QFETCH(int, answerAfterMs);
         QFETCH(int, stopsAtMs);
         VirtualTime time;
-        PreferenceStore::setInstance(s_shared);
         ArticleListenProgress listened(*s_shared);
         FakeContentRepository repo;
         FeedBloc bloc(repo, listened, *s_shared, time.scheduler());

@@ -108,7 +108,7 @@ class TestScreensJourney : public QObject
     void openAsGuest()
     {
         m_engine = makeEngine();
-        L10n::instance().registerEngine(m_engine.get());
+        AppRoot::current().get<L10n>().registerEngine(m_engine.get());
         QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
         m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
         QVERIFY2(m_window, qPrintable(component.errorString()));
@@ -133,7 +133,7 @@ QtObject {
         QTRY_COMPARE(pageName(), u"welcomePage"_s);
         click(u"welcomeRegion_Europe"_s);
         click(u"welcomeLanguage_es"_s);
-        QTRY_COMPARE(L10n::instance().language(), u"es"_s);
+        QTRY_COMPARE(AppRoot::current().get<L10n>().language(), u"es"_s);
         click(u"welcomeContinue"_s);
         for (const QString &category : {u"World News"_s, u"Technology & AI"_s, u"Science & Space"_s})
             click(u"welcomeCategory_"_s + category);
@@ -183,7 +183,7 @@ private Q_SLOTS:
 
         // Listen: the jingle plays first, then the narration moves.
         PlaybackBloc &playback = AppRoot::current().playback();
-        AudioPlayer &jingle = RadioBedService::instance().introPlayer();
+        AudioPlayer &jingle = AppRoot::current().get<RadioBedService>().introPlayer();
         bool jinglePlayed = false;
         bool narrationStarted = false;
         bool narrationAfterJingle = false;
@@ -267,7 +267,7 @@ private Q_SLOTS:
 
         // Right seeks 10 s on: past 80 % of the short narration, so the story counts as heard
         // and its card sinks to the bottom of the feed.
-        QVERIFY(!ArticleListenProgress::instance().isListened(first.id()));
+        QVERIFY(!AppRoot::current().get<ArticleListenProgress>().isListened(first.id()));
         const qint64 from = positionMs();
         furthest = from;
         key(Qt::Key_Right);
@@ -275,7 +275,7 @@ private Q_SLOTS:
                                   qPrintable(u"%1 ms from %2 ms"_s.arg(furthest).arg(from)), 8000);
         if (from + 10000 < duration * 0.8) // a longer narration: play on past 80 %
             playback.seek(double(duration) * 0.9);
-        QTRY_VERIFY_WITH_TIMEOUT(ArticleListenProgress::instance().isListened(first.id()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppRoot::current().get<ArticleListenProgress>().isListened(first.id()), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(feed()->items()->itemList().last().id(), first.id(), 10000);
         playback.cutPlaybackImmediate();
         QTRY_COMPARE(playback.state().status, PlaybackStatus::Stopped);
@@ -302,7 +302,7 @@ private Q_SLOTS:
         const qint64 left = positionMs();
         playback.stop();
         QTRY_COMPARE(playback.state().status, PlaybackStatus::Stopped);
-        const double heard = ListenResume::instance().heardFraction(second.id(), language);
+        const double heard = AppRoot::current().get<ListenResume>().heardFraction(second.id(), language);
         QVERIFY2(heard > 0 && heard < 0.95, qPrintable(QString::number(heard)));
         QTRY_VERIFY(inCard(second.id(), u"heardProgress"_s) && inCard(second.id(), u"heardProgress"_s)->isVisible());
         QVERIFY(!inCard(feed()->items()->itemList().at(1).id(), u"heardProgress"_s)->isVisible());
@@ -321,11 +321,11 @@ private Q_SLOTS:
         QTRY_VERIFY(item(u"sleepChoice30"_s) && item(u"sleepChoice30"_s)->isVisible());
         QTest::qWait(300); // the menu's opening transition
         click(u"sleepChoice30"_s);
-        QTRY_COMPARE(SleepTimer::instance().choice(), 30);
+        QTRY_COMPARE(AppRoot::current().get<SleepTimer>().choice(), 30);
         QTRY_VERIFY(item(u"sleepTimerLabel"_s)->property("text").toString().startsWith(u"29:5"_s)
                     || item(u"sleepTimerLabel"_s)->property("text").toString() == u"30:00"_s);
         shoot(u"sleep-timer.png"_s);
-        SleepTimer::instance().cancel();
+        AppRoot::current().get<SleepTimer>().cancel();
         QTRY_VERIFY(!item(u"sleepTimerLabel"_s)->isVisible());
         playback.cutPlaybackImmediate();
     }
@@ -338,7 +338,7 @@ private Q_SLOTS:
             openAsGuest();
         QVERIFY(m_window && !QTest::currentTestFailed());
         click(u"languageChipUK"_s);
-        QTRY_COMPARE(L10n::instance().language(), u"uk"_s);
+        QTRY_COMPARE(AppRoot::current().get<L10n>().language(), u"uk"_s);
         QTRY_VERIFY_WITH_TIMEOUT(feed() && feed()->status() == FeedBloc::Status::Loaded, 20000);
         const QString language = u"uk"_s;
         FeedItem chosen;
@@ -447,7 +447,7 @@ private Q_SLOTS:
         const QPointer<QQuickItem> laterCard = item(u"card_"_s + before.at(top + 2).id());
         QVERIFY(keptCard && laterCard);
         const qreal keptAt = keptCard->mapToItem(list, QPointF(0, 0)).y();
-        QVERIFY(!ArticleListenProgress::instance().isListened(heard));
+        QVERIFY(!AppRoot::current().get<ArticleListenProgress>().isListened(heard));
 
         PlaybackBloc &playback = AppRoot::current().playback();
         QTRY_VERIFY(clickable(inCard(heard, u"listenButton"_s)));
@@ -455,7 +455,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(playback.state().status, PlaybackStatus::Playing, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(playback.state().duration.count() > 0 && positionMs() > 0, 20000);
         playback.seek(double(playback.state().duration.count()) * 0.9);
-        QTRY_VERIFY_WITH_TIMEOUT(ArticleListenProgress::instance().isListened(heard), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppRoot::current().get<ArticleListenProgress>().isListened(heard), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(feed()->items()->itemList().last().id(), heard, 10000);
         playback.cutPlaybackImmediate();
 
@@ -469,7 +469,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        SleepTimer::instance().cancel();
+        AppRoot::current().get<SleepTimer>().cancel();
         m_pages.reset();
         m_window.reset();
         m_engine.reset();

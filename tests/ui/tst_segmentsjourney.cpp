@@ -169,7 +169,7 @@ private Q_SLOTS:
     void demoListenerUsesTheSegmentsColumn()
     {
         m_engine = makeEngine();
-        L10n::instance().registerEngine(m_engine.get());
+        AppRoot::current().get<L10n>().registerEngine(m_engine.get());
         QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Tidelark/main/Main.qml"_s));
         m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
         QVERIFY2(m_window, qPrintable(component.errorString()));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         click(u"loginSubmit"_s);
         QTRY_VERIFY_WITH_TIMEOUT(item(u"desktopMainScreen"_s), 20000);
         m_window->resize(1300, 820);
-        const QString language = L10n::instance().language();
+        const QString language = AppRoot::current().get<L10n>().language();
         ensureTodaysSegments(language);
 
         // Today's segments, one carousel per category; the horoscopes from Aries on.
@@ -223,7 +223,7 @@ private Q_SLOTS:
         const double position = positionMs();
         QTRY_VERIFY_WITH_TIMEOUT(positionMs() > position + 500, 10000);
         QCOMPARE(item(u"segmentListenButton"_s, card(u"horoscope"_s, 0))->property("text").toString(),
-                 L10n::instance().l10n()->text(u"segments.playing"_s));
+                 AppRoot::current().get<L10n>().l10n()->text(u"segments.playing"_s));
         shoot(u"segments-playing.png"_s);
         playback.stop();
 
@@ -231,7 +231,7 @@ private Q_SLOTS:
         click(item(u"segmentDigestButton"_s, card(u"horoscope"_s, 0)), u"digest"_s);
         QTRY_VERIFY(AppRoot::current().saved().isSaved(aries.id()));
         QCOMPARE(item(u"segmentDigestButton"_s, card(u"horoscope"_s, 0))->property("text").toString(),
-                 L10n::instance().l10n()->text(u"segments.inDigest"_s));
+                 AppRoot::current().get<L10n>().l10n()->text(u"segments.inDigest"_s));
         QVERIFY(ids(AppRoot::current().saved().items()->itemList()).contains(aries.id()));
         // ...and on screen in the digest column.
         click(u"leftSwitch_0"_s);
@@ -242,7 +242,7 @@ private Q_SLOTS:
             click(u"leftSwitch_1"_s);
             ensureTodaysSegments(u"uk"_s);
             AppRoot::current().language().setLanguage(u"uk"_s);
-            QTRY_COMPARE(L10n::instance().language(), u"uk"_s);
+            QTRY_COMPARE(AppRoot::current().get<L10n>().language(), u"uk"_s);
             item(u"segmentsList"_s)->setProperty("contentY", 0);
             QTRY_VERIFY_WITH_TIMEOUT(segments()->status() == SegmentsBloc::Status::Loaded
                                          && segments()->horoscope()->rowCount() == 12
@@ -250,7 +250,7 @@ private Q_SLOTS:
                                      20000);
             shoot(u"segments-uk.png"_s);
             AppRoot::current().language().setLanguage(language);
-            QTRY_COMPARE(L10n::instance().language(), language);
+            QTRY_COMPARE(AppRoot::current().get<L10n>().language(), language);
         }
     }
 };

@@ -124,20 +124,20 @@ class TestSegmentsPage : public QObject
             appRoot.use(service);
             appRoot.use(saved);
             // The interface follows the language controller, as the run's own does.
-            L10n::instance().setLocale(language.locale());
+            AppRoot::current().get<L10n>().setLocale(language.locale());
             QObject::connect(&language, &BlocBase::stateChanged, &language,
-                             [this] { L10n::instance().setLocale(language.locale()); });
+                             [this] { AppRoot::current().get<L10n>().setLocale(language.locale()); });
         }
         ~Screen()
         {
             root.reset();
             engine.reset();
-            L10n::instance().setLocale(localeFromLanguageCode(u"en"_s));
+            AppRoot::current().get<L10n>().setLocale(localeFromLanguageCode(u"en"_s));
         }
         bool show()
         {
             engine = makeEngine();
-            L10n::instance().registerEngine(engine.get()); // as the program does with its engine
+            AppRoot::current().get<L10n>().registerEngine(engine.get()); // as the program does with its engine
             engine->rootContext()->setContextProperty(u"testBloc"_s, &bloc);
             root.reset(createFromSource(*engine, kWindow));
             return window() && QTest::qWaitForWindowExposed(window());

@@ -87,7 +87,7 @@ class TestShareSheet : public QObject
     }
     void openSheet(const FeedItem &item = story())
     {
-        StoryActions::instance().showArticleShareSheet(item);
+        AppRoot::current().get<StoryActions>().showArticleShareSheet(item);
         QTRY_VERIFY(sheetOpen());
         m_animations->advance(300);
     }
@@ -96,7 +96,7 @@ class TestShareSheet : public QObject
 private Q_SLOTS:
     void init()
     {
-        SnackBar::instance().hide();
+        AppRoot::current().get<SnackBar>().hide();
         m_time = std::make_unique<VirtualTime>();
         m_animations = std::make_unique<VirtualAnimationTime>();
         m_targets = std::make_unique<FakeShareTargets>();
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(m_targets->renderer.gate.release(u"render"_s));
         QTRY_VERIFY(!sheetOpen());
         QCOMPARE(m_targets->gallery.saved.size(), 1);
-        QCOMPARE(SnackBar::instance().message(), u"Saved to Photos"_s);
+        QCOMPARE(AppRoot::current().get<SnackBar>().message(), u"Saved to Photos"_s);
     }
 
     // The spinner takes the icon's place on the buttons of the running kind only; Copy link
@@ -198,7 +198,7 @@ private Q_SLOTS:
             u"render"_s, std::make_exception_ptr(StoryCardCaptureError("Story card was not ready to capture."))));
         QVERIFY(sheetOpen());
         QCOMPARE(button(u"shareCopyLink"_s)->isEnabled(), true);
-        QCOMPARE(SnackBar::instance().message(), u"Try Again"_s);
+        QCOMPARE(AppRoot::current().get<SnackBar>().message(), u"Try Again"_s);
     }
 
     // The sheet builds without a single QML warning in both themes (a misspelt property only

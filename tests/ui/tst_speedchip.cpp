@@ -74,15 +74,14 @@ class TestSpeedChip : public QObject
     void click(QQuickItem *target) { QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(target)); }
 
 private Q_SLOTS:
-    void initTestCase() { L10n::instance().setLocale(QLocale(u"en"_s)); }
-    void init() { PreferenceStore::setInstance(&m_prefs.store()); }
+    void initTestCase() { AppRoot::current().get<L10n>().setLocale(QLocale(u"en"_s)); }
     void cleanup()
     {
         m_root.reset(); // the screens go before the controller they use
         m_engine.reset();
         m_appRoot.reset();
         m_rig.reset();
-        L10n::instance().setLocale(QLocale(u"en"_s));
+        AppRoot::current().get<L10n>().setLocale(QLocale(u"en"_s));
     }
 
     void keysStepTheSpeed_data()
@@ -223,7 +222,7 @@ private Q_SLOTS:
         QFETCH(QString, cycleName);
         QFETCH(QString, menuName);
         playAt(1.5);
-        L10n::instance().setLocale(QLocale(language));
+        AppRoot::current().get<L10n>().setLocale(QLocale(language));
         QVERIFY(show("DesktopDock { width: parent.width; height: 88 }"));
         const auto accessibleName = [this](const QString &name) {
             QQuickItem *target = item(name);

@@ -55,14 +55,14 @@ struct Rig
         , profile(repository, repository.client(), store)
         , language(localeFromLanguageCode(u"en"_s), repository, notifications)
     {
-        L10n::instance().setLocale(language.locale());
+        AppRoot::current().get<L10n>().setLocale(language.locale());
         QObject::connect(&language, &BlocBase::stateChanged, &language,
-                         [this] { L10n::instance().setLocale(language.locale()); });
+                         [this] { AppRoot::current().get<L10n>().setLocale(language.locale()); });
         appRoot.use(auth);
         appRoot.use(profile);
         appRoot.use(language);
     }
-    ~Rig() { L10n::instance().setLocale(localeFromLanguageCode(u"en"_s)); }
+    ~Rig() { AppRoot::current().get<L10n>().setLocale(localeFromLanguageCode(u"en"_s)); }
 
     FakeAppRepository repository;
     FakeLocalNotifier notifier;
@@ -111,7 +111,7 @@ class TestStartScreens : public QObject
     void show(const QByteArray &page, const QByteArray &extra = {})
     {
         m_engine = makeEngine();
-        L10n::instance().registerEngine(m_engine.get()); // as start-up does for the program's engine
+        AppRoot::current().get<L10n>().registerEngine(m_engine.get()); // as start-up does for the program's engine
         m_window.reset(qobject_cast<QQuickWindow *>(createFromSource(*m_engine, R"(
 import QtQuick
 import QtQuick.Controls
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void initTestCase() { setUpApplicationLook(); }
     void init()
     {
-        SnackBar::instance().hide();
+        AppRoot::current().get<SnackBar>().hide();
         m_prefs.store().remove(u"onboarding_seen"_s);
         m_rig = std::make_unique<Rig>(m_prefs.store(), m_time.scheduler());
     }
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QFETCH(bool, checkAsked);
 
         m_prefs.store().setBool(u"onboarding_seen"_s, true);
-        StartUpGate &gate = StartUpGate::instance();
+        StartUpGate &gate = AppRoot::current().get<StartUpGate>();
         gate.hold();
         auto release = qScopeGuard([&gate] { gate.release(); });
         show("SplashScreen { auth: fakeAuth }",
@@ -445,9 +445,9 @@ private Q_SLOTS:
         m_rig->repository.failures.insert(u"upsertProfile"_s, std::make_exception_ptr(std::runtime_error("disk full")));
         m_rig->repository.user = makeUser();
         m_rig->profile.toggleCategory(u"Sports"_s);
-        QTRY_VERIFY(SnackBar::instance().property("showing").toBool());
+        QTRY_VERIFY(AppRoot::current().get<SnackBar>().property("showing").toBool());
         QTRY_VERIFY(m_rig->profile.errorMessage().isEmpty());
-        QCOMPARE(SnackBar::instance().property("kind").toInt(), int(SnackBar::Kind::Error));
+        QCOMPARE(AppRoot::current().get<SnackBar>().property("kind").toInt(), int(SnackBar::Kind::Error));
     }
 
     void selection_data()

@@ -1,4 +1,5 @@
 #include "localaudioserver.h"
+#include "main/approot.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
 
@@ -166,7 +167,7 @@ private Q_SLOTS:
         m_host = findItem(m_window.get(), u"host"_s);
         QVERIFY(m_host);
     }
-    void cleanup() { L10n::instance().setLocale(QLocale(QLocale::English)); }
+    void cleanup() { AppRoot::current().get<L10n>().setLocale(QLocale(QLocale::English)); }
 
     // Each card as the share sheet renders it, against its reference picture.
     void cards_data()

@@ -1,4 +1,5 @@
 #include "uitestsupport.h"
+#include "main/approot.h"
 
 #include <QtQuickTest/quicktest.h>
 
@@ -132,12 +133,12 @@ bool startLocalBackendClient()
     bool done = false;
     auto start = [](ClientOptions options, bool &done) -> QCoro::Task<> {
         try {
-            co_await SupabaseClient::instance().initialize(options);
+            co_await AppRoot::current().get<SupabaseClient>().initialize(options);
         } catch (const std::exception &error) {
             qWarning("backend client: %s", error.what());
         }
         done = true;
     };
     (void)start(std::move(options), done);
-    return QTest::qWaitFor([&] { return done; }, 15000) && SupabaseClient::instance().isInitialized();
+    return QTest::qWaitFor([&] { return done; }, 15000) && AppRoot::current().get<SupabaseClient>().isInitialized();
 }

@@ -51,7 +51,7 @@ int main(int argc, char **argv)
         byUser[save.userId].append(std::move(save));
 
     try {
-        PreferenceStore &prefs = PreferenceStore::instance();
+        PreferenceStore prefs(PreferenceStore::defaultFilePath()); // the program's own file
         for (auto it = byUser.cbegin(); it != byUser.cend(); ++it) {
             const FixedUser user(it.key());
             SavedSegmentsStore store(prefs, user, clock);

@@ -91,17 +91,6 @@ SupabaseClient::~SupabaseClient()
 }
 
 // The run's watch belongs to the run's client, whose requests it follows.
-Connectivity &Connectivity::instance()
-{
-    return SupabaseClient::instance().connectivity();
-}
-
-SupabaseClient &SupabaseClient::instance()
-{
-    static auto *client = new SupabaseClient;
-    return *client;
-}
-
 qint64 SupabaseClient::nowSecs() const
 {
     return AppRoot::current().scheduler().now().toSecsSinceEpoch();

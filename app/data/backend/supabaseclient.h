@@ -79,9 +79,6 @@ public:
     explicit SupabaseClient(QObject *parent = nullptr);
     ~SupabaseClient() override;
 
-    /// The run's client.
-    static SupabaseClient &instance();
-
     /// Applies the options and restores the stored session (refreshing it when it is close
     /// to expiry), then announces the initial session. Throws BackendException on a missing
     /// address or key.

@@ -109,16 +109,6 @@ AppRepository::AppRepository(SupabaseClient &client, PreferenceStore &preference
 
 AppRepository::~AppRepository() = default;
 
-AppRepository &AppRepository::instance()
-{
-    static AppRepository *repository = [] {
-        // The per-user local store learns who is signed in from the same client.
-        SavedSegmentsStore::instance().setUserIdProvider(SupabaseClient::instance());
-        return new AppRepository(SupabaseClient::instance(), PreferenceStore::instance(), LinkOpener::instance());
-    }();
-    return *repository;
-}
-
 QString AppRepository::normalizeLanguageCode(const QString &code)
 {
     const QString key = code.trimmed().toLower().section(u'-', 0, 0);

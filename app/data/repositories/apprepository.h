@@ -57,8 +57,6 @@ public:
                   SessionWaiter *waiter = nullptr);
     ~AppRepository() override;
 
-    /// The run's gateway, over the run's client, store, link opener and deep-link service.
-    static AppRepository &instance();
     void setSessionWaiter(SessionWaiter *waiter) { m_waiter = waiter; }
 
     // Content.

@@ -6,28 +6,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-class SignedOut final : public UserIdProvider
-{
-public:
-    QString currentUserId() const override { return {}; }
-};
-
-} // namespace
-
 SavedSegmentsStore::SavedSegmentsStore(PreferenceStore &store, const UserIdProvider &users, Scheduler &clock)
     : m_store(store)
     , m_users(&users)
     , m_clock(clock)
 {
-}
-
-SavedSegmentsStore &SavedSegmentsStore::instance()
-{
-    static const SignedOut signedOut;
-    static SavedSegmentsStore store(PreferenceStore::instance(), signedOut, AppRoot::current().scheduler());
-    return store;
 }
 
 void SavedSegmentsStore::setUserIdProvider(const UserIdProvider &users)

@@ -21,8 +21,6 @@ public:
     static constexpr qint64 kKeepSeconds = 14 * 24 * 60 * 60;
 
     SavedSegmentsStore(PreferenceStore &store, const UserIdProvider &users, Scheduler &clock);
-    /// The run's store. It sees nobody signed in until setUserIdProvider() is called.
-    static SavedSegmentsStore &instance();
     /// The provider must outlive this store (or be replaced before it dies).
     void setUserIdProvider(const UserIdProvider &users);
 

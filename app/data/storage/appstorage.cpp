@@ -33,13 +33,6 @@ AppStorage::AppStorage(PreferenceStore &store, Scheduler &clock, QString cacheDi
 {
 }
 
-AppStorage &AppStorage::instance()
-{
-    static AppStorage storage(PreferenceStore::instance(), AppRoot::current().scheduler(),
-                              QStandardPaths::writableLocation(QStandardPaths::CacheLocation), QDir::tempPath());
-    return storage;
-}
-
 QString AppStorage::calendarDayOf(const QDateTime &date)
 {
     return RecordParsing::dateOnly(date.toLocalTime().date());

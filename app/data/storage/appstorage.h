@@ -18,8 +18,6 @@ public:
     /// cacheDir is the application's cache directory ("daily_digest" lives under it);
     /// tempDir the system's temporary directory (for the legacy cache).
     AppStorage(PreferenceStore &store, Scheduler &clock, QString cacheDir, QString tempDir);
-    /// The run's instance: the platform cache and temporary directories, the run's clock.
-    static AppStorage &instance();
 
     /// The local date as "2025-03-07"; now when no date is given.
     [[nodiscard]] QString calendarDay(const std::optional<QDateTime> &date = std::nullopt) const;

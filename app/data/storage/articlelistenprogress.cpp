@@ -8,12 +8,6 @@ ArticleListenProgress::ArticleListenProgress(PreferenceStore &store, QObject *pa
 {
 }
 
-ArticleListenProgress &ArticleListenProgress::instance()
-{
-    static ArticleListenProgress progress(PreferenceStore::instance());
-    return progress;
-}
-
 void ArticleListenProgress::ensureLoaded()
 {
     if (m_ids.ensureLoaded())

@@ -20,8 +20,6 @@ public:
     static constexpr auto kKey = "article_listen_progress";
 
     explicit ArticleListenProgress(PreferenceStore &store, QObject *parent = nullptr);
-    /// The run's tracker, on PreferenceStore::instance().
-    static ArticleListenProgress &instance();
 
     /// Loads the stored set the first time; later calls return at once.
     void ensureLoaded();

@@ -6,12 +6,6 @@ ArticleReadTracker::ArticleReadTracker(PreferenceStore &store, QObject *parent)
 {
 }
 
-ArticleReadTracker &ArticleReadTracker::instance()
-{
-    static ArticleReadTracker tracker(PreferenceStore::instance());
-    return tracker;
-}
-
 void ArticleReadTracker::ensureLoaded()
 {
     if (m_ids.ensureLoaded())

@@ -15,7 +15,6 @@ public:
     static constexpr auto kKey = "article_read_ids";
 
     explicit ArticleReadTracker(PreferenceStore &store, QObject *parent = nullptr);
-    static ArticleReadTracker &instance();
 
     void ensureLoaded();
     /// Against the set in place now; false for an empty id.

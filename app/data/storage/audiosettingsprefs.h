@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/preferencestore.h"
+#include "main/approot.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@ public:
     static constexpr double kMaxVolume = 0.2;
     static constexpr double kDefaultVolume = 0.15;
 
-    explicit AudioSettingsPrefs(PreferenceStore &store = PreferenceStore::instance());
+    explicit AudioSettingsPrefs(PreferenceStore &store = AppRoot::current().get<PreferenceStore>());
 
     /// "bgm_enabled" when set (a non-boolean value reads as on), else the older
     /// "background_music_enabled", else on.

@@ -52,12 +52,6 @@ ListenResumeStore::ListenResumeStore(PreferenceStore &store, Scheduler &clock, Q
 {
 }
 
-ListenResumeStore &ListenResumeStore::instance()
-{
-    static ListenResumeStore store(PreferenceStore::instance(), AppRoot::current().scheduler());
-    return store;
-}
-
 QString ListenResumeStore::keyOf(const QString &articleId, const QString &language)
 {
     // The language key never holds a ':', so the first one ends it.

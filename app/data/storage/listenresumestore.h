@@ -30,8 +30,6 @@ public:
     enum class Session { Digest, FeedRadio };
 
     ListenResumeStore(PreferenceStore &store, Scheduler &clock, QObject *parent = nullptr);
-    /// The run's store, on PreferenceStore::instance() and the run's clock.
-    static ListenResumeStore &instance();
 
     /// Keeps position for the story in language; a position within the back-off, or at 95 %
     /// or more of a positive duration, forgets it instead. Nothing for an empty id or a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/preferencestore.h"
+#include "main/approot.h"
 
 #include <QSet>
 #include <QString>
@@ -12,7 +13,7 @@
 class OnboardingPrefs
 {
 public:
-    explicit OnboardingPrefs(PreferenceStore &store = PreferenceStore::instance());
+    explicit OnboardingPrefs(PreferenceStore &store = AppRoot::current().get<PreferenceStore>());
 
     [[nodiscard]] bool isSeen() const;
     void markSeen();

@@ -1,4 +1,5 @@
 #include "accountservice.h"
+#include "main/approot.h"
 
 #include "core/appconfig.h"
 #include "core/errortext.h"
@@ -52,20 +53,20 @@ AccountService::AccountService(QObject *parent)
 
 PreferenceStore &AccountService::store() const
 {
-    return m_store ? *m_store : PreferenceStore::instance();
+    return m_store ? *m_store : AppRoot::current().get<PreferenceStore>();
 }
 
 bool AccountService::openExternal(const QUrl &url)
 {
     if (!url.isValid() || url.isEmpty())
         return false;
-    LinkOpener &opener = m_opener ? *m_opener : LinkOpener::instance();
+    LinkOpener &opener = m_opener ? *m_opener : AppRoot::current().get<LinkOpener>();
     return opener.openExternal(url);
 }
 
 QUrl AccountService::legalUrl(const QString &anchor) const
 {
-    QString site = AppConfig::instance().siteUrl().toString();
+    QString site = AppRoot::current().get<AppConfig>().siteUrl().toString();
     while (site.endsWith(u'/'))
         site.chop(1);
     if (site.isEmpty())
@@ -136,7 +137,7 @@ void AccountService::resendConfirmation(const QString &email)
 QCoro::Task<> AccountService::resend(QString email)
 {
     const HandlerScope live(*this);
-    AccountRepository &repository = m_repository ? *m_repository : AppRepository::instance();
+    AccountRepository &repository = m_repository ? *m_repository : AppRoot::current().get<AppRepository>();
     QString error;
     try {
         co_await live(repository.resendSignUpConfirmation(email));

@@ -40,16 +40,6 @@ OAuthDeepLinkService::OAuthDeepLinkService(SupabaseClient &client, DeepLinkRecei
 {
 }
 
-OAuthDeepLinkService &OAuthDeepLinkService::instance()
-{
-    static auto *service = [] {
-        auto *s = new OAuthDeepLinkService(SupabaseClient::instance(), DeepLinkReceiver::instance());
-        AppRepository::instance().setSessionWaiter(s);
-        return s;
-    }();
-    return *service;
-}
-
 QUrl OAuthDeepLinkService::normalize(const QString &link)
 {
     QString text = link.trimmed();

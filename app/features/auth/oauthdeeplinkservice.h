@@ -28,8 +28,6 @@ public:
     static constexpr std::chrono::milliseconds kClientFirst{80};
 
     OAuthDeepLinkService(SupabaseClient &client, DeepLinkReceiver &receiver, QObject *parent = nullptr);
-    /// The run's service, over the run's client and receiver.
-    static OAuthDeepLinkService &instance();
 
     /// Subscribes to the client's events and the receiver's links, then handles the link the
     /// program was started with. Later calls do nothing.

@@ -26,8 +26,8 @@ bool isCategoryName(const std::optional<QString> &selected)
 } // namespace
 
 FeedBloc::FeedBloc(QObject *parent)
-    : FeedBloc(AppRepository::instance(), ArticleListenProgress::instance(), PreferenceStore::instance(),
-               AppRoot::current().scheduler(), parent)
+    : FeedBloc(AppRoot::current().get<AppRepository>(), AppRoot::current().get<ArticleListenProgress>(),
+               AppRoot::current().get<PreferenceStore>(), AppRoot::current().scheduler(), parent)
 {
 }
 

@@ -27,7 +27,7 @@ QStringList FeedPageController::regionList(const std::optional<QString> &region)
 void FeedPageController::componentComplete()
 {
     m_complete = true;
-    ArticleListenProgress::instance().ensureLoaded();
+    AppRoot::current().get<ArticleListenProgress>().ensureLoaded();
     ProfileBloc &profile = AppRoot::current().profile();
     m_categories = profile.state().selectedCategories;
     m_region = profile.state().preferredRegion.value_or(QString());
@@ -36,7 +36,8 @@ void FeedPageController::componentComplete()
             &FeedPageController::onLanguageChanged);
     if (!m_given) {
         m_own = new FeedBloc(this);
-        m_own->loadFor(L10n::instance().language(), m_categories, regionList(profile.state().preferredRegion));
+        m_own->loadFor(AppRoot::current().get<L10n>().language(), m_categories,
+                       regionList(profile.state().preferredRegion));
         Q_EMIT blocChanged();
     }
 }
@@ -65,7 +66,7 @@ void FeedPageController::onProfileChanged()
     m_categories = state.selectedCategories;
     m_region = region;
     if ((newCategories || newRegion) && bloc())
-        bloc()->refreshFor(L10n::instance().language(), m_categories, regionList(state.preferredRegion));
+        bloc()->refreshFor(AppRoot::current().get<L10n>().language(), m_categories, regionList(state.preferredRegion));
 }
 
 void FeedPageController::onLanguageChanged(const QString &code)
@@ -86,5 +87,5 @@ void FeedPageController::refresh()
         },
         &FeedBloc::refreshSettled);
     if (started)
-        b->refresh(L10n::instance().language());
+        b->refresh(AppRoot::current().get<L10n>().language());
 }

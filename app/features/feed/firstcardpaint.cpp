@@ -1,4 +1,5 @@
 #include "firstcardpaint.h"
+#include "main/approot.h"
 
 #include "core/logging.h"
 
@@ -8,15 +9,9 @@
 
 using namespace Qt::StringLiterals;
 
-FirstCardPaint &FirstCardPaint::instance()
-{
-    static auto *mark = new FirstCardPaint;
-    return *mark;
-}
-
 FirstCardPaint *FirstCardPaint::create(QQmlEngine *, QJSEngine *)
 {
-    FirstCardPaint *self = &instance();
+    FirstCardPaint *self = &AppRoot::current().get<FirstCardPaint>();
     QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
     return self;
 }

@@ -14,7 +14,6 @@ class FirstCardPaint : public QObject
     QML_ELEMENT
     QML_SINGLETON
 public:
-    static FirstCardPaint &instance();
     static FirstCardPaint *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     /// A card's picture is ready; the next frame swapped in its window shows it.

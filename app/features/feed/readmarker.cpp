@@ -16,7 +16,7 @@ ReadMarker::~ReadMarker()
 void ReadMarker::componentComplete()
 {
     m_complete = true;
-    ArticleReadTracker::instance().ensureLoaded();
+    AppRoot::current().get<ArticleReadTracker>().ensureLoaded();
     arm();
 }
 
@@ -41,7 +41,7 @@ void ReadMarker::arm()
     if (m_articleId.isEmpty())
         return;
     m_timer = AppRoot::current().scheduler().singleShot(kDelay, this, [this] {
-        ArticleReadTracker::instance().mark(m_articleId);
+        AppRoot::current().get<ArticleReadTracker>().mark(m_articleId);
         m_marked = true;
         Q_EMIT markedChanged();
     });

@@ -1,4 +1,5 @@
 #include "storyactions.h"
+#include "main/approot.h"
 
 #include "core/logging.h"
 #include "features/sharing/sharetexts.h"
@@ -29,15 +30,9 @@ QString StoryActions::copyLinkText(const FeedItem &item, const QString &siteUrl)
     return ShareTexts::copyLinkText(item, siteUrl);
 }
 
-StoryActions &StoryActions::instance()
-{
-    static auto *actions = new StoryActions; // lives for the run, like the QML engines using it
-    return *actions;
-}
-
 StoryActions *StoryActions::create(QQmlEngine *, QJSEngine *)
 {
-    StoryActions *actions = &instance();
+    StoryActions *actions = &AppRoot::current().get<StoryActions>();
     QJSEngine::setObjectOwnership(actions, QJSEngine::CppOwnership);
     return actions;
 }
@@ -46,7 +41,7 @@ void StoryActions::showArticleShareSheet(const FeedItem &item)
 {
     if (!item.isValid())
         return;
-    const QString language = L10n::instance().language();
+    const QString language = AppRoot::current().get<L10n>().language();
     Q_EMIT shareSheetRequested(item.forLanguage(language), language);
 }
 
@@ -89,14 +84,14 @@ bool StoryActions::isSubscribed(const QString &category, const QStringList &subs
 
 StoryActions::OpenResult StoryActions::openAddress(const QString &address)
 {
-    return openAddress(address, LinkOpener::instance());
+    return openAddress(address, AppRoot::current().get<LinkOpener>());
 }
 
 StoryActions::OpenResult StoryActions::openAddress(const QString &address, LinkOpener &opener)
 {
     const QString trimmed = address.trimmed();
     if (trimmed.isEmpty()) {
-        SnackBar::instance().show(qtTrId("details.noLink"));
+        AppRoot::current().get<SnackBar>().show(qtTrId("details.noLink"));
         return OpenResult::Empty;
     }
     const QUrl url(trimmed, QUrl::StrictMode);
@@ -110,7 +105,7 @@ StoryActions::OpenResult StoryActions::openAddress(const QString &address, LinkO
         return OpenResult::Refused;
     }
     if (!opener.openExternal(url)) {
-        SnackBar::instance().show(qtTrId("details.linkFailed"));
+        AppRoot::current().get<SnackBar>().show(qtTrId("details.linkFailed"));
         return OpenResult::Failed;
     }
     return OpenResult::Opened;

@@ -43,9 +43,6 @@ public:
     Q_INVOKABLE static OpenResult openAddress(const QString &address);
     static OpenResult openAddress(const QString &address, LinkOpener &opener);
 
-    /// The run's instance: every QML lookup of StoryActions gets this one, so the window's
-    /// share sheet host hears every request.
-    static StoryActions &instance();
     static StoryActions *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
 Q_SIGNALS:
@@ -53,6 +50,7 @@ Q_SIGNALS:
     void shareSheetRequested(const FeedItem &item, const QString &languageCode);
 
 private:
+    friend class AppRoot; // builds the run's one
     // Private, so Qt 6.4 builds the QML singleton through create() instead.
     StoryActions() = default;
 };

@@ -1,4 +1,5 @@
 #include "audiooutputwatch.h"
+#include "main/approot.h"
 
 #include "core/logging.h"
 
@@ -15,26 +16,9 @@ AudioOutputWatch::AudioOutputWatch(Probe probe, QObject *parent)
     recheck();
 }
 
-AudioOutputWatch &AudioOutputWatch::instance()
-{
-    static AudioOutputWatch *watch = [] {
-        auto *devices = new QMediaDevices(); // lives for the run, with the watch
-        auto *made = new AudioOutputWatch([]() -> std::optional<QString> {
-            const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-            if (output.isNull())
-                return std::nullopt;
-            return output.description();
-        });
-        devices->setParent(made);
-        QObject::connect(devices, &QMediaDevices::audioOutputsChanged, made, &AudioOutputWatch::recheck);
-        return made;
-    }();
-    return *watch;
-}
-
 AudioOutputWatch *AudioOutputWatch::create(QQmlEngine *, QJSEngine *)
 {
-    AudioOutputWatch *self = &instance();
+    AudioOutputWatch *self = &AppRoot::current().get<AudioOutputWatch>();
     QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
     return self;
 }

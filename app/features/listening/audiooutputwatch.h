@@ -26,8 +26,6 @@ public:
 
     explicit AudioOutputWatch(Probe probe, QObject *parent = nullptr);
 
-    /// The run's watch on Qt Multimedia's device list, created on first use.
-    static AudioOutputWatch &instance();
     static AudioOutputWatch *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     [[nodiscard]] bool available() const { return m_available; }

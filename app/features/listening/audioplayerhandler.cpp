@@ -8,12 +8,6 @@ AudioPlayerHandler::AudioPlayerHandler(QObject *parent)
     publishIdle();
 }
 
-AudioPlayerHandler &AudioPlayerHandler::instance()
-{
-    static auto *handler = new AudioPlayerHandler;
-    return *handler;
-}
-
 void AudioPlayerHandler::publish(const QString &album, std::chrono::milliseconds duration, const QString &artworkUrl,
                                  const std::optional<QString> &id, bool playing, std::chrono::milliseconds position,
                                  MediaProcessingState processingState, std::optional<int> queueIndex,

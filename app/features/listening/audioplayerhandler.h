@@ -54,8 +54,6 @@ public:
 
     /// Published idle at creation.
     explicit AudioPlayerHandler(QObject *parent = nullptr);
-    /// The process's handler, created on first use.
-    static AudioPlayerHandler &instance();
 
     void publish(const QString &album, std::chrono::milliseconds duration, const QString &artworkUrl,
                  const std::optional<QString> &id, bool playing, std::chrono::milliseconds position,

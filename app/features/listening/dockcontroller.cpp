@@ -22,7 +22,8 @@ DockController::DockController(QObject *parent)
 
 void DockController::restore()
 {
-    const double saved = PreferenceStore::instance().getDouble(QString::fromLatin1(kMasterVolumeKey)).value_or(1.0);
+    const double saved =
+        AppRoot::current().get<PreferenceStore>().getDouble(QString::fromLatin1(kMasterVolumeKey)).value_or(1.0);
     m_volume = PlayerRules::clampMasterVolume(saved);
     if (PlayerRules::isAudible(m_volume))
         m_lastAudible = m_volume;
@@ -49,7 +50,7 @@ void DockController::setVolume(double volume)
     Q_EMIT volumeChanged();
     AppRoot::current().playback().applyMasterVolume(v);
     try {
-        PreferenceStore::instance().setDouble(QString::fromLatin1(kMasterVolumeKey), v);
+        AppRoot::current().get<PreferenceStore>().setDouble(QString::fromLatin1(kMasterVolumeKey), v);
     } catch (const std::exception &e) {
         // The volume still applies for this run.
         logTagged(u"[Dock] ", u"could not save the volume: "_s + failureText(e));
@@ -76,7 +77,7 @@ void DockController::setBgmVolume(double volume)
     } catch (const std::exception &e) {
         logTagged(u"[Dock] ", u"could not save the music volume: "_s + failureText(e));
     }
-    fireAndForget(RadioBedService::instance().applyVolume(v));
+    fireAndForget(AppRoot::current().get<RadioBedService>().applyVolume(v));
 }
 
 void DockController::chooseLanguage(const QString &code)

@@ -1,4 +1,5 @@
 #include "listenresume.h"
+#include "main/approot.h"
 
 #include "features/listening/playbackbloc.h"
 
@@ -17,15 +18,9 @@ ListenResume::ListenResume(ListenResumeStore &store, QObject *parent)
     });
 }
 
-ListenResume &ListenResume::instance()
-{
-    static auto *tracker = new ListenResume(ListenResumeStore::instance()); // lives for the run
-    return *tracker;
-}
-
 ListenResume *ListenResume::create(QQmlEngine *, QJSEngine *)
 {
-    ListenResume *self = &instance();
+    ListenResume *self = &AppRoot::current().get<ListenResume>();
     QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
     return self;
 }

@@ -31,8 +31,6 @@ public:
     static constexpr std::chrono::milliseconds kWriteEvery{5000};
 
     explicit ListenResume(ListenResumeStore &store, QObject *parent = nullptr);
-    /// The run's tracker, following AppRoot::current().playback() once attach() was called on it.
-    static ListenResume &instance();
     static ListenResume *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     /// Starts following playback; the controller also asks this tracker where to resume.

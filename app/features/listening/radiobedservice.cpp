@@ -57,15 +57,6 @@ RadioBedService::~RadioBedService()
     m_fadeStepTimer.cancel();
 }
 
-RadioBedService &RadioBedService::instance()
-{
-    static RadioBedService *service = new RadioBedService(
-        std::make_unique<QtAudioPlayer>(u"tidelark-intro"_s), std::make_unique<QtAudioPlayer>(u"tidelark-bgm"_s),
-        std::make_unique<QtAudioPlayer>(u"tidelark-opener"_s), AppRoot::current().scheduler(),
-        PreferenceStore::instance(), std::random_device{}());
-    return *service;
-}
-
 AudioContext RadioBedService::playbackContext()
 {
     AudioContext context;

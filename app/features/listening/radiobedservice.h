@@ -38,8 +38,6 @@ public:
                     std::uint32_t seed, QObject *parent = nullptr);
     ~RadioBedService() override;
 
-    /// The run's service on Qt Multimedia players, created on first use.
-    static RadioBedService &instance();
     /// The audio context every player of the application uses.
     static AudioContext playbackContext();
 

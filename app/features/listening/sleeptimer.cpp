@@ -29,16 +29,9 @@ SleepTimer::SleepTimer(PlaybackBloc &playback, RadioBedService &bed, Scheduler &
     });
 }
 
-SleepTimer &SleepTimer::instance()
-{
-    static auto *timer = new SleepTimer(AppRoot::current().playback(), RadioBedService::instance(),
-                                        AppRoot::current().scheduler()); // lives for the run
-    return *timer;
-}
-
 SleepTimer *SleepTimer::create(QQmlEngine *, QJSEngine *)
 {
-    SleepTimer *self = &instance();
+    SleepTimer *self = &AppRoot::current().get<SleepTimer>();
     QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership);
     return self;
 }

@@ -37,8 +37,6 @@ public:
     static constexpr std::chrono::milliseconds kTick{1000};
 
     SleepTimer(PlaybackBloc &playback, RadioBedService &bed, Scheduler &scheduler, QObject *parent = nullptr);
-    /// The run's timer on the run's playback controller.
-    static SleepTimer &instance();
     static SleepTimer *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     /// The choices offered, in menu order: off (0), 15, 30, 45, 60 and kEndOfStory.

@@ -21,5 +21,5 @@ void OriginalsPageController::refresh()
         },
         &OriginalsBloc::loadSettled);
     if (started)
-        bloc->refresh(L10n::instance().language());
+        bloc->refresh(AppRoot::current().get<L10n>().language());
 }

@@ -1,4 +1,5 @@
 #include "features/profile/backgroundmusicsettings.h"
+#include "main/approot.h"
 
 #include "core/errortext.h"
 #include "core/logging.h"
@@ -28,7 +29,7 @@ void BackgroundMusicSettings::setEnabled(bool enabled)
     } catch (const std::exception &e) {
         logTagged(u"[Profile] ", u"could not save the music switch: "_s + failureText(e));
     }
-    fireAndForget(RadioBedService::instance().applyBackgroundMusicEnabled(enabled));
+    fireAndForget(AppRoot::current().get<RadioBedService>().applyBackgroundMusicEnabled(enabled));
 }
 
 void BackgroundMusicSettings::setVolume(double volume)
@@ -43,5 +44,5 @@ void BackgroundMusicSettings::setVolume(double volume)
     } catch (const std::exception &e) {
         logTagged(u"[Profile] ", u"could not save the music volume: "_s + failureText(e));
     }
-    fireAndForget(RadioBedService::instance().applyVolume(v));
+    fireAndForget(AppRoot::current().get<RadioBedService>().applyVolume(v));
 }

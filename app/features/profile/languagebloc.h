@@ -59,7 +59,7 @@ public:
 
     /// The locale of the saved "app_language"; English when it is missing or names no
     /// supported language ("ua" gives Ukrainian).
-    [[nodiscard]] static QLocale loadSavedLocale(PreferenceStore &store = PreferenceStore::instance());
+    [[nodiscard]] static QLocale loadSavedLocale(PreferenceStore &store = AppRoot::current().get<PreferenceStore>());
 
     [[nodiscard]] QString languageCode() const { return state().languageCode(); }
     [[nodiscard]] QLocale locale() const { return state().locale; }

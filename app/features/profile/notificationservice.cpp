@@ -34,16 +34,9 @@ NotificationService::NotificationService(PreferenceStore &store, LocalNotifier &
     connect(&m_notifier, &LocalNotifier::delivered, this, &NotificationService::onDelivered);
 }
 
-NotificationService &NotificationService::instance()
-{
-    static NotificationService service(PreferenceStore::instance(), LocalNotifier::platformInstance(),
-                                       AppRoot::current().scheduler());
-    return service;
-}
-
 NotificationService *NotificationService::create(QQmlEngine *, QJSEngine *)
 {
-    NotificationService *service = &instance();
+    NotificationService *service = &AppRoot::current().get<NotificationService>();
     QJSEngine::setObjectOwnership(service, QJSEngine::CppOwnership);
     return service;
 }

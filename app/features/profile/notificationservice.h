@@ -41,8 +41,6 @@ public:
     NotificationService(PreferenceStore &store, LocalNotifier &notifier, Scheduler &scheduler,
                         ZoneNameSource zoneName = &QTimeZone::systemTimeZoneId, QObject *parent = nullptr);
 
-    /// The run's service, on the run's store, scheduler and desktop notifier.
-    static NotificationService &instance();
     static NotificationService *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     [[nodiscard]] bool isReady() const { return m_ready; }

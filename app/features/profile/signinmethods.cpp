@@ -24,8 +24,8 @@ bool mentionsCurrentPassword(const QString &message)
 } // namespace
 
 SignInMethods::SignInMethods(QObject *parent)
-    : SignInMethods(s_repository ? *s_repository : AppRepository::instance(),
-                    s_client ? *s_client : SupabaseClient::instance(), parent)
+    : SignInMethods(s_repository ? *s_repository : AppRoot::current().get<AppRepository>(),
+                    s_client ? *s_client : AppRoot::current().get<SupabaseClient>(), parent)
 {
 }
 
@@ -95,7 +95,7 @@ void SignInMethods::tapProvider(const QString &provider)
     if (!connected)
         return;
     if (m_methods.identityCount < 2) {
-        SnackBar::instance().showError(qtTrId("methods.lastMethod"));
+        AppRoot::current().get<SnackBar>().showError(qtTrId("methods.lastMethod"));
         return;
     }
     Q_EMIT confirmUnlink(provider, label(provider));
@@ -107,7 +107,7 @@ void SignInMethods::unlink(const QString &provider)
         return;
     start(run(u"unlink-"_s + provider, [this, provider]() -> QCoro::Task<> {
         co_await m_repository.unlinkOAuthProvider(provider);
-        SnackBar::instance().showSuccess(qtTrId("methods.unlinked").arg(label(provider)));
+        AppRoot::current().get<SnackBar>().showSuccess(qtTrId("methods.unlinked").arg(label(provider)));
     }));
 }
 
@@ -121,15 +121,16 @@ QCoro::Task<> SignInMethods::run(QString key, std::function<QCoro::Task<>()> act
         co_await live(action());
         co_await live(doReload());
     } catch (const LastLoginMethodException &) {
-        SnackBar::instance().showError(qtTrId("methods.lastMethod"));
+        AppRoot::current().get<SnackBar>().showError(qtTrId("methods.lastMethod"));
     } catch (const SignInCancelledException &) {
         // The listener cancelled: nothing to say.
     } catch (const std::exception &error) {
         logLine(u"Auth settings error: "_s + failureText(error) + u", stack: SignInMethods.run"_s);
         const auto *auth = dynamic_cast<const AuthException *>(&error);
-        SnackBar::instance().showError(!auth                                      ? failureText(error)
-                                       : mentionsCurrentPassword(auth->message()) ? qtTrId("methods.currentIncorrect")
-                                                                                  : auth->message());
+        AppRoot::current().get<SnackBar>().showError(!auth ? failureText(error)
+                                                     : mentionsCurrentPassword(auth->message())
+                                                         ? qtTrId("methods.currentIncorrect")
+                                                         : auth->message());
     }
     setBusyKey({});
 }
@@ -193,7 +194,7 @@ QCoro::Task<> SignInMethods::doSubmitEmail(QString newEmail, QString currentPass
     }
     Q_EMIT emailFinished({});
     AppRoot::current().profile().load();
-    SnackBar::instance().show(qtTrId("methods.emailSent"));
+    AppRoot::current().get<SnackBar>().show(qtTrId("methods.emailSent"));
     co_await live(doReload());
 }
 
@@ -217,6 +218,7 @@ QCoro::Task<> SignInMethods::doSubmitPassword(QString currentPassword, QString n
         co_return;
     }
     Q_EMIT passwordFinished({});
-    SnackBar::instance().showSuccess(qtTrId(hadPassword ? "methods.passwordUpdated" : "methods.passwordSet"));
+    AppRoot::current().get<SnackBar>().showSuccess(
+        qtTrId(hadPassword ? "methods.passwordUpdated" : "methods.passwordSet"));
     co_await live(doReload());
 }

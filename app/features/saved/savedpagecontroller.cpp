@@ -15,8 +15,8 @@
 using namespace Qt::StringLiterals;
 
 SavedPageController::SavedPageController(QObject *parent)
-    : SavedPageController(AppRoot::current().saved(), AppRoot::current().playback(), ArticleListenProgress::instance(),
-                          AppRoot::current().scheduler(), parent)
+    : SavedPageController(AppRoot::current().saved(), AppRoot::current().playback(),
+                          AppRoot::current().get<ArticleListenProgress>(), AppRoot::current().scheduler(), parent)
 {
 }
 

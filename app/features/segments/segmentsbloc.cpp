@@ -30,7 +30,7 @@ QList<DailySegment> SegmentsLoaded::ofCategory(const QString &key) const
 }
 
 SegmentsBloc::SegmentsBloc(QObject *parent)
-    : SegmentsBloc(AppRepository::instance(), AppRoot::current().scheduler(), parent)
+    : SegmentsBloc(AppRoot::current().get<AppRepository>(), AppRoot::current().scheduler(), parent)
 {
 }
 

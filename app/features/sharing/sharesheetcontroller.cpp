@@ -31,13 +31,13 @@ bool openFirst(LinkOpener &opener, const QStringList &links)
 
 void showTryAgain()
 {
-    SnackBar::instance().show(qtTrId("share.tryAgain"), SnackBar::Kind::Error);
+    AppRoot::current().get<SnackBar>().show(qtTrId("share.tryAgain"), SnackBar::Kind::Error);
 }
 
 void showShareOutcome(SystemShare::Outcome outcome)
 {
     if (outcome == SystemShare::Outcome::ImageOnClipboard)
-        SnackBar::instance().show(qtTrId("share.imageReady"), SnackBar::Kind::Success);
+        AppRoot::current().get<SnackBar>().show(qtTrId("share.imageReady"), SnackBar::Kind::Success);
 }
 
 // The desktop offers no stories target to hand the picture to.
@@ -66,9 +66,10 @@ ShareServices ShareServices::defaults()
 {
     if (g_defaults)
         return *g_defaults;
-    return ShareServices{LinkOpener::instance(),       SystemClipboard::instance(),
-                         GallerySaver::instance(),     SystemShare::instance(),
-                         StoryCardCapture::instance(), AppConfig::instance().siteUrl().toString()};
+    return ShareServices{
+        AppRoot::current().get<LinkOpener>(),   AppRoot::current().get<SystemClipboard>(),
+        AppRoot::current().get<GallerySaver>(), AppRoot::current().get<SystemShare>(),
+        AppRoot::current().get<CardRenderer>(), AppRoot::current().get<AppConfig>().siteUrl().toString()};
 }
 
 ShareSheetController::ShareSheetController(QObject *parent)
@@ -166,7 +167,7 @@ void ShareSheetController::copyLink()
     if (!m_open)
         return;
     close();
-    SnackBar::instance().show(qtTrId("share.linkCopied"), SnackBar::Kind::Success);
+    AppRoot::current().get<SnackBar>().show(qtTrId("share.linkCopied"), SnackBar::Kind::Success);
 }
 
 void ShareSheetController::failInSheet(const QString &channel, const QString &error)
@@ -229,7 +230,7 @@ QCoro::Task<> ShareSheetController::saveImage()
         saved = !gallery.putImage(*path).isEmpty();
     close();
     if (saved)
-        SnackBar::instance().show(qtTrId("share.saved"), SnackBar::Kind::Success);
+        AppRoot::current().get<SnackBar>().show(qtTrId("share.saved"), SnackBar::Kind::Success);
     else
         showTryAgain();
 }

@@ -1,4 +1,5 @@
 #include "storycard.h"
+#include "main/approot.h"
 
 #include "core/appconfig.h"
 #include "features/sharing/sharetexts.h"
@@ -75,6 +76,6 @@ StoryCardData StoryCards::fromFeedItem(const FeedItem &item, const QString &lang
 
 QString StoryCards::footerText()
 {
-    const AppConfig &config = AppConfig::instance();
+    const AppConfig &config = AppRoot::current().get<AppConfig>();
     return config.socialHandle() + u" • "_s + ShareTexts::webDomain(config.siteUrl());
 }

@@ -333,12 +333,6 @@ StoryCardCapture::StoryCardCapture(QString folder)
 {
 }
 
-CardRenderer &StoryCardCapture::instance()
-{
-    static StoryCardCapture capture;
-    return capture;
-}
-
 QString StoryCardCapture::privateFolder()
 {
     // The runtime folder is the user's own (Qt checks its owner and mode); the cache folder

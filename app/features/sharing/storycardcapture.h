@@ -58,9 +58,6 @@ public:
     /// StoryCardCaptureError.
     static QString writeCardFile(const QString &folder, const QByteArray &bytes);
 
-    /// The run's renderer.
-    static CardRenderer &instance();
-
 private:
     QCoro::Task<QImage> renderBesideHost(QQuickItem *host, StoryCardData card);
 

@@ -30,7 +30,7 @@ void SplashRouter::setAuthStatus(int status)
     Q_EMIT authStatusChanged();
     // Before the first frame, or while start-up still restores the session, the bootstrap
     // looks at the status itself.
-    if (m_bootstrapped && StartUpGate::instance().isOpen() && isFinal(status))
+    if (m_bootstrapped && AppRoot::current().get<StartUpGate>().isOpen() && isFinal(status))
         route(status);
 }
 
@@ -52,7 +52,7 @@ void SplashRouter::bootstrap()
         return;
     m_bootstrapped = true;
     Q_EMIT bootstrappedChanged();
-    StartUpGate &gate = StartUpGate::instance();
+    StartUpGate &gate = AppRoot::current().get<StartUpGate>();
     if (gate.isOpen()) {
         decide();
         return;

@@ -32,9 +32,9 @@ void WindowsHost::attach(QGuiApplication &app)
     app.installNativeEventFilter(this);
     // Made before, so destroyed after, the run's services that keep them.
     static WindowsLinkOpener opener;
-    LinkOpener::setInstance(&opener);
+    AppRoot::current().use<LinkOpener>(opener);
     static WindowsToastNotifier notifier(AppRoot::current().scheduler());
-    LocalNotifier::setPlatformInstance(&notifier);
+    AppRoot::current().use<LocalNotifier>(notifier);
     // First start (and after the program moved): links come back to this executable.
     winhost::ensureLinkScheme(winhost::currentExecutable());
 }

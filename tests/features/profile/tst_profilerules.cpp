@@ -1,4 +1,5 @@
 #include "features/profile/profilerules.h"
+#include "main/approot.h"
 
 #include "l10n/applocalizations.h"
 #include "l10n/l10n.h"
@@ -12,7 +13,7 @@ class TestProfileRules : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { L10n::instance().setLocale(localeFromLanguageCode(u"en"_s)); }
+    void initTestCase() { AppRoot::current().get<L10n>().setLocale(localeFromLanguageCode(u"en"_s)); }
 
     void languageCycle_data()
     {

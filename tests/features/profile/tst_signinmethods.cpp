@@ -37,13 +37,14 @@ struct Fixture
     {
         repository.methods = methods;
         appRoot.use(profile);
-        SnackBar::instance().hide();
+        AppRoot::current().get<SnackBar>().hide();
         section = std::make_unique<SignInMethods>(repository, repository.client());
     }
     ~Fixture() { section.reset(); }
     [[nodiscard]] QString snack() const
     {
-        return SnackBar::instance().isShowing() ? SnackBar::instance().message() : QString();
+        return AppRoot::current().get<SnackBar>().isShowing() ? AppRoot::current().get<SnackBar>().message()
+                                                              : QString();
     }
 
     TempPreferences prefs;
@@ -58,7 +59,7 @@ class TestSignInMethods : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { L10n::instance().setLocale(localeFromLanguageCode(u"en"_s)); }
+    void initTestCase() { AppRoot::current().get<L10n>().setLocale(localeFromLanguageCode(u"en"_s)); }
 
     // The only method cannot go: no question, no backend call, the reason in red.
     void lastMethodStays()
@@ -69,11 +70,11 @@ private Q_SLOTS:
         f.section->tapProvider(u"google"_s);
         QCOMPARE(asked.count(), 0);
         QCOMPARE(f.snack(), u"Add another sign-in method before unlinking this one."_s);
-        QCOMPARE(SnackBar::instance().kind(), SnackBar::Kind::Error);
+        QCOMPARE(AppRoot::current().get<SnackBar>().kind(), SnackBar::Kind::Error);
         QVERIFY(!f.repository.calls.contains(u"unlinkOAuthProvider(google)"_s));
 
         // The repository's own guard answers the same way.
-        SnackBar::instance().hide();
+        AppRoot::current().get<SnackBar>().hide();
         f.section->unlink(u"google"_s);
         QCOMPARE(f.snack(), u"Add another sign-in method before unlinking this one."_s);
         QVERIFY(f.section->hasGoogle());
@@ -215,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(f.section->pendingEmail(), u"new@x.org"_s);
         QCOMPARE(f.snack(), u"Confirmation email sent! Please check both your old and new inbox to confirm."_s);
-        QCOMPARE(SnackBar::instance().kind(), SnackBar::Kind::Default);
+        QCOMPARE(AppRoot::current().get<SnackBar>().kind(), SnackBar::Kind::Default);
         QVERIFY(f.repository.calls.contains(u"ensureProfile(u1)"_s)); // the profile reloads
     }
 

@@ -1,4 +1,5 @@
 #include "fakes/fakesharetargets.h"
+#include "main/approot.h"
 #include "testsupport.h"
 #include "uitestsupport.h"
 
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QVERIFY2(qEnvironmentVariableIsSet("TIDELARK_PRIVATE_BUS"),
                  "run through ctest (dbus-run-session gives it a bus of its own)");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
-        L10n::instance().setLocale(QLocale(QLocale::English));
+        AppRoot::current().get<L10n>().setLocale(QLocale(QLocale::English));
         m_calls = m_home.path() + u"/calls.txt"_s;
         const QString config = m_home.path() + u"/config"_s;
         QDir().mkpath(config);
@@ -170,10 +171,11 @@ private Q_SLOTS:
         out.close();
 
         QList<QUrl> folders;
-        FreedesktopShare share(SystemClipboard::instance(), QDBusConnection::sessionBus(), [&](const QUrl &folder) {
-            folders.append(folder);
-            return true;
-        });
+        FreedesktopShare share(AppRoot::current().get<SystemClipboard>(), QDBusConnection::sessionBus(),
+                               [&](const QUrl &folder) {
+                                   folders.append(folder);
+                                   return true;
+                               });
         ShareResult result;
         runShare(&share, {file, u"image/png"_s, u"🎙️ Story & more\n\n🎧 Listen"_s, u"subject"_s, {}}, &result);
         QTRY_VERIFY(result.done);
@@ -196,7 +198,7 @@ private Q_SLOTS:
 
     void unreadablePictureFails()
     {
-        FreedesktopShare share(SystemClipboard::instance(), QDBusConnection::sessionBus(),
+        FreedesktopShare share(AppRoot::current().get<SystemClipboard>(), QDBusConnection::sessionBus(),
                                [](const QUrl &) { return true; });
         ShareResult result;
         runShare(&share, {m_home.path() + u"/missing.png"_s, u"image/png"_s, {}, {}, {}}, &result);
@@ -211,7 +213,7 @@ private Q_SLOTS:
         QFile::remove(m_calls);
         startFileManager();
         VirtualTime time;
-        SnackBar::instance().hide();
+        AppRoot::current().get<SnackBar>().hide();
         auto engine = makeEngine();
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(createFromSource(*engine, R"(
             import QtQuick
@@ -220,17 +222,18 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         FakeLinkOpener opener; // no link is opened by these two channels
-        FreedesktopShare share(SystemClipboard::instance(), QDBusConnection::sessionBus(),
+        FreedesktopShare share(AppRoot::current().get<SystemClipboard>(), QDBusConnection::sessionBus(),
                                [](const QUrl &) { return false; });
-        ShareServices services{opener, SystemClipboard::instance(),  GallerySaver::instance(),
-                               share,  StoryCardCapture::instance(), u"https://tidelark.test"_s};
+        ShareServices services{
+            opener, AppRoot::current().get<SystemClipboard>(), AppRoot::current().get<GallerySaver>(),
+            share,  AppRoot::current().get<CardRenderer>(),    u"https://tidelark.test"_s};
 
         ShareSheetController save(services);
         save.setItem(story());
         save.setCaptureHost(findItem(window.get(), u"host"_s));
         save.share(ShareSheetController::Channel::SaveImage);
         QVERIFY(driveUntil(time, [&] { return !save.isOpen(); }));
-        QCOMPARE(SnackBar::instance().message(), u"Saved to Photos"_s);
+        QCOMPARE(AppRoot::current().get<SnackBar>().message(), u"Saved to Photos"_s);
         const QDir gallery(m_home.path() + u"/Pictures/Tidelark"_s);
         const QStringList saved = gallery.entryList({u"*.png"_s}, QDir::Files);
         QCOMPARE(saved.size(), 1);
@@ -241,7 +244,8 @@ private Q_SLOTS:
         more.setCaptureHost(findItem(window.get(), u"host"_s));
         more.share(ShareSheetController::Channel::More);
         QVERIFY(driveUntil(time, [&] {
-            return SnackBar::instance().message() == u"Story card and text copied: paste them into your post"_s;
+            return AppRoot::current().get<SnackBar>().message()
+                   == u"Story card and text copied: paste them into your post"_s;
         }));
         const QString card = m_home.path() + u"/runtime/tidelark/share_card.png"_s;
         QCOMPARE(recordedCalls(),

@@ -1,4 +1,5 @@
 #include "fakes/fakesharetargets.h"
+#include "main/approot.h"
 #include "testsupport.h"
 
 #include "core/logging.h"
@@ -36,14 +37,15 @@ struct Rig
 
     Rig()
     {
-        SnackBar::instance().hide();
+        AppRoot::current().get<SnackBar>().hide();
         controller = std::make_unique<ShareSheetController>(targets.services());
         controller->setItem(story());
         closes = std::make_unique<QSignalSpy>(controller.get(), &ShareSheetController::closeRequested);
     }
     [[nodiscard]] QString snack() const
     {
-        return SnackBar::instance().isShowing() ? SnackBar::instance().message() : QString();
+        return AppRoot::current().get<SnackBar>().isShowing() ? AppRoot::current().get<SnackBar>().message()
+                                                              : QString();
     }
 };
 
@@ -58,7 +60,7 @@ class TestShareSheetController : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { L10n::instance().setLocale(QLocale(QLocale::English)); }
+    void initTestCase() { AppRoot::current().get<L10n>().setLocale(QLocale(QLocale::English)); }
 
     // The app's link first, then the web; a scheme with no application falls back, and when
     // nothing opens the sheet is already closed and the retry message shows.
