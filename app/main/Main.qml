@@ -69,11 +69,11 @@ ApplicationWindow {
         z: 10
     }
 
-    Component { id: mainScreenPage; MainScreen {} }
-    // Straight to the main screen, past the splash (screenshots of the shell).
+    // Straight to the main screen, past the splash (screenshots of the shell). By address, so
+    // the main screen's files are loaded when it is first shown, not before the first frame.
     function showMainScreen() {
         holdSplash(); // the splash would still route on its first frame while leaving
-        Navigator.replaceAll(mainScreenPage);
+        Navigator.showMainScreen();
     }
     // Keeps the splash where it is (screenshots of the splash).
     function holdSplash() {
