@@ -75,7 +75,6 @@ Rectangle {
                 width: 16
                 height: 16
                 smooth: true
-                opacity: 0.9
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

@@ -29,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <atomic>
 
 #include <exception>
 #include <utility>
@@ -87,16 +88,28 @@ OneShot<> watchFirstFrame(QQmlApplicationEngine &engine)
     } else if (!shot.isEmpty() && page == u"splash")
         QMetaObject::invokeMethod(window, "holdSplash");
     auto connection = std::make_shared<QMetaObject::Connection>();
+    // The moment of the swap, taken on the render thread: the queued call below can wait
+    // behind the next frame's sync, which is not when the first one reached the screen.
+    auto swappedAt = std::make_shared<std::atomic<qint64>>(0);
+    auto stamp = std::make_shared<QMetaObject::Connection>(QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [swappedAt] {
+            qint64 unset = 0;
+            swappedAt->compare_exchange_strong(unset, QDateTime::currentMSecsSinceEpoch());
+        },
+        Qt::DirectConnection));
     // Queued: a second frame can be swapped before the first call runs, so a flag, not only
     // the disconnect, keeps the line to one.
     auto shown = std::make_shared<bool>(false);
     *connection = QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [window, connection, shown, shot, firstFrame] {
+        [window, connection, stamp, swappedAt, shown, shot, firstFrame] {
             QObject::disconnect(*connection);
+            QObject::disconnect(*stamp);
             if (std::exchange(*shown, true))
                 return;
-            logLine(u"✅ First frame shown at "_s + QString::number(QDateTime::currentMSecsSinceEpoch()));
+            const qint64 at = swappedAt->load();
+            logLine(u"✅ First frame shown at "_s + QString::number(at ? at : QDateTime::currentMSecsSinceEpoch()));
             firstFrame.complete();
             if (shot.isEmpty())
                 return;
