@@ -36,4 +36,7 @@ list(APPEND TIDELARK_QML_FILES
     theme/qml/FocusRing.qml
     theme/qml/LiveAnnouncer.qml
     theme/qml/ViewTabOrder.qml
+    theme/qml/RadialFade.qml
+    theme/qml/SoftShadow.qml
+    theme/qml/RoundedMask.qml
 )

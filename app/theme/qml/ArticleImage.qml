@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
 import Tidelark
 
 // A story picture from the network: a shimmer while it loads, a newspaper fallback when the
@@ -38,13 +37,7 @@ Item {
         id: frame
         anchors.fill: parent
         layer.enabled: root.radius > 0
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: frame.width
-                height: frame.height
-                radius: root.radius
-            }
-        }
+        layer.effect: RoundedMask { radius: root.radius }
 
         Image {
             id: image

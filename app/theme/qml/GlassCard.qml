@@ -60,13 +60,7 @@ Item {
                     return Qt.rect(p.x, p.y, body.width, body.height);
                 }
                 layer.enabled: true
-                layer.effect: OpacityMask {
-                    maskSource: Rectangle {
-                        width: frost.width
-                        height: frost.height
-                        radius: card.radius
-                    }
-                }
+                layer.effect: RoundedMask { radius: card.radius }
                 ShaderEffectSource {
                     id: behind
                     anchors.fill: parent

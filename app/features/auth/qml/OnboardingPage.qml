@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Tidelark
 
 // The first-run slides, shown once per machine; they end on the login page.
@@ -75,7 +74,8 @@ FocusScope {
             Image {
                 id: backdrop
                 anchors.fill: parent
-                source: slide.content.picture
+                // A fitted slide shows only its motif: the whole picture is not decoded twice.
+                source: slide.content.fitted ? "" : slide.content.picture
                 fillMode: Image.PreserveAspectCrop
                 verticalAlignment: slide.content.alignTop ? Image.AlignTop : Image.AlignVCenter
                 horizontalAlignment: Image.AlignHCenter
@@ -117,22 +117,9 @@ FocusScope {
                     smooth: true
                     visible: false
                 }
-                RadialGradient {
-                    id: motifEdge
-                    anchors.fill: motif
-                    visible: false
-                    horizontalRadius: width
-                    verticalRadius: height
-                    gradient: Gradient {
-                        GradientStop { position: 0.0; color: "white" }
-                        GradientStop { position: 0.32; color: "white" }
-                        GradientStop { position: 0.5; color: "transparent" }
-                    }
-                }
-                OpacityMask {
+                RadialFade {
                     anchors.fill: motif
                     source: motif
-                    maskSource: motifEdge
                 }
             }
             Rectangle {
@@ -162,13 +149,14 @@ FocusScope {
                     font.weight: Font.Bold
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
+                    // Room inside the layer for the shadow's blur below and above the lines,
+                    // taken back from the column's spacing.
+                    topPadding: 14
+                    bottomPadding: 14
+                    Layout.topMargin: -14
+                    Layout.bottomMargin: -14
                     layer.enabled: true
-                    layer.effect: DropShadow {
-                        radius: 12
-                        samples: 25
-                        verticalOffset: 2
-                        color: Qt.rgba(0, 0, 0, 0.5)
-                    }
+                    layer.effect: SoftShadow { radius: 12; verticalOffset: 2 }
                 }
                 Text {
                     Layout.fillWidth: true

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tidelark
 
 // Play All: a round button (pause while a queue session plays, else the station picture) and
@@ -58,11 +57,11 @@ Item {
                 sourceSize: Qt.size(72, 72)
                 fillMode: Image.PreserveAspectCrop
             }
-            OpacityMask {
+            RoundedMask {
                 anchors.fill: picture
                 visible: !banner.playing
                 source: picture
-                maskSource: Rectangle { width: 36; height: 36; radius: 18 }
+                radius: 18
             }
             Icon {
                 anchors.centerIn: parent
