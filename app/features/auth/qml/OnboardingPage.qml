@@ -156,6 +156,8 @@ FocusScope {
                     Layout.topMargin: -14
                     Layout.bottomMargin: -14
                     layer.enabled: true
+                    // Filtered, so the shadow's spaced taps blend instead of striping.
+                    layer.smooth: true
                     layer.effect: SoftShadow { radius: 12; verticalOffset: 2 }
                 }
                 Text {
