@@ -142,10 +142,11 @@ Window {
         return 1;
     }
 
-    QQuickItem *list = nullptr; // the feed page's list, found by name
+    // The feed page's story list, found by name, and the view it scrolls (a list in this width).
+    QQuickItem *list = nullptr;
     for (QQuickItem *i : root->findChildren<QQuickItem *>())
         if (i->objectName() == u"feedList"_s)
-            list = i;
+            list = i->property("view").value<QQuickItem *>();
     if (!list) {
         std::fprintf(stderr, "no list in the scene\n");
         return 1;
